@@ -1,0 +1,55 @@
+// app/main.cpp — parses flags, picks a backend, starts the first scene.
+#include "app/options.h"
+#include "engine/app/application.h"
+#include "engine/app/headless_backend.h"
+#include "engine/core/log.h"
+#include "engine/scene/component.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+/// The first scene until the loading screen exists: reports that the frame loop runs.
+class BootProbe final : public engine::Component {
+public:
+    int frames = 0;
+protected:
+    void Start() override { engine::logInfo("boot: first scene started"); }
+    void Update() override { ++frames; }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const app::Options options = app::parseOptions(argc, argv);
+    if (options.showHelp) {
+        std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "%s\n%s", options.error.c_str(), app::usage().c_str());
+        return 2;
+    }
+    engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(options.verbose ? engine::LogLevel::Info
+                                                                                     : engine::LogLevel::Warning));
+
+    engine::Application application;
+    BootProbe* probe = nullptr;
+    application.scenes().addScene({"Boot", [&](engine::Scene& scene) {
+                                       probe = &scene.createObject("Boot").addComponent<BootProbe>();
+                                   },
+                                   {}});
+    application.scenes().loadScene(0);
+
+    engine::HeadlessBackend backend(application);
+    const auto frames = backend.run({options.frameSeconds, options.frames});
+    std::printf("Varok Off-Road %s: ran %llu frames headless (%.2f s of game time) in scene '%s'; "
+                "%d objects, %d components, %d frame updates\n",
+                app::VERSION, static_cast<unsigned long long>(frames), application.time().time,
+                application.scenes().activeScene().name().c_str(),
+                static_cast<int>(application.scenes().activeScene().objects().size()),
+                application.scenes().componentCount(), probe ? probe->frames : 0);
+    application.quit();
+    return 0;
+}

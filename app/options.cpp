@@ -1,0 +1,59 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+
+namespace {
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    const auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+} // namespace
+
+std::string usage() {
+    return "usage: varok [options]\n"
+           "  --headless          run without a window (the default for now)\n"
+           "  --frames N          frames to run headless (default 120; 0 runs until the game quits)\n"
+           "  --frame-time S      seconds per headless frame (default 0.016667)\n"
+           "  --verbose           print information lines of the log, not only warnings and errors\n"
+           "  --help              this text\n";
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                o.error = std::string(arg) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            o.showHelp = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--frames") {
+            if (value(v) && !parseNumber(v, o.frames)) o.error = "--frames needs a whole number";
+        } else if (arg == "--frame-time") {
+            if (value(v) && (!parseNumber(v, o.frameSeconds) || !(o.frameSeconds > 0)))
+                o.error = "--frame-time needs a positive number of seconds";
+        } else {
+            o.error = "unknown option " + std::string(arg);
+        }
+        if (!o.error.empty()) break;
+    }
+    return o;
+}
+
+} // namespace app

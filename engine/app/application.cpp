@@ -1,0 +1,86 @@
+#include "engine/app/application.h"
+
+#include "engine/core/log.h"
+#include "engine/core/static_state.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Application::Application(ApplicationSettings settings) : settings_(settings) {
+    resetStaticState();
+    time_.fixedDeltaTime = settings_.fixedDeltaTime;
+    time_.maximumDeltaTime = settings_.fixedDeltaTime * static_cast<float>(settings_.maxFixedStepsPerFrame);
+    previous_ = current_;
+    current_ = this;
+    Time::bind(&time_);
+    RoutineScheduler::bind(&routines_);
+    InvokeScheduler::bind(&invokes_);
+    SceneManager::bind(&scenes_);
+}
+
+Application::~Application() {
+    for (auto& s : subsystems_) s->shutdown();
+    scenes_.unloadEverything();
+    routines_.stopEverything();
+    subsystems_.clear();
+    current_ = previous_;
+    Time::bind(previous_ ? &previous_->time_ : nullptr);
+    RoutineScheduler::bind(previous_ ? &previous_->routines_ : nullptr);
+    InvokeScheduler::bind(previous_ ? &previous_->invokes_ : nullptr);
+    SceneManager::bind(previous_ ? &previous_->scenes_ : nullptr);
+}
+
+void Application::frame(float unscaledSeconds) {
+    unscaledSeconds = std::max(unscaledSeconds, 0.0f);
+    TimeState& t = time_;
+    ++t.frameCount;
+    t.unscaledDeltaTime = unscaledSeconds;
+    t.unscaledTime += unscaledSeconds;
+    t.realtimeSinceStartup += unscaledSeconds;
+    t.deltaTime = unscaledSeconds * t.timeScale;
+    t.time += t.deltaTime;
+    scenes_.setInFrame(true);
+
+    for (auto& s : subsystems_) s->beginFrame();
+    scenes_.runStarts();
+
+    // Fixed steps catch up with scaled time, at most a bounded number per frame.
+    accumulator_ += t.deltaTime;
+    lastFixedSteps_ = 0;
+    const double step = t.fixedDeltaTime;
+    while (step > 0 && accumulator_ >= step - 1e-9) {
+        if (lastFixedSteps_ >= settings_.maxFixedStepsPerFrame) {
+            accumulator_ = 0;
+            break;
+        }
+        accumulator_ -= step;
+        ++lastFixedSteps_;
+        t.fixedTime += step;
+        t.inFixedStep = true;
+        scenes_.runFixedUpdate();
+        for (auto& s : subsystems_) s->fixedStep(static_cast<float>(step));
+        t.inFixedStep = false;
+    }
+
+    scenes_.runUpdate();
+    routines_.resumeAfterUpdate();
+    invokes_.run();
+    scenes_.runLateUpdate();
+    for (auto& s : subsystems_) s->render();
+    routines_.resumeEndOfFrame();
+    scenes_.endFrame();
+    scenes_.setInFrame(false);
+    for (auto& s : subsystems_) s->endFrame();
+}
+
+void Application::pause(bool paused) { scenes_.sendApplicationPause(paused); }
+
+void Application::quit() {
+    quitRequested_ = true;
+    if (quitSent_) return;
+    quitSent_ = true;
+    scenes_.sendApplicationQuit();
+}
+
+} // namespace engine

@@ -1,0 +1,177 @@
+// engine/scene/scene_manager.h — scenes by build index and name, loading, and the component passes.
+#pragma once
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+/// A background load. `progress` runs from 0 to 0.9 while the scene is prepared, holds at 0.9
+/// until `allowSceneActivation` is true, and is 1 once the new scene is active.
+struct AsyncLoad {
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    std::string sceneName;
+};
+
+/// A scene of the build list. `build` creates its objects at the switch; `prepare`, when given,
+/// returns background work done one piece per frame before the switch (data, terrain, meshes).
+struct SceneDefinition {
+    std::string name;
+    std::function<void(Scene&)> build;
+    std::function<std::vector<std::function<void()>>()> prepare;
+};
+
+/// Something to instantiate: a copy of an object tree, or a registered builder.
+class ObjectTemplate {
+public:
+    ObjectTemplate() = default;
+    /// Copies of `original` (kept by weak reference; usually an inactive object).
+    static ObjectTemplate ofObject(SceneObject& original);
+    /// `build` makes the new object in the given scene; the engine re-parents and places it.
+    static ObjectTemplate ofBuilder(std::function<SceneObject&(Scene&)> build);
+    [[nodiscard]] bool valid() const { return static_cast<bool>(original_) || static_cast<bool>(builder_); }
+
+private:
+    friend class SceneManager;
+    Ref<SceneObject> original_;
+    std::function<SceneObject&(Scene&)> builder_;
+};
+
+class SceneManager {
+public:
+    SceneManager();
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    // --- build list
+    /// Appends a scene; answers its build index.
+    int addScene(SceneDefinition definition);
+    [[nodiscard]] int sceneCount() const { return static_cast<int>(definitions_.size()); }
+    /// -1 when no scene has that name.
+    [[nodiscard]] int buildIndexOf(std::string_view name) const;
+
+    // --- loading
+    /// Replaces the active scene: during a frame at its end, otherwise at once. False (and an
+    /// error line) when there is no such scene.
+    bool loadScene(int buildIndex);
+    bool loadScene(std::string_view name);
+    /// Loads over several frames; null (and an error line) when there is no such scene.
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    [[nodiscard]] Scene& activeScene() { return *active_; }
+    /// The scene holding objects that survive scene changes.
+    [[nodiscard]] Scene& persistentScene() { return *persistent_; }
+    /// Moves the root of `object` (and so the whole tree) to the surviving scene.
+    void dontDestroyOnLoad(SceneObject& object);
+    /// Raised after a new scene's objects were created and awoken, before any starts.
+    MulticastEvent<Scene&> sceneLoaded;
+
+    // --- objects
+    /// Destroys at the end of the frame, or `delay` scaled seconds later.
+    void destroy(SceneObject& object, float delay = 0);
+    void destroy(Component& component, float delay = 0);
+    /// Copies a tree into `parent`'s scene (or the active scene); Awake runs after the whole copy.
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const ObjectTemplate& source, const Vec3& position, const Quat& rotation,
+                             SceneObject* parent = nullptr);
+
+    // --- queries over the active and the surviving scene
+    template <class T>
+    [[nodiscard]] T* findObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        forEachComponent([&](Component& c) {
+            if (found) return;
+            if (auto* t = dynamic_cast<T*>(&c); t && (includeInactive || c.isActiveAndEnabled())) found = t;
+        });
+        return found;
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        forEachComponent([&](Component& c) {
+            if (auto* t = dynamic_cast<T*>(&c); t && (includeInactive || c.isActiveAndEnabled())) out.push_back(t);
+        });
+        return out;
+    }
+    /// The first active object with the name, or with the path ("Canvas/Panel") from a root.
+    [[nodiscard]] SceneObject* findObject(std::string_view nameOrPath) const;
+    [[nodiscard]] SceneObject* findWithTag(std::string_view tag) const;
+    [[nodiscard]] std::vector<SceneObject*> findObjectsWithTag(std::string_view tag) const;
+    /// Visits every live component of both scenes, in creation order.
+    void forEachComponent(const std::function<void(Component&)>& visit) const;
+    [[nodiscard]] int componentCount() const;
+
+    // --- frame loop passes, called by the application in this order
+    void runStarts();
+    void runFixedUpdate();
+    void runUpdate();
+    void runLateUpdate();
+    /// Destroys what is due, advances a background load, switches scenes.
+    void endFrame();
+    void sendApplicationPause(bool paused);
+    void sendApplicationQuit();
+    /// Destroys every object of both scenes now.
+    void unloadEverything();
+    /// While true, loads and destruction wait for `endFrame`.
+    void setInFrame(bool inFrame) { inFrame_ = inFrame; }
+
+    [[nodiscard]] static SceneManager* current() { return current_; }
+    static void bind(SceneManager* manager) { current_ = manager; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Scene;
+    struct PendingDestroy {
+        Ref<Object> target;
+        double due;
+    };
+    struct PendingLoad {
+        int buildIndex = -1;
+        std::shared_ptr<AsyncLoad> async;
+        std::vector<std::function<void()>> pieces;
+        std::size_t done = 0;
+        bool prepared = false;
+    };
+
+    void onComponentAttached(Component& c);
+    void refreshEnableState(Component& c);
+    void refreshTree(SceneObject& root);
+    void queueStart(Component& c);
+    void beginDeferral() { ++deferDepth_; }
+    void endDeferral();
+    void destroyNow(std::vector<Object*> targets);
+    void switchTo(int buildIndex);
+    void compactLists();
+    SceneObject* copyTree(const SceneObject& original, Scene& scene, SceneObject* parent);
+
+    std::vector<SceneDefinition> definitions_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::vector<Component*> live_;         // started components, by (order, creation)
+    std::vector<Component*> pendingStart_; // awaiting Start
+    std::vector<Component*> pendingAwake_; // attached while deferring
+    std::vector<PendingDestroy> destroyQueue_;
+    std::optional<PendingLoad> pendingLoad_;
+    std::uint64_t nextSequence_ = 1;
+    int deferDepth_ = 0;
+    bool inFrame_ = false;
+    bool listsDirty_ = false;
+    static inline SceneManager* current_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,15 @@
+// game/framework/menu_pause.h — the race scene's pause menu; here its two restart events.
+#pragma once
+#include "engine/core/event.h"
+#include "game/framework/light_singleton.h"
+
+/// A restart handler: an (object, operation) pair with no arguments and no result.
+using GameRestartHandler = engine::MulticastEvent<>::Handler;
+
+class MenuPause : public LightSingleton<MenuPause> {
+public:
+    /// Raised first on a restart: every restart-aware object's `AwakeInit`.
+    engine::MulticastEvent<> OnGameRestartedAwake;
+    /// Raised second: every `Init` (and `OnGameRestarted`), in the order the objects started.
+    engine::MulticastEvent<> OnGameRestarted;
+};
