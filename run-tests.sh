@@ -14,7 +14,7 @@ release | --release) preset=release ;;
 --sanitize) preset=sanitize ;;
 --fuzz)
     cmake --preset fuzz >/dev/null
-    cmake --build --preset fuzz -j "$jobs"
+    cmake --build --preset fuzz -j "$jobs" --target fuzz_targets
     exec ./tools/run-fuzzers.sh build/fuzz "${2:-60}"
     ;;
 *)

@@ -20,6 +20,7 @@ std::string usage() {
            "  --headless          run without a window (the default for now)\n"
            "  --frames N          frames to run headless (default 120; 0 runs until the game quits)\n"
            "  --frame-time S      seconds per headless frame (default 0.016667)\n"
+           "  --data-dir DIR      keep saved data in DIR instead of the app data folder\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
@@ -43,6 +44,8 @@ Options parseOptions(int argc, char** argv) {
             o.headless = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--data-dir") {
+            if (value(v)) o.dataDir = std::string(v);
         } else if (arg == "--frames") {
             if (value(v) && !parseNumber(v, o.frames)) o.error = "--frames needs a whole number";
         } else if (arg == "--frame-time") {

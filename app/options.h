@@ -13,7 +13,8 @@ struct Options {
     bool showHelp = false;
     std::uint64_t frames = 120;
     float frameSeconds = 1.0f / 60.0f;
-    std::string error; ///< set when the command line is wrong
+    std::string dataDir; ///< --data-dir: overrides the app data folder
+    std::string error;   ///< set when the command line is wrong
 };
 
 [[nodiscard]] Options parseOptions(int argc, char** argv);
