@@ -14,6 +14,7 @@ Application::Application(ApplicationSettings settings) : settings_(settings) {
     previous_ = current_;
     current_ = this;
     Time::bind(&time_);
+    Screen::bind(&screen_);
     RoutineScheduler::bind(&routines_);
     InvokeScheduler::bind(&invokes_);
     SceneManager::bind(&scenes_);
@@ -26,6 +27,7 @@ Application::~Application() {
     subsystems_.clear();
     current_ = previous_;
     Time::bind(previous_ ? &previous_->time_ : nullptr);
+    Screen::bind(previous_ ? &previous_->screen_ : nullptr);
     RoutineScheduler::bind(previous_ ? &previous_->routines_ : nullptr);
     InvokeScheduler::bind(previous_ ? &previous_->invokes_ : nullptr);
     SceneManager::bind(previous_ ? &previous_->scenes_ : nullptr);

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/invoke.h"
 #include "engine/core/routine.h"
+#include "engine/core/screen.h"
 #include "engine/core/subsystem.h"
 #include "engine/core/time.h"
 #include "engine/scene/scene_manager.h"
@@ -30,6 +31,7 @@ public:
 
     [[nodiscard]] SceneManager& scenes() { return scenes_; }
     [[nodiscard]] TimeState& time() { return time_; }
+    [[nodiscard]] ScreenState& screen() { return screen_; }
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] InvokeScheduler& invokes() { return invokes_; }
 
@@ -61,6 +63,7 @@ public:
 private:
     ApplicationSettings settings_;
     TimeState time_;
+    ScreenState screen_;
     RoutineScheduler routines_;
     InvokeScheduler invokes_;
     SceneManager scenes_;

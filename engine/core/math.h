@@ -79,4 +79,21 @@ struct Color {
 
 [[nodiscard]] Color lerp(const Color& a, const Color& b, float t);
 
+/// A half line; `direction` is unit length.
+struct Ray {
+    Vec3 origin{0};
+    Vec3 direction{0, 0, 1};
+    [[nodiscard]] Vec3 point(float distance) const { return origin + direction * distance; }
+};
+
+/// An axis-aligned rectangle: `x`, `y` its lower left corner.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    [[nodiscard]] bool contains(const Vec2& p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
+    [[nodiscard]] Vec2 center() const { return {x + width / 2, y + height / 2}; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 } // namespace engine

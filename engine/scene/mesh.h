@@ -1,0 +1,33 @@
+// engine/scene/mesh.h — triangle mesh data on the CPU, shared by the renderer and mesh colliders.
+#pragma once
+#include "engine/core/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// Positions in m, in the owner's local space. `indices` holds three per triangle, counter-clockwise
+/// seen from the front (Y up, Z forward, X right). Optional arrays are empty or one per vertex.
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> indices;
+    /// Bumped by whoever edits the arrays, so GPU copies and collision shapes know to rebuild.
+    unsigned version = 0;
+
+    [[nodiscard]] std::size_t triangleCount() const { return indices.size() / 3; }
+    /// Smooth normals from the triangles (area weighted).
+    void recalculateNormals();
+    /// Minimum and maximum corner of the positions; both zero for an empty mesh.
+    void bounds(Vec3& min, Vec3& max) const;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+} // namespace engine
