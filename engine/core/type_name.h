@@ -5,7 +5,7 @@
 
 namespace engine {
 
-/// "Eventresources" rather than "14Eventresources"; namespaces are kept.
+/// "Eventresources" rather than "14Eventresources"; named namespaces are kept.
 [[nodiscard]] std::string demangle(const char* mangled);
 
 template <class T>
