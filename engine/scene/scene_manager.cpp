@@ -102,8 +102,20 @@ void SceneManager::endDeferral() {
     std::vector<Component*> batch;
     batch.swap(pendingAwake_);
     std::stable_sort(batch.begin(), batch.end(), runsBefore);
-    // Components destroyed before the pass are flagged; nothing is freed until endFrame.
+    // Destruction asked for during the pass only flags components; they are freed after it.
+    enterBusy();
     for (Component* c : batch) refreshEnableState(*c);
+    leaveBusy();
+}
+
+void SceneManager::leaveBusy() {
+    if (--busy_ > 0 || inFrame_) return;
+    flushDestroyQueue();
+    if (pendingLoad_ && !pendingLoad_->async) {
+        const int index = pendingLoad_->buildIndex;
+        pendingLoad_.reset();
+        switchTo(index);
+    }
 }
 
 // ---------------------------------------------------------------- frame passes
@@ -182,7 +194,7 @@ void SceneManager::destroy(SceneObject& object, float delay) {
     if (object.destroyRequested_ && delay <= 0) return;
     if (delay <= 0) object.destroyRequested_ = true;
     destroyQueue_.push_back({Ref<Object>(static_cast<Object*>(&object)), Time::time() + std::max(delay, 0.0f)});
-    if (!inFrame_ && delay <= 0) endFrame();
+    if (canActNow() && delay <= 0) flushDestroyQueue();
 }
 
 void SceneManager::destroy(Component& component, float delay) {
@@ -190,10 +202,11 @@ void SceneManager::destroy(Component& component, float delay) {
     if (delay <= 0) component.destroyRequested_ = true;
     destroyQueue_.push_back(
         {Ref<Object>(static_cast<Object*>(&component)), Time::time() + std::max(delay, 0.0f)});
-    if (!inFrame_ && delay <= 0) endFrame();
+    if (canActNow() && delay <= 0) flushDestroyQueue();
 }
 
 void SceneManager::destroyNow(std::vector<Object*> targets) {
+    ++busy_; // destruction asked for by the hooks below waits in the queue
     // 1. Hooks, while every object still exists. Hooks may ask for more destruction: it joins in.
     std::vector<SceneObject*> objects; // roots of trees to free
     std::vector<Component*> loose;     // components destroyed on their own
@@ -245,6 +258,7 @@ void SceneManager::destroyNow(std::vector<Object*> targets) {
         if (o->parent_ && !freeing.count(o->parent_)) std::erase(o->parent_->children_, o);
     for (Scene* scene : {active_.get(), persistent_.get()})
         std::erase_if(scene->objects_, [&](const auto& p) { return freeing.count(p.get()) > 0; });
+    --busy_;
 }
 
 void SceneManager::compactLists() {
@@ -256,12 +270,17 @@ void SceneManager::compactLists() {
 }
 
 void SceneManager::unloadEverything() {
-    for (Scene* scene : {active_.get(), persistent_.get()}) {
-        std::vector<Object*> roots;
-        for (SceneObject* o : scene->rootObjects()) roots.push_back(o);
-        destroyNow(std::move(roots));
+    // Destruction hooks may make objects; a few rounds take those too.
+    for (int round = 0; round < 4; ++round) {
+        for (Scene* scene : {active_.get(), persistent_.get()}) {
+            std::vector<Object*> roots;
+            for (SceneObject* o : scene->rootObjects()) roots.push_back(o);
+            destroyNow(std::move(roots));
+        }
+        if (active_->objects_.empty() && persistent_->objects_.empty()) break;
     }
     destroyQueue_.clear();
+    pendingLoad_.reset();
 }
 
 // ---------------------------------------------------------------- loading
@@ -275,7 +294,10 @@ bool SceneManager::loadScene(int buildIndex) {
     load.buildIndex = buildIndex;
     load.prepared = true;
     pendingLoad_ = std::move(load);
-    if (!inFrame_) endFrame();
+    if (canActNow()) {
+        pendingLoad_.reset();
+        switchTo(buildIndex);
+    }
     return true;
 }
 
@@ -334,6 +356,7 @@ void SceneManager::dontDestroyOnLoad(SceneObject& object) {
 }
 
 void SceneManager::switchTo(int buildIndex) {
+    enterBusy();
     // The old scene goes first, so single-instance slots are free for the new one.
     std::vector<Object*> roots;
     for (SceneObject* o : active_->rootObjects()) roots.push_back(o);
@@ -344,10 +367,11 @@ void SceneManager::switchTo(int buildIndex) {
     if (def.build) def.build(*active_);
     endDeferral();
     sceneLoaded.raise(*active_);
+    leaveBusy();
 }
 
-void SceneManager::endFrame() {
-    // Due destruction; destruction hooks may queue more, which are handled in the same pass.
+void SceneManager::flushDestroyQueue() {
+    // Destruction hooks may queue more, which are handled in the same pass.
     while (true) {
         const double now = Time::time();
         std::vector<Object*> due;
@@ -364,6 +388,10 @@ void SceneManager::endFrame() {
         if (due.empty()) break;
         destroyNow(std::move(due));
     }
+}
+
+void SceneManager::endFrame() {
+    flushDestroyQueue();
     if (!pendingLoad_) return;
     PendingLoad& load = *pendingLoad_;
     if (load.async) {

@@ -154,6 +154,12 @@ private:
     void queueStart(Component& c);
     void beginDeferral() { ++deferDepth_; }
     void endDeferral();
+    // Outside a frame, destruction and loads happen at once, unless hooks are running: freeing or
+    // replacing objects under a running pass would pull them from under its feet.
+    [[nodiscard]] bool canActNow() const { return !inFrame_ && busy_ == 0; }
+    void enterBusy() { ++busy_; }
+    void leaveBusy();
+    void flushDestroyQueue();
     void destroyNow(std::vector<Object*> targets);
     void switchTo(int buildIndex);
     void compactLists();
@@ -169,6 +175,7 @@ private:
     std::optional<PendingLoad> pendingLoad_;
     std::uint64_t nextSequence_ = 1;
     int deferDepth_ = 0;
+    int busy_ = 0;
     bool inFrame_ = false;
     bool listsDirty_ = false;
     static inline SceneManager* current_ = nullptr;

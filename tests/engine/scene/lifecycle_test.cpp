@@ -163,3 +163,33 @@ TEST_F(Lifecycle, FixedStepsFollowScaledTimeAndAreBounded) {
 }
 
 } // namespace
+
+namespace {
+
+// Destroying another object from a hook while a scene is being woken must not free it under the pass.
+class Destroyer : public engine::Component {
+public:
+    void Awake() override {
+        if (auto* victim = engine::SceneManager::current()->findObject("victim"))
+            engine::SceneManager::current()->destroy(*victim);
+    }
+};
+class Victim : public engine::Component {
+public:
+    static inline int awoken = 0;
+    void Awake() override { ++awoken; }
+};
+
+TEST(LifecycleSafety, DestroyDuringTheWakePassWaitsForThePassToEnd) {
+    engine::Harness h;
+    Victim::awoken = 0;
+    h.loadScene("S", [&](engine::Scene& s) {
+        s.createObject("destroyer").addComponent<Destroyer>();
+        s.createObject("victim").addComponent<Victim>();
+    });
+    EXPECT_EQ(h.scenes().findObject("victim"), nullptr);
+    EXPECT_EQ(Victim::awoken, 1); // destruction is deferred: it still woke, and went after the pass
+    h.step();
+}
+
+} // namespace
