@@ -474,6 +474,31 @@ SceneObject* SceneManager::copyTree(const SceneObject& original, Scene& scene, S
     return &copy;
 }
 
+void SceneManager::registerTemplate(std::string name, ObjectTemplate source) {
+    for (auto& [n, t] : templates_)
+        if (n == name) {
+            t = std::move(source);
+            return;
+        }
+    templates_.emplace_back(std::move(name), std::move(source));
+}
+
+const ObjectTemplate* SceneManager::findTemplate(std::string_view name) const {
+    for (const auto& [n, t] : templates_)
+        if (n == name) return &t;
+    return nullptr;
+}
+
+SceneObject* SceneManager::instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation,
+                                       SceneObject* parent) {
+    const ObjectTemplate* source = findTemplate(templateName);
+    if (!source) {
+        logError("Instantiate: no template named '" + std::string(templateName) + "'");
+        return nullptr;
+    }
+    return instantiate(*source, position, rotation, parent);
+}
+
 SceneObject* SceneManager::instantiate(const SceneObject& original, SceneObject* parent) {
     Scene& scene = parent ? parent->scene() : *active_;
     beginDeferral();
@@ -489,6 +514,7 @@ SceneObject* SceneManager::instantiate(const ObjectTemplate& source, const Vec3&
     beginDeferral();
     if (SceneObject* original = source.original_.get()) {
         made = copyTree(*original, scene, nullptr);
+        made->setActive(true); // templates are usually kept inactive; their copies take part
     } else if (source.builder_) {
         made = &source.builder_(scene);
     }

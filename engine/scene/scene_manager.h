@@ -88,6 +88,14 @@ public:
     SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
     SceneObject* instantiate(const ObjectTemplate& source, const Vec3& position, const Quat& rotation,
                              SceneObject* parent = nullptr);
+    /// Templates by name for the whole app run (cars, hazards, effects); a name registered again
+    /// replaces the earlier template.
+    void registerTemplate(std::string name, ObjectTemplate source);
+    /// The registered template, or null.
+    [[nodiscard]] const ObjectTemplate* findTemplate(std::string_view name) const;
+    /// Instantiates a registered template; null (and an error line) when the name is unknown.
+    SceneObject* instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation,
+                             SceneObject* parent = nullptr);
 
     // --- queries over the active and the surviving scene
     template <class T>
@@ -166,6 +174,7 @@ private:
     SceneObject* copyTree(const SceneObject& original, Scene& scene, SceneObject* parent);
 
     std::vector<SceneDefinition> definitions_;
+    std::vector<std::pair<std::string, ObjectTemplate>> templates_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     std::vector<Component*> live_;         // started components, by (order, creation)

@@ -101,6 +101,15 @@ TEST(SceneManager, InstantiateCopiesTheTreeAndItsComponents) {
     EXPECT_EQ(b->parent(), original);
     EXPECT_EQ(b->getComponent<Marker>()->value, 7);
     EXPECT_EQ(h.scenes().findObjectsOfType<Marker>().size(), 3u);
+
+    // Registered by name, for the whole run; a kept-inactive original gives active copies.
+    original->setActive(false);
+    h.scenes().registerTemplate("crate", engine::ObjectTemplate::ofObject(*original));
+    auto* named = h.scenes().instantiate("crate", {0, 0, 9}, engine::identityQuat());
+    ASSERT_NE(named, nullptr);
+    EXPECT_TRUE(named->activeInHierarchy());
+    EXPECT_EQ(h.scenes().instantiate("barrel", {}, engine::identityQuat()), nullptr);
+    EXPECT_TRUE(h.log().contains(engine::LogLevel::Error, "no template named 'barrel'"));
 }
 
 TEST(SceneManager, FindsByTypeTagAndNameRespectingActivity) {
