@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
@@ -91,7 +92,9 @@ bool SqliteFile::tryOpen(const char* schema, std::string& reason) {
         if (!pragmaResult(db_, "PRAGMA synchronous=FULL", result, reason)) return false;
         if (!pragmaResult(db_, "PRAGMA integrity_check", result, reason)) return false;
         if (result != "ok") {
-            reason = "integrity check: " + result;
+            // One log line: the check's report spans several.
+            std::replace(result.begin(), result.end(), '\n', ' ');
+            reason = "integrity check: " + result.substr(0, 160);
             return false;
         }
     }
