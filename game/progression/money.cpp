@@ -26,7 +26,8 @@ std::string Money::groupedAmount(int amount) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
         out += digits[i];
     }
-    return amount < 0 ? "-" + out : out;
+    if (amount < 0) out.insert(0, 1, '-');
+    return out;
 }
 
 std::string Money::moneyToString(int moneyBalance) { return groupedAmount(moneyBalance) + ",-"; }
