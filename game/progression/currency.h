@@ -45,7 +45,9 @@ private:
     static int clampToInt(std::int64_t value, const std::string& key) {
         constexpr std::int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
         if (value >= lo && value <= hi) return static_cast<int>(value);
-        engine::logWarning("[" + engine::typeNameOf<T>() + "] balance \"" + key + "\" kept at its limit");
+        std::string line = "[";
+        line.append(engine::typeNameOf<T>()).append("] balance \"").append(key).append("\" kept at its limit");
+        engine::logWarning(line);
         return static_cast<int>(value < lo ? lo : hi);
     }
     void balanceChanged() {
