@@ -14,7 +14,8 @@ std::optional<AppPaths>& currentPaths() {
 }
 } // namespace
 
-AppPaths AppPaths::resolve(std::string_view dataDirFlag, const std::function<const char*(const char*)>& environment) {
+AppPaths AppPaths::resolve(std::string_view dataDirFlag,
+                           const std::function<const char*(const char*)>& environment) {
     auto env = [&](const char* name) -> std::string_view {
         const char* value = environment ? environment(name) : std::getenv(name);
         return value ? std::string_view(value) : std::string_view();
@@ -31,7 +32,8 @@ AppPaths AppPaths::resolve(std::string_view dataDirFlag, const std::function<con
         if (given.is_absolute()) return given;
         return (home.empty() ? fs::current_path() : fs::path(home)) / fallback;
     };
-    return {base("XDG_DATA_HOME", ".local/share") / APP_FOLDER, base("XDG_CACHE_HOME", ".cache") / APP_FOLDER};
+    return {base("XDG_DATA_HOME", ".local/share") / APP_FOLDER,
+            base("XDG_CACHE_HOME", ".cache") / APP_FOLDER};
 }
 
 const AppPaths& AppPaths::current() {
@@ -40,6 +42,8 @@ const AppPaths& AppPaths::current() {
     return *paths;
 }
 
-void AppPaths::setCurrent(AppPaths paths) { currentPaths() = std::move(paths); }
+void AppPaths::setCurrent(AppPaths paths) {
+    currentPaths() = std::move(paths);
+}
 
 } // namespace engine

@@ -22,26 +22,36 @@ struct LanguageForm {
 
 using Order = Culture::DateOrder;
 constexpr std::array LANGUAGES{
-    LanguageForm{"de", ',', '.', Order::DayMonthYear, '.'}, LanguageForm{"fr", ',', ' ', Order::DayMonthYear, '/'},
-    LanguageForm{"es", ',', '.', Order::DayMonthYear, '/'}, LanguageForm{"it", ',', '.', Order::DayMonthYear, '/'},
-    LanguageForm{"pt", ',', '.', Order::DayMonthYear, '/'}, LanguageForm{"nl", ',', '.', Order::DayMonthYear, '-'},
-    LanguageForm{"ru", ',', ' ', Order::DayMonthYear, '.'}, LanguageForm{"pl", ',', ' ', Order::DayMonthYear, '.'},
-    LanguageForm{"cs", ',', ' ', Order::DayMonthYear, '.'}, LanguageForm{"tr", ',', '.', Order::DayMonthYear, '.'},
-    LanguageForm{"da", ',', '.', Order::DayMonthYear, '-'}, LanguageForm{"fi", ',', ' ', Order::DayMonthYear, '.'},
-    LanguageForm{"nb", ',', ' ', Order::DayMonthYear, '.'}, LanguageForm{"sv", ',', ' ', Order::YearMonthDay, '-'},
-    LanguageForm{"ja", '.', ',', Order::YearMonthDay, '/'}, LanguageForm{"zh", '.', ',', Order::YearMonthDay, '/'},
+    LanguageForm{"de", ',', '.', Order::DayMonthYear, '.'},
+    LanguageForm{"fr", ',', ' ', Order::DayMonthYear, '/'},
+    LanguageForm{"es", ',', '.', Order::DayMonthYear, '/'},
+    LanguageForm{"it", ',', '.', Order::DayMonthYear, '/'},
+    LanguageForm{"pt", ',', '.', Order::DayMonthYear, '/'},
+    LanguageForm{"nl", ',', '.', Order::DayMonthYear, '-'},
+    LanguageForm{"ru", ',', ' ', Order::DayMonthYear, '.'},
+    LanguageForm{"pl", ',', ' ', Order::DayMonthYear, '.'},
+    LanguageForm{"cs", ',', ' ', Order::DayMonthYear, '.'},
+    LanguageForm{"tr", ',', '.', Order::DayMonthYear, '.'},
+    LanguageForm{"da", ',', '.', Order::DayMonthYear, '-'},
+    LanguageForm{"fi", ',', ' ', Order::DayMonthYear, '.'},
+    LanguageForm{"nb", ',', ' ', Order::DayMonthYear, '.'},
+    LanguageForm{"sv", ',', ' ', Order::YearMonthDay, '-'},
+    LanguageForm{"ja", '.', ',', Order::YearMonthDay, '/'},
+    LanguageForm{"zh", '.', ',', Order::YearMonthDay, '/'},
     LanguageForm{"en", '.', ',', Order::DayMonthYear, '/'},
 };
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 bool readInt(std::string_view& s, int& out, int maxDigits) {
     std::size_t n = 0;
-    while (n < s.size() && n < static_cast<std::size_t>(maxDigits) && std::isdigit(static_cast<unsigned char>(s[n])))
+    while (n < s.size() && n < static_cast<std::size_t>(maxDigits) &&
+           std::isdigit(static_cast<unsigned char>(s[n])))
         ++n;
     if (n == 0) return false;
     std::from_chars(s.data(), s.data() + n, out);
@@ -80,7 +90,8 @@ Culture Culture::named(std::string_view tag) {
         c.name = form.language;
         if (!region.empty()) {
             c.name += '-';
-            for (char r : region) c.name += static_cast<char>(std::toupper(static_cast<unsigned char>(r)));
+            for (char r : region)
+                c.name += static_cast<char>(std::toupper(static_cast<unsigned char>(r)));
         }
         c.decimalMark = form.decimalMark;
         c.groupMark = form.groupMark;
@@ -117,11 +128,14 @@ const Culture& Culture::current() {
     return *c;
 }
 
-void Culture::setCurrent(Culture culture) { currentCulture() = std::move(culture); }
+void Culture::setCurrent(Culture culture) {
+    currentCulture() = std::move(culture);
+}
 
 std::string Culture::fixed(double value, int decimals) const {
     char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, ec == std::errc() ? end : buffer);
     if (const auto dot = text.find('.'); dot != std::string::npos) text[dot] = decimalMark;
     return text;
@@ -131,14 +145,17 @@ std::optional<double> Culture::parseNumber(std::string_view text) const {
     std::string normal(text);
     // from_chars reads only '.', and only in the plain form: no leading '+'.
     for (char& c : normal) {
-        if (c == decimalMark) c = '.';
-        else if (c == '.') return std::nullopt;
+        if (c == decimalMark)
+            c = '.';
+        else if (c == '.')
+            return std::nullopt;
     }
     const char* first = normal.data();
     if (!normal.empty() && normal.front() == '+') ++first;
     double value = 0;
     const auto [end, ec] = std::from_chars(first, normal.data() + normal.size(), value);
-    if (ec != std::errc() || end != normal.data() + normal.size() || !std::isfinite(value)) return std::nullopt;
+    if (ec != std::errc() || end != normal.data() + normal.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -146,9 +163,15 @@ std::string Culture::dateTimeText(const CivilTime& t) const {
     const char sep = dateSeparator;
     std::string date;
     switch (dateOrder) {
-    case Order::DayMonthYear: date = twoDigits(t.day) + sep + twoDigits(t.month) + sep + std::to_string(t.year); break;
-    case Order::MonthDayYear: date = std::to_string(t.month) + sep + std::to_string(t.day) + sep + std::to_string(t.year); break;
-    case Order::YearMonthDay: date = std::to_string(t.year) + sep + twoDigits(t.month) + sep + twoDigits(t.day); break;
+    case Order::DayMonthYear:
+        date = twoDigits(t.day) + sep + twoDigits(t.month) + sep + std::to_string(t.year);
+        break;
+    case Order::MonthDayYear:
+        date = std::to_string(t.month) + sep + std::to_string(t.day) + sep + std::to_string(t.year);
+        break;
+    case Order::YearMonthDay:
+        date = std::to_string(t.year) + sep + twoDigits(t.month) + sep + twoDigits(t.day);
+        break;
     }
     if (!twelveHourClock)
         return date + ' ' + twoDigits(t.hour) + ':' + twoDigits(t.minute) + ':' + twoDigits(t.second);
@@ -164,9 +187,15 @@ std::optional<CivilTime> Culture::parseDateTime(std::string_view s) const {
         return std::nullopt;
     CivilTime t;
     switch (dateOrder) {
-    case Order::DayMonthYear: t.day = a, t.month = b, t.year = c; break;
-    case Order::MonthDayYear: t.month = a, t.day = b, t.year = c; break;
-    case Order::YearMonthDay: t.year = a, t.month = b, t.day = c; break;
+    case Order::DayMonthYear:
+        t.day = a, t.month = b, t.year = c;
+        break;
+    case Order::MonthDayYear:
+        t.month = a, t.day = b, t.year = c;
+        break;
+    case Order::YearMonthDay:
+        t.year = a, t.month = b, t.day = c;
+        break;
     }
     if (!readInt(s, t.hour, 2) || !take(s, ':') || !readInt(s, t.minute, 2)) return std::nullopt;
     if (take(s, ':') && !readInt(s, t.second, 2)) return std::nullopt;
@@ -178,7 +207,8 @@ std::optional<CivilTime> Culture::parseDateTime(std::string_view s) const {
     } else if (!s.empty()) {
         return std::nullopt;
     }
-    if (!validDate(t.year, t.month, t.day) || t.hour > 23 || t.minute > 59 || t.second > 59) return std::nullopt;
+    if (!validDate(t.year, t.month, t.day) || t.hour > 23 || t.minute > 59 || t.second > 59)
+        return std::nullopt;
     return t;
 }
 

@@ -29,7 +29,8 @@ struct Culture {
     /// From a tag such as "de-DE", "en_US.UTF-8" or "fr"; unknown languages give the invariant one.
     [[nodiscard]] static Culture named(std::string_view tag);
     /// From $LC_ALL, $LC_NUMERIC or $LANG, the first that is set; `environment` as in AppPaths.
-    [[nodiscard]] static Culture fromEnvironment(const std::function<const char*(const char*)>& environment = {});
+    [[nodiscard]] static Culture
+    fromEnvironment(const std::function<const char*(const char*)>& environment = {});
 
     /// The device's culture: the one set last, else the environment's.
     [[nodiscard]] static const Culture& current();

@@ -32,8 +32,7 @@ struct PrefsStore::Impl {
         if (!s.row() || sqlite3_column_type(s.get(), 0) != type) return fallback;
         return readValue(s.get());
     }
-    template <class Bind>
-    bool write(std::string_view key, Bind bindValue) {
+    template <class Bind> bool write(std::string_view key, Bind bindValue) {
         Statement s = file.statement(UPSERT_SQL);
         if (s.valid()) {
             s.bind(1, key);
@@ -48,9 +47,15 @@ struct PrefsStore::Impl {
 PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
 PrefsStore::~PrefsStore() = default;
 
-bool PrefsStore::open(const std::filesystem::path& file) { return impl_->file.open(file, SCHEMA); }
-void PrefsStore::close() { impl_->file.close(); }
-bool PrefsStore::isOpen() const { return impl_->file.isOpen(); }
+bool PrefsStore::open(const std::filesystem::path& file) {
+    return impl_->file.open(file, SCHEMA);
+}
+void PrefsStore::close() {
+    impl_->file.close();
+}
+bool PrefsStore::isOpen() const {
+    return impl_->file.isOpen();
+}
 
 int PrefsStore::getInt(std::string_view key, int defaultValue) const {
     return impl_->read(

@@ -71,7 +71,8 @@ bool createKey(const fs::path& path, Key& key) {
     fs::path temp = path;
     temp += ".new";
     ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) return false;
     const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) &&
                          ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ::fsync(fd) == 0;
@@ -150,7 +151,9 @@ void SecureStore::close() {
     sodium_memzero(impl_->key.data(), impl_->key.size());
 }
 
-bool SecureStore::isOpen() const { return impl_->file.isOpen(); }
+bool SecureStore::isOpen() const {
+    return impl_->file.isOpen();
+}
 
 std::optional<std::string> SecureStore::read(std::string_view key) const {
     Statement s = impl_->file.statement(SELECT_SQL);
@@ -165,10 +168,10 @@ std::optional<std::string> SecureStore::read(std::string_view key) const {
     }
     std::string text(size - NONCE_BYTES - TAG_BYTES, '\0');
     unsigned long long length = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            reinterpret_cast<unsigned char*>(text.data()), &length, nullptr, sealed + NONCE_BYTES,
-            size - NONCE_BYTES, reinterpret_cast<const unsigned char*>(key.data()), key.size(), sealed,
-            impl_->key.data()) != 0) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(text.data()), &length,
+                                                   nullptr, sealed + NONCE_BYTES, size - NONCE_BYTES,
+                                                   reinterpret_cast<const unsigned char*>(key.data()),
+                                                   key.size(), sealed, impl_->key.data()) != 0) {
         logWarning("[storage] secure value '" + std::string(key) + "' fails its seal; reading it as absent");
         return std::nullopt;
     }
@@ -181,8 +184,8 @@ bool SecureStore::write(std::string_view key, std::string_view text) {
     randombytes_buf(sealed.data(), NONCE_BYTES);
     unsigned long long length = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(
-        sealed.data() + NONCE_BYTES, &length, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-        reinterpret_cast<const unsigned char*>(key.data()), key.size(), nullptr, sealed.data(),
+        sealed.data() + NONCE_BYTES, &length, reinterpret_cast<const unsigned char*>(text.data()),
+        text.size(), reinterpret_cast<const unsigned char*>(key.data()), key.size(), nullptr, sealed.data(),
         impl_->key.data());
     Statement s = impl_->file.statement(UPSERT_SQL);
     if (s.valid()) {

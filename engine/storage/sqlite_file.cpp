@@ -25,10 +25,16 @@ void Statement::bind(int index, std::string_view text) {
 void Statement::bindBlob(int index, const unsigned char* data, std::size_t size) {
     sqlite3_bind_blob(stmt_, index, data, static_cast<int>(size), SQLITE_TRANSIENT);
 }
-void Statement::bind(int index, long long value) { sqlite3_bind_int64(stmt_, index, value); }
-void Statement::bind(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
+void Statement::bind(int index, long long value) {
+    sqlite3_bind_int64(stmt_, index, value);
+}
+void Statement::bind(int index, double value) {
+    sqlite3_bind_double(stmt_, index, value);
+}
 
-bool Statement::row() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+bool Statement::row() {
+    return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW;
+}
 
 bool Statement::run() {
     if (!stmt_) return false;
@@ -38,10 +44,13 @@ bool Statement::run() {
     return rc == SQLITE_DONE;
 }
 
-SqliteFile::~SqliteFile() { close(); }
+SqliteFile::~SqliteFile() {
+    close();
+}
 
 void SqliteFile::close() {
-    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    for (auto& [sql, stmt] : statements_)
+        sqlite3_finalize(stmt);
     statements_.clear();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
@@ -59,7 +68,8 @@ bool pragmaResult(sqlite3* db, const char* sql, std::string& out, std::string& r
     const int rc = sqlite3_step(stmt);
     out.clear();
     if (rc == SQLITE_ROW) {
-        if (const unsigned char* text = sqlite3_column_text(stmt, 0)) out = reinterpret_cast<const char*>(text);
+        if (const unsigned char* text = sqlite3_column_text(stmt, 0))
+            out = reinterpret_cast<const char*>(text);
     } else if (rc != SQLITE_DONE) {
         reason = sqlite3_errmsg(db);
         sqlite3_finalize(stmt);

@@ -56,14 +56,18 @@ public:
     [[nodiscard]] static std::string getString(std::string_view key, std::string_view defaultValue = {}) {
         return StoreSession::current().prefs().getString(key, defaultValue);
     }
-    static bool setInt(std::string_view key, int value) { return StoreSession::current().prefs().setInt(key, value); }
+    static bool setInt(std::string_view key, int value) {
+        return StoreSession::current().prefs().setInt(key, value);
+    }
     static bool setFloat(std::string_view key, float value) {
         return StoreSession::current().prefs().setFloat(key, value);
     }
     static bool setString(std::string_view key, std::string_view value) {
         return StoreSession::current().prefs().setString(key, value);
     }
-    [[nodiscard]] static bool hasKey(std::string_view key) { return StoreSession::current().prefs().hasKey(key); }
+    [[nodiscard]] static bool hasKey(std::string_view key) {
+        return StoreSession::current().prefs().hasKey(key);
+    }
     static bool deleteKey(std::string_view key) { return StoreSession::current().prefs().deleteKey(key); }
 };
 

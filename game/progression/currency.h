@@ -11,8 +11,7 @@
 #include <string>
 
 /// The one object of T is made on the first static call and lives until the app run ends.
-template <class T>
-class Currency : public StaticSingleton<T> {
+template <class T> class Currency : public StaticSingleton<T> {
 public:
     using BalanceChangedHandler = engine::MulticastEvent<>::Handler;
 
@@ -39,14 +38,18 @@ public:
     [[nodiscard]] static int CurrentBalance() { return StaticSingleton<T>::Instance().balance.value(); }
 
 protected:
-    Currency(std::string STORAGE_KEY, int STARTING_BALANCE) : balance(std::move(STORAGE_KEY), STARTING_BALANCE) {}
+    Currency(std::string STORAGE_KEY, int STARTING_BALANCE)
+        : balance(std::move(STORAGE_KEY), STARTING_BALANCE) {}
 
 private:
     static int clampToInt(std::int64_t value, const std::string& key) {
         constexpr std::int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
         if (value >= lo && value <= hi) return static_cast<int>(value);
         std::string line = "[";
-        line.append(engine::typeNameOf<T>()).append("] balance \"").append(key).append("\" kept at its limit");
+        line.append(engine::typeNameOf<T>())
+            .append("] balance \"")
+            .append(key)
+            .append("\" kept at its limit");
         engine::logWarning(line);
         return static_cast<int>(value < lo ? lo : hi);
     }

@@ -1,6 +1,8 @@
 #include "game/progression/dev_mode.h"
 
-bool DevMode::isEnabled() { return devMode.value() != 0; }
+bool DevMode::isEnabled() {
+    return devMode.value() != 0;
+}
 
 void DevMode::setDevMode(bool enable) {
     (void)&reset_;

@@ -2,13 +2,14 @@
 #pragma once
 #include "engine/core/event.h"
 #include "engine/core/static_state.h"
+#include "game/progression/persistent_keys.h"
 #include "game/progression/storage.h"
 
 class DevMode {
 public:
     DevMode() = delete;
 
-    static inline const Storage::StoredInt devMode{"dev_mode", 0};
+    static inline const Storage::StoredInt devMode{PersistentKeys::DEV_MODE, 0};
 
     /// Any stored non-zero value counts as on.
     [[nodiscard]] static bool isEnabled();

@@ -31,7 +31,9 @@ int leveldata::getCurrentXPLevel() {
     return calcLevelData(missing, width);
 }
 
-float leveldata::getTotalPlayTime() { return XPlayerPrefs::GetFloat(TOTAL_TIME_KEY, 0); }
+float leveldata::getTotalPlayTime() {
+    return XPlayerPrefs::GetFloat(TOTAL_TIME_KEY, 0);
+}
 
 float leveldata::incrementTotalPlayTime() {
     (void)&reset_;
@@ -47,4 +49,6 @@ void leveldata::OnApplicationPause(bool paused) {
     if (paused) incrementTotalPlayTime();
 }
 
-void leveldata::OnApplicationQuit() { incrementTotalPlayTime(); }
+void leveldata::OnApplicationQuit() {
+    incrementTotalPlayTime();
+}

@@ -6,10 +6,17 @@
 int Money::calculateEarnedMoney(int ranking, int earnedPoints) {
     double factor = 0;
     switch (ranking) {
-    case 1: factor = 1.3; break;
-    case 2: factor = 1.2; break;
-    case 3: factor = 1.1; break;
-    default: break;
+    case 1:
+        factor = 1.3;
+        break;
+    case 2:
+        factor = 1.2;
+        break;
+    case 3:
+        factor = 1.1;
+        break;
+    default:
+        break;
     }
     std::int64_t money = earnedPoints;
     if (factor > 0) money = static_cast<std::int64_t>(earnedPoints * factor);
@@ -30,4 +37,6 @@ std::string Money::groupedAmount(int amount) {
     return out;
 }
 
-std::string Money::moneyToString(int moneyBalance) { return groupedAmount(moneyBalance) + ",-"; }
+std::string Money::moneyToString(int moneyBalance) {
+    return groupedAmount(moneyBalance) + ",-";
+}

@@ -10,11 +10,15 @@ namespace {
 
 using namespace std::chrono;
 
-Storage::DateTime wholeSeconds(Storage::DateTime t) { return floor<seconds>(t); }
+Storage::DateTime wholeSeconds(Storage::DateTime t) {
+    return floor<seconds>(t);
+}
 
 std::optional<Storage::DateTime> fromUtc(const engine::CivilTime& c) {
-    const year_month_day date{year{c.year}, month{static_cast<unsigned>(c.month)}, day{static_cast<unsigned>(c.day)}};
-    if (!date.ok() || c.hour > 23 || c.minute > 59 || c.second > 59 || c.hour < 0 || c.minute < 0 || c.second < 0)
+    const year_month_day date{year{c.year}, month{static_cast<unsigned>(c.month)},
+                              day{static_cast<unsigned>(c.day)}};
+    if (!date.ok() || c.hour > 23 || c.minute > 59 || c.second > 59 || c.hour < 0 || c.minute < 0 ||
+        c.second < 0)
         return std::nullopt;
     return sys_days{date} + hours{c.hour} + minutes{c.minute} + seconds{c.second};
 }
@@ -61,14 +65,26 @@ std::optional<Storage::DateTime> Storage::textToDate(std::string_view text) {
     return std::nullopt;
 }
 
-int Storage::StoredInt::value() const { return XPlayerPrefs::GetInt(KEY, DEFAULT_VALUE); }
-void Storage::StoredInt::setValue(int value) const { XPlayerPrefs::SetInt(KEY, value); }
+int Storage::StoredInt::value() const {
+    return XPlayerPrefs::GetInt(KEY, DEFAULT_VALUE);
+}
+void Storage::StoredInt::setValue(int value) const {
+    XPlayerPrefs::SetInt(KEY, value);
+}
 
-float Storage::StoredFloat::value() const { return XPlayerPrefs::GetFloat(KEY, DEFAULT_VALUE); }
-void Storage::StoredFloat::setValue(float value) const { XPlayerPrefs::SetFloat(KEY, value); }
+float Storage::StoredFloat::value() const {
+    return XPlayerPrefs::GetFloat(KEY, DEFAULT_VALUE);
+}
+void Storage::StoredFloat::setValue(float value) const {
+    XPlayerPrefs::SetFloat(KEY, value);
+}
 
-std::string Storage::StoredString::value() const { return XPlayerPrefs::GetString(KEY, DEFAULT_VALUE); }
-void Storage::StoredString::setValue(std::string_view value) const { XPlayerPrefs::SetString(KEY, value); }
+std::string Storage::StoredString::value() const {
+    return XPlayerPrefs::GetString(KEY, DEFAULT_VALUE);
+}
+void Storage::StoredString::setValue(std::string_view value) const {
+    XPlayerPrefs::SetString(KEY, value);
+}
 
 Storage::DateTime Storage::StoredDate::value() const {
     const std::string text = XPlayerPrefs::GetString(KEY, {});
@@ -77,4 +93,6 @@ Storage::DateTime Storage::StoredDate::value() const {
     return wholeSeconds(DEFAULT_VALUE);
 }
 
-void Storage::StoredDate::setValue(DateTime value) const { XPlayerPrefs::SetString(KEY, dateToText(value)); }
+void Storage::StoredDate::setValue(DateTime value) const {
+    XPlayerPrefs::SetString(KEY, dateToText(value));
+}

@@ -22,7 +22,8 @@ public:
 
     class StoredFloat {
     public:
-        StoredFloat(std::string key, float default_value) : KEY(std::move(key)), DEFAULT_VALUE(default_value) {}
+        StoredFloat(std::string key, float default_value)
+            : KEY(std::move(key)), DEFAULT_VALUE(default_value) {}
         [[nodiscard]] float value() const;
         void setValue(float value) const;
         const std::string KEY;
@@ -42,7 +43,8 @@ public:
     /// Kept to whole seconds, the default included.
     class StoredDate {
     public:
-        StoredDate(std::string key, DateTime default_value) : KEY(std::move(key)), DEFAULT_VALUE(default_value) {}
+        StoredDate(std::string key, DateTime default_value)
+            : KEY(std::move(key)), DEFAULT_VALUE(default_value) {}
         [[nodiscard]] DateTime value() const;
         void setValue(DateTime value) const;
         const std::string KEY;

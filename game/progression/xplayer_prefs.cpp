@@ -17,7 +17,9 @@ std::optional<std::string> readText(std::string_view key) {
 
 } // namespace
 
-bool XPlayerPrefs::HasKey(std::string_view key) { return readText(key).has_value(); }
+bool XPlayerPrefs::HasKey(std::string_view key) {
+    return readText(key).has_value();
+}
 
 std::optional<int> XPlayerPrefs::textToInt(std::string_view text) {
     int value = 0;
@@ -52,7 +54,9 @@ int XPlayerPrefs::GetInt(std::string_view key, int default_value) {
     return textToInt(*text).value_or(default_value);
 }
 
-void XPlayerPrefs::SetInt(std::string_view key, int value) { engine::SecurePrefs::write(key, std::to_string(value)); }
+void XPlayerPrefs::SetInt(std::string_view key, int value) {
+    engine::SecurePrefs::write(key, std::to_string(value));
+}
 
 float XPlayerPrefs::GetFloat(std::string_view key, float default_value) {
     const auto text = readText(key);
@@ -60,11 +64,15 @@ float XPlayerPrefs::GetFloat(std::string_view key, float default_value) {
     return textToFloat(*text).value_or(default_value);
 }
 
-void XPlayerPrefs::SetFloat(std::string_view key, float value) { engine::SecurePrefs::write(key, floatToText(value)); }
+void XPlayerPrefs::SetFloat(std::string_view key, float value) {
+    engine::SecurePrefs::write(key, floatToText(value));
+}
 
 std::string XPlayerPrefs::GetString(std::string_view key, std::string_view default_value) {
     auto text = readText(key);
     return text ? std::move(*text) : std::string(default_value);
 }
 
-void XPlayerPrefs::SetString(std::string_view key, std::string_view value) { engine::SecurePrefs::write(key, value); }
+void XPlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    engine::SecurePrefs::write(key, value);
+}

@@ -36,9 +36,12 @@ xppoints::ScoreStatistics xppoints::getScoreStatisticsFromEvents(const std::vect
     std::int64_t points = 0;
     for (const EventResult& e : events) {
         points += e.highscorePoints;
-        if (e.ranking == 1) ++stats.goldCnt;
-        else if (e.ranking == 2) ++stats.silverCnt;
-        else if (e.ranking == 3) ++stats.bronzeCnt;
+        if (e.ranking == 1)
+            ++stats.goldCnt;
+        else if (e.ranking == 2)
+            ++stats.silverCnt;
+        else if (e.ranking == 3)
+            ++stats.bronzeCnt;
     }
     stats.achievedPoints = clampToInt(points);
     return stats;

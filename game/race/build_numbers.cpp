@@ -3,9 +3,9 @@
 #include <array>
 
 namespace {
-constexpr std::array<std::string_view, 12> MAP_NAMES{"Alps",    "Desert",    "DesertValley", "Ice",
-                                                     "Island",  "Jungle",    "Mountains",    "Racetrack",
-                                                     "Saltdesert", "Stone", "Woods",        "NONE"};
+constexpr std::array<std::string_view, 12> MAP_NAMES{"Alps",       "Desert", "DesertValley", "Ice",
+                                                     "Island",     "Jungle", "Mountains",    "Racetrack",
+                                                     "Saltdesert", "Stone",  "Woods",        "NONE"};
 } // namespace
 
 std::string_view BuildNumbers::mapName(Map map) {

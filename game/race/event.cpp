@@ -10,17 +10,23 @@ namespace {
 Storage::StoredInt pointsCell(const std::string& memoryName) {
     return {Event::HIGHSCORE_KEY + memoryName, 0};
 }
-Storage::StoredFloat timeCell(const std::string& memoryName) { return {Event::BEST_TIME_KEY + memoryName, 0}; }
+Storage::StoredFloat timeCell(const std::string& memoryName) {
+    return {Event::BEST_TIME_KEY + memoryName, 0};
+}
 } // namespace
 
-int Event::highscorePoints() const { return pointsCell(getMemoryName()).value(); }
+int Event::highscorePoints() const {
+    return pointsCell(getMemoryName()).value();
+}
 
 void Event::setHighscorePoints(int value) const {
     const auto cell = pointsCell(getMemoryName());
     if (value > cell.value()) cell.setValue(value);
 }
 
-float Event::highscoreTime() const { return timeCell(getMemoryName()).value(); }
+float Event::highscoreTime() const {
+    return timeCell(getMemoryName()).value();
+}
 
 void Event::setHighscoreTime(float value) const {
     const auto cell = timeCell(getMemoryName());

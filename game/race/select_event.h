@@ -21,10 +21,10 @@ public:
 
         std::string eventName;
         BuildNumbers::Map map = BuildNumbers::Map::Desert;
-        int trackNumber = -1;     ///< track layout inside the map scene
-        int medalsToUnlock = 0;   ///< medals the events of the same list must hold first
+        int trackNumber = -1;   ///< track layout inside the map scene
+        int medalsToUnlock = 0; ///< medals the events of the same list must hold first
         EventType eventType = EventType::time;
-        int basePoints = 10000;   ///< the event's score scale
+        int basePoints = 10000;    ///< the event's score scale
         float firstPlaceTime = 55; ///< reference time of first place, in s
 
         [[nodiscard]] const std::string& getEventName() const { return eventName; }

@@ -24,14 +24,22 @@ TEST(AppPaths, OverridesComeBeforeTheBaseDirectoriesAndTheHomeFallback) {
         {"HOME", "/home/p"}, {"XDG_DATA_HOME", "/x/data"}, {"XDG_CACHE_HOME", "/x/cache"}};
     auto with = [&](std::map<std::string, std::string> extra) {
         auto env = xdg;
-        for (auto& [k, v] : extra) env[k] = v;
+        for (auto& [k, v] : extra)
+            env[k] = v;
         return env;
     };
     const PathCase cases[] = {
-        {"home fallback", "", {{"HOME", "/home/p"}}, "/home/p/.local/share/varok-offroad", "/home/p/.cache/varok-offroad"},
+        {"home fallback",
+         "",
+         {{"HOME", "/home/p"}},
+         "/home/p/.local/share/varok-offroad",
+         "/home/p/.cache/varok-offroad"},
         {"xdg folders", "", xdg, "/x/data/varok-offroad", "/x/cache/varok-offroad"},
-        {"relative xdg ignored", "", {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "rel"}, {"XDG_CACHE_HOME", "rel"}},
-         "/home/p/.local/share/varok-offroad", "/home/p/.cache/varok-offroad"},
+        {"relative xdg ignored",
+         "",
+         {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "rel"}, {"XDG_CACHE_HOME", "rel"}},
+         "/home/p/.local/share/varok-offroad",
+         "/home/p/.cache/varok-offroad"},
         {"environment override", "", with({{"VAROK_DATA_DIR", "/tmp/t1"}}), "/tmp/t1", "/tmp/t1/cache"},
         {"flag beats environment", "/tmp/flag", with({{"VAROK_DATA_DIR", "/tmp/t1"}}), "/tmp/flag",
          "/tmp/flag/cache"},

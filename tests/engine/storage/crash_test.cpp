@@ -53,14 +53,16 @@ TEST(StoreCrash, AKilledWriterLeavesIntactStoresWithAWrittenValue) {
         std::int32_t acknowledged = previous;
         for (int n = 0; n < wanted; ++n) {
             std::int32_t value = 0;
-            ASSERT_EQ(read(fds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value)) << "writer died";
+            ASSERT_EQ(read(fds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value))
+                << "writer died";
             acknowledged = value;
         }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own, status " << status;
-        for (std::int32_t value = 0; read(fds[0], &value, sizeof value) == sizeof value;) acknowledged = value;
+        for (std::int32_t value = 0; read(fds[0], &value, sizeof value) == sizeof value;)
+            acknowledged = value;
         close(fds[0]);
 
         engine::ScopedLogCapture log;
@@ -74,7 +76,8 @@ TEST(StoreCrash, AKilledWriterLeavesIntactStoresWithAWrittenValue) {
         // The write after the last report may or may not have committed; nothing older is lost.
         EXPECT_GE(plain, acknowledged) << "round " << round;
         EXPECT_LE(plain, acknowledged + 1) << "round " << round;
-        EXPECT_TRUE(sealed == plain || sealed == plain - 1) << "round " << round << ": " << sealed << " vs " << plain;
+        EXPECT_TRUE(sealed == plain || sealed == plain - 1)
+            << "round " << round << ": " << sealed << " vs " << plain;
         EXPECT_GT(plain, previous) << "round " << round;
         previous = plain;
     }

@@ -30,7 +30,9 @@ TEST(Culture, TagsAndEnvironmentChooseTheConventions) {
         EXPECT_EQ(culture.twelveHourClock, c.twelveHour) << c.tag;
     }
     auto env = [](const char* name) -> const char* {
-        return std::string_view(name) == "LANG" ? "de_DE.UTF-8" : std::string_view(name) == "LC_NUMERIC" ? "" : nullptr;
+        return std::string_view(name) == "LANG"         ? "de_DE.UTF-8"
+               : std::string_view(name) == "LC_NUMERIC" ? ""
+                                                        : nullptr;
     };
     EXPECT_EQ(Culture::fromEnvironment(env).name, "de-DE");
 }
@@ -45,11 +47,13 @@ TEST(Culture, NumbersUseTheCulturesMarkBothWays) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {&de, "55,25", 55.25}, {&de, "-3", -3.0},       {&de, "55.25", std::nullopt}, {&en, "55.25", 55.25},
-        {&en, "1E-05", 1e-5},  {&en, "+2.5", 2.5},      {&en, "55,25", std::nullopt}, {&en, "abc", std::nullopt},
-        {&en, "", std::nullopt}, {&en, "1.5x", std::nullopt}, {&en, "inf", std::nullopt}, {&en, "nan", std::nullopt},
+        {&de, "55,25", 55.25},        {&de, "-3", -3.0},          {&de, "55.25", std::nullopt},
+        {&en, "55.25", 55.25},        {&en, "1E-05", 1e-5},       {&en, "+2.5", 2.5},
+        {&en, "55,25", std::nullopt}, {&en, "abc", std::nullopt}, {&en, "", std::nullopt},
+        {&en, "1.5x", std::nullopt},  {&en, "inf", std::nullopt}, {&en, "nan", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.culture->parseNumber(c.text), c.value) << c.culture->name << " " << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.culture->parseNumber(c.text), c.value) << c.culture->name << " " << c.text;
 }
 
 TEST(Culture, DateTimesRoundTripInTheGeneralForm) {
@@ -60,7 +64,7 @@ TEST(Culture, DateTimesRoundTripInTheGeneralForm) {
         CivilTime time;
         const char* text;
     } cases[] = {
-        {"de-DE", afternoon, "03.12.2026 14:05:09"}, {"en-US", afternoon, "12/3/2026 2:05:09 PM"},
+        {"de-DE", afternoon, "03.12.2026 14:05:09"},  {"en-US", afternoon, "12/3/2026 2:05:09 PM"},
         {"en-US", midnight, "2/29/2024 12:00:00 AM"}, {"en-GB", afternoon, "03/12/2026 14:05:09"},
         {"sv-SE", afternoon, "2026-12-03 14:05:09"},
     };
@@ -70,7 +74,8 @@ TEST(Culture, DateTimesRoundTripInTheGeneralForm) {
         EXPECT_EQ(culture.parseDateTime(c.text), c.time) << c.tag;
     }
     const Culture de = Culture::named("de-DE");
-    for (const char* bad : {"31.02.2026 10:00:00", "03.12.2026 24:00:00", "03.12.2026", "abc", "03.12.2026 14:05:09 PM"})
+    for (const char* bad :
+         {"31.02.2026 10:00:00", "03.12.2026 24:00:00", "03.12.2026", "abc", "03.12.2026 14:05:09 PM"})
         EXPECT_EQ(de.parseDateTime(bad), std::nullopt) << bad;
     EXPECT_EQ(Culture::named("en-US").parseDateTime("12/3/2026 13:05:09 PM"), std::nullopt);
 }

@@ -29,7 +29,8 @@ void fillStores(const std::filesystem::path& dir) {
 void overwritePage(const std::filesystem::path& file, std::size_t page) {
     std::string bytes = readFile(file);
     ASSERT_GT(bytes.size(), (page + 1) * 4096);
-    for (std::size_t i = page * 4096; i < (page + 1) * 4096; i += 7) bytes[i] = '\x5a';
+    for (std::size_t i = page * 4096; i < (page + 1) * 4096; i += 7)
+        bytes[i] = '\x5a';
     writeFile(file, bytes);
 }
 
@@ -64,7 +65,8 @@ TEST(DamagedStoreFile, IsReportedKeptAsideAndReplacedByAFreshStore) {
             const std::string name = entry.path().filename().string();
             const bool aside = name.starts_with(std::string(c.file) + ".damaged-");
             if (aside && !name.ends_with("-wal") && !name.ends_with("-shm")) {
-                EXPECT_EQ(readFile(entry.path()), damagedBytes) << c.what << ": the damaged file is kept whole";
+                EXPECT_EQ(readFile(entry.path()), damagedBytes)
+                    << c.what << ": the damaged file is kept whole";
             }
         }
 

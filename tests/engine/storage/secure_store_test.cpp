@@ -91,7 +91,8 @@ TEST(SecureStore, EditedOrSwappedValuesReadAsAbsent) {
     const auto db = dir.path() / SecureStore::DATABASE_FILE;
     // A flipped bit inside the sealed text, a value copied under another key, a shortened value.
     flipBit(db, "xp", 25);
-    editByHand(db, "UPDATE sealed SET value = (SELECT value FROM sealed WHERE key = 'gold') WHERE key = 'money'");
+    editByHand(db,
+               "UPDATE sealed SET value = (SELECT value FROM sealed WHERE key = 'gold') WHERE key = 'money'");
     editByHand(db, "UPDATE sealed SET value = substr(value, 1, 10) WHERE key = 'dev_mode'");
 
     engine::ScopedLogCapture log;
@@ -115,8 +116,10 @@ TEST(SecureStore, ALostOrDamagedKeyFileKeepsTheOldValuesAsideAndStartsFresh) {
             ASSERT_TRUE(store.write("money", "123"));
         }
         const auto keyFile = dir.path() / SecureStore::KEY_FILE;
-        if (damaged) testing_storage::writeFile(keyFile, "short");
-        else std::filesystem::remove(keyFile);
+        if (damaged)
+            testing_storage::writeFile(keyFile, "short");
+        else
+            std::filesystem::remove(keyFile);
         engine::ScopedLogCapture log;
         SecureStore store;
         ASSERT_TRUE(store.open(dir.path()));

@@ -38,8 +38,8 @@ TEST_F(XPlayerPrefsTest, IntsReadTheirDigitsOrTheDefault) {
     const struct {
         const char* stored;
         int read;
-    } cases[] = {{"-5", -5}, {"10000", 10000}, {"007", 7}, {"2147483647", INT_MAX}, {"abc", 10000},
-                 {"", 10000}, {"12a", 10000}, {"1.5", 10000}, {"2147483648", 10000}, {"+5", 10000}};
+    } cases[] = {{"-5", -5},  {"10000", 10000}, {"007", 7},     {"2147483647", INT_MAX}, {"abc", 10000},
+                 {"", 10000}, {"12a", 10000},   {"1.5", 10000}, {"2147483648", 10000},   {"+5", 10000}};
     for (const auto& c : cases) {
         SecurePrefs::write("money", c.stored);
         EXPECT_EQ(XPlayerPrefs::GetInt("money", 10000), c.read) << '"' << c.stored << '"';
@@ -67,10 +67,10 @@ TEST_F(XPlayerPrefsTest, FloatsAreStoredInOneFormAndOldCultureFormsStillRead) {
         const char* stored;
         float read;
     } cases[] = {
-        {"en-US", "55.25", 55.25f},  {"de-DE", "55.25", 55.25f}, {"de-DE", "55,25", 55.25f},
-        {"en-US", "55,25", 55.25f},  {"en-US", "-3", -3.0f},     {"en-US", "1E-05", 1e-5f},
+        {"en-US", "55.25", 55.25f},   {"de-DE", "55.25", 55.25f}, {"de-DE", "55,25", 55.25f},
+        {"en-US", "55,25", 55.25f},   {"en-US", "-3", -3.0f},     {"en-US", "1E-05", 1e-5f},
         {"de-DE", "1,5E+02", 150.0f}, {"en-US", "abc", 7.5f},     {"en-US", "", 7.5f},
-        {"en-US", "inf", 7.5f},      {"en-US", "1e39", 7.5f},    {"de-DE", "1.234,5", 7.5f},
+        {"en-US", "inf", 7.5f},       {"en-US", "1e39", 7.5f},    {"de-DE", "1.234,5", 7.5f},
     };
     for (const auto& c : cases) {
         useCulture(c.culture);
@@ -106,8 +106,11 @@ TEST_F(XPlayerPrefsTest, ATamperedBalanceReadsAsItsDefault) {
     // Copy the sealed gold value over the money one, as a hand edit of the file would.
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir.path() / engine::SecureStore::DATABASE_FILE).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE sealed SET value = (SELECT value FROM sealed WHERE key = 'gold') "
-                               "WHERE key = 'money'", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE sealed SET value = (SELECT value FROM sealed WHERE key = 'gold') "
+                           "WHERE key = 'money'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
     restartApp();
     EXPECT_EQ(Money::CurrentBalance(), 10000);
@@ -138,8 +141,8 @@ TEST_F(StoredDateTest, KeepsWholeSecondsInOneFormAndReadsOldCultureForms) {
         const char* stored;
         Storage::DateTime read;
     } cases[] = {
-        {"de-DE", "03.12.2026 14:05:09", legacy}, {"en-US", "12/3/2026 2:05:09 PM", legacy},
-        {"en-US", "03.12.2026 14:05:09", fallback}, {"de-DE", "not a date", fallback},
+        {"de-DE", "03.12.2026 14:05:09", legacy},    {"en-US", "12/3/2026 2:05:09 PM", legacy},
+        {"en-US", "03.12.2026 14:05:09", fallback},  {"de-DE", "not a date", fallback},
         {"de-DE", "2026-02-30T10:00:00Z", fallback},
     };
     const Storage::StoredDate other("d", fallback);

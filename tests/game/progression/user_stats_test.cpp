@@ -12,11 +12,12 @@ TEST_F(UserStatsTest, AFreshInstallReadsZeroAndEmpty) {
     EXPECT_EQ(UserStats::GetPlayerID(), "");
     EXPECT_EQ(UserStats::GetPlayerName(), "");
     EXPECT_EQ(UserStats::GetPlayerMail(), "");
-    for (int value : {UserStats::GetPlayerAge(), UserStats::GetPlayerSex(), UserStats::GetPlayerTestGroup(),
-                      UserStats::GetCashBalance(), UserStats::GetTotalRaces(), UserStats::GetTotalCleanRaces(),
-                      UserStats::GetTotalCarsBought(), UserStats::GetTotalCarsSold(), UserStats::GetAbsolvedQuests(),
-                      UserStats::GetCurrentCarModel(), UserStats::GetCurrentCarUnit(), UserStats::GetCarState(1, 2),
-                      UserStats::GetClicksOnTab("toStore")})
+    for (int value :
+         {UserStats::GetPlayerAge(), UserStats::GetPlayerSex(), UserStats::GetPlayerTestGroup(),
+          UserStats::GetCashBalance(), UserStats::GetTotalRaces(), UserStats::GetTotalCleanRaces(),
+          UserStats::GetTotalCarsBought(), UserStats::GetTotalCarsSold(), UserStats::GetAbsolvedQuests(),
+          UserStats::GetCurrentCarModel(), UserStats::GetCurrentCarUnit(), UserStats::GetCarState(1, 2),
+          UserStats::GetClicksOnTab("toStore")})
         EXPECT_EQ(value, 0);
     EXPECT_EQ(UserStats::GetTotalPlayTimeSeconds(), 0.0f);
     EXPECT_EQ(UserStats::GetTotalDistance(), 0.0f);
@@ -35,14 +36,17 @@ TEST_F(UserStatsTest, EachValueLivesUnderItsOwnPlainKey) {
     UserStats::SetCurrentCarUnit(9);
     UserStats::IncrementTotalDistance(12.5f);
     UserStats::IncrementTotalDistance(0.25f);
-    for (int i = 0; i < 3; ++i) UserStats::SetClicksOnTab("toStore");
+    for (int i = 0; i < 3; ++i)
+        UserStats::SetClicksOnTab("toStore");
     const struct {
         const char* key;
         int value;
-    } ints[] = {{"user_PlayerAge", 31}, {"user_PlayerSex", 2},  {"user_PlayerTestGroup", 4},
-                {"car_3_12", 5},        {"currentCarModel", 8}, {"currentCarUnit", 9},
-                {"ClicksOnTab_toStore", 3}, {"ClicksOnTab_toGarage", 0}};
-    for (const auto& c : ints) EXPECT_EQ(PlayerPrefs::getInt(c.key, 0), c.value) << c.key;
+    } ints[] = {{"user_PlayerAge", 31},      {"user_PlayerSex", 2},
+                {"user_PlayerTestGroup", 4}, {"car_3_12", 5},
+                {"currentCarModel", 8},      {"currentCarUnit", 9},
+                {"ClicksOnTab_toStore", 3},  {"ClicksOnTab_toGarage", 0}};
+    for (const auto& c : ints)
+        EXPECT_EQ(PlayerPrefs::getInt(c.key, 0), c.value) << c.key;
     EXPECT_EQ(PlayerPrefs::getString("user_PlayerID", ""), "id-17");
     EXPECT_EQ(PlayerPrefs::getString("user_PlayerName", ""), "Driver");
     EXPECT_EQ(PlayerPrefs::getString("user_PlayerMail", ""), "d@example.org");
@@ -93,5 +97,6 @@ TEST_F(UserStatsTest, PlayTimeAddsTheGameTimeSinceTheLastUpdateAndLogsItInTheDev
     restartApp();
     harness->step(20, 0.05f);
     UserStats::IncrementTotalPlayTimeSeconds();
-    EXPECT_NEAR(UserStats::GetTotalPlayTimeSeconds(), 4.0f, 1e-3f) << "the next run counts from its own start";
+    EXPECT_NEAR(UserStats::GetTotalPlayTimeSeconds(), 4.0f, 1e-3f)
+        << "the next run counts from its own start";
 }

@@ -12,7 +12,9 @@ using XpTest = FreshInstall;
 using PlayTimeTest = FreshInstall;
 
 namespace {
-void setXp(int xp) { XPlayerPrefs::SetInt("xp", xp); }
+void setXp(int xp) {
+    XPlayerPrefs::SetInt("xp", xp);
+}
 } // namespace
 
 TEST_F(XpTest, EachLevelBeginsAtItsThreshold) {
@@ -33,8 +35,9 @@ TEST_F(XpTest, LevelBarFigures) {
     const struct {
         int xp, level, width, missing;
         float bar;
-    } cases[] = {{0, 1, 5000, 5000, 0.0f},          {4999, 1, 5000, 1, 0.9998f},      {5000, 2, 6000, 5000, 0.1667f},
-                 {9999, 2, 6000, 1, 0.9998f},       {10000, 3, 7200, 6000, 0.1667f},  {100000, 10, 25795, 8988, 0.6516f},
+    } cases[] = {{0, 1, 5000, 5000, 0.0f},        {4999, 1, 5000, 1, 0.9998f},
+                 {5000, 2, 6000, 5000, 0.1667f},  {9999, 2, 6000, 1, 0.9998f},
+                 {10000, 3, 7200, 6000, 0.1667f}, {100000, 10, 25795, 8988, 0.6516f},
                  {-100, 1, 5000, 5100, -0.02f}};
     for (const auto& c : cases) {
         setXp(c.xp);
@@ -116,8 +119,9 @@ TEST(TimeChallengePoints, BaseTimesTwoMinusTheTimeRatio) {
         int base;
         float first, time;
         int points;
-    } cases[] = {{10000, 55, 50, 10909}, {10000, 55, 55, 10000}, {10000, 55, 60, 9090}, {10000, 55, 110, 0},
-                 {10000, 55, 165, -10000}, {10000, 0, 30, 7600},  {10000, -5, 30, 7200}, {5000, 40, 20, 7500}};
+    } cases[] = {{10000, 55, 50, 10909}, {10000, 55, 55, 10000},   {10000, 55, 60, 9090},
+                 {10000, 55, 110, 0},    {10000, 55, 165, -10000}, {10000, 0, 30, 7600},
+                 {10000, -5, 30, 7200},  {5000, 40, 20, 7500}};
     for (const auto& c : cases)
         EXPECT_EQ(xppoints::computeTimeChallengePoints(c.base, c.first, c.time), c.points)
             << c.base << " " << c.first << " " << c.time;

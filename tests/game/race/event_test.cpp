@@ -82,7 +82,8 @@ TEST_F(EventTest, OpenWorldEventsAreRecognisedInAnyCase) {
         bool open;
     } cases[] = {{"Open World", true}, {"Jungle OPEN WORLD tour", true}, {"open world", true},
                  {"OpenWorld", false}, {"Open  World", false},           {"", false}};
-    for (const auto& c : cases) EXPECT_EQ(named(c.name).isOpenWorld(), c.open) << '"' << c.name << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(named(c.name).isOpenWorld(), c.open) << '"' << c.name << '"';
 }
 
 TEST_F(EventTest, TimedRunPointsReadTheEventsScale) {
