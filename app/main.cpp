@@ -4,6 +4,8 @@
 #include "engine/app/headless_backend.h"
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
+#include "engine/storage/app_paths.h"
+#include "engine/storage/store_session.h"
 
 #include <cstdio>
 #include <memory>
@@ -34,6 +36,9 @@ int main(int argc, char** argv) {
     engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(options.verbose ? engine::LogLevel::Info
                                                                                      : engine::LogLevel::Warning));
 
+    // Opened before the application so the last hooks of its objects still reach the disk.
+    engine::AppPaths::setCurrent(engine::AppPaths::resolve(options.dataDir));
+    engine::StoreSession stores(engine::AppPaths::current().data);
     engine::Application application;
     BootProbe* probe = nullptr;
     application.scenes().addScene({"Boot", [&](engine::Scene& scene) {

@@ -1,0 +1,42 @@
+#include "game/progression/storage.h"
+#include "game/race/select_event.h"
+
+#include <algorithm>
+#include <cctype>
+
+using Event = selectEvent::Event;
+
+namespace {
+Storage::StoredInt pointsCell(const std::string& memoryName) {
+    return {Event::HIGHSCORE_KEY + memoryName, 0};
+}
+Storage::StoredFloat timeCell(const std::string& memoryName) {
+    return {Event::BEST_TIME_KEY + memoryName, 0};
+}
+} // namespace
+
+int Event::highscorePoints() const {
+    return pointsCell(getMemoryName()).value();
+}
+
+void Event::setHighscorePoints(int value) const {
+    const auto cell = pointsCell(getMemoryName());
+    if (value > cell.value()) cell.setValue(value);
+}
+
+float Event::highscoreTime() const {
+    return timeCell(getMemoryName()).value();
+}
+
+void Event::setHighscoreTime(float value) const {
+    const auto cell = timeCell(getMemoryName());
+    const float stored = cell.value();
+    if (value < stored || stored < 0.1f) cell.setValue(value);
+}
+
+bool Event::isOpenWorld() const {
+    std::string lower = eventName;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("open world") != std::string::npos;
+}

@@ -1,0 +1,58 @@
+// game/race/select_event.h — the menu's event tile; here its event record, the event types and
+// the process-wide chosen event that carries the menu's choice into the race scene.
+#pragma once
+#include "engine/core/static_state.h"
+#include "engine/scene/component.h"
+#include "game/race/build_numbers.h"
+
+#include <optional>
+#include <string>
+
+class selectEvent : public engine::Component {
+public:
+    /// How a run is scored; each value has its own rules, any other value the fallback rules.
+    enum class EventType { time = 0, competition = 1, section = 2, NONE = 3 };
+
+    /// One race of the menu. `eventName` is also its memory name, the suffix of its stored results.
+    class Event {
+    public:
+        static constexpr const char* HIGHSCORE_KEY = "rank";
+        static constexpr const char* BEST_TIME_KEY = "besttime";
+
+        std::string eventName;
+        BuildNumbers::Map map = BuildNumbers::Map::Desert;
+        int trackNumber = -1;   ///< track layout inside the map scene
+        int medalsToUnlock = 0; ///< medals the events of the same list must hold first
+        EventType eventType = EventType::time;
+        int basePoints = 10000;    ///< the event's score scale
+        float firstPlaceTime = 55; ///< reference time of first place, in s
+
+        [[nodiscard]] const std::string& getEventName() const { return eventName; }
+        /// Renames the event: display name and stored results move to the new name together.
+        void setFakeMemoryName(std::string memoryName) { eventName = std::move(memoryName); }
+
+        /// Best points ever stored ("rank" + memory name), 0 without a result.
+        [[nodiscard]] int highscorePoints() const;
+        /// Stores `value` only when it beats the stored points.
+        void setHighscorePoints(int value) const;
+        /// Best time ever stored in s ("besttime" + memory name); 0 when never finished.
+        [[nodiscard]] float highscoreTime() const;
+        /// Stores `value` when it is lower than the stored time or no time (below 0.1 s) exists.
+        void setHighscoreTime(float value) const;
+
+        /// True when the name contains "open world" in any case: no checkpoint hint in the race.
+        [[nodiscard]] bool isOpenWorld() const;
+
+    private:
+        [[nodiscard]] const std::string& getMemoryName() const { return eventName; }
+    };
+
+    static constexpr BuildNumbers::Map DEFAULT_MAP = BuildNumbers::Map::Desert;
+
+    /// The event chosen for the next race; none until a tile, a cup or the tutorial sets it.
+    /// Lives for the app run across scene loads.
+    static inline std::optional<Event> currentEvent;
+
+private:
+    static inline engine::StaticReset reset_{[] { currentEvent.reset(); }};
+};

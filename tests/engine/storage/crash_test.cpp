@@ -1,0 +1,85 @@
+// A writer killed at a random moment must leave both stores intact, holding a value it wrote.
+#include "engine/storage/store_session.h"
+#include "tests/engine/storage/temp_dir.h"
+
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using engine::StoreSession;
+using testing_storage::countFiles;
+using testing_storage::TempDir;
+
+namespace {
+
+/// Child: from the stored value on, writes increasing values to both stores and reports each
+/// completed pair through the pipe. Never returns.
+[[noreturn]] void writeForever(const std::filesystem::path& dir, int reportFd) {
+    StoreSession session(dir);
+    if (!session.ok()) _exit(3);
+    for (std::int32_t value = session.prefs().getInt("counter", 0) + 1;; ++value) {
+        if (!session.prefs().setInt("counter", value)) _exit(4);
+        if (!session.secure().write("counter", std::to_string(value))) _exit(5);
+        if (write(reportFd, &value, sizeof value) != sizeof value) _exit(6);
+    }
+}
+
+} // namespace
+
+TEST(StoreCrash, AKilledWriterLeavesIntactStoresWithAWrittenValue) {
+    TempDir dir;
+    std::mt19937 random(std::random_device{}());
+    std::int32_t previous = 0;
+    for (int round = 0; round < 20; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            writeForever(dir.path(), fds[1]);
+        }
+        close(fds[1]);
+        // Kill after a random number of completed writes: the child is then somewhere inside
+        // its next pair of writes.
+        const int wanted = std::uniform_int_distribution<int>(1, 40)(random);
+        std::int32_t acknowledged = previous;
+        for (int n = 0; n < wanted; ++n) {
+            std::int32_t value = 0;
+            ASSERT_EQ(read(fds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value))
+                << "writer died";
+            acknowledged = value;
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own, status " << status;
+        for (std::int32_t value = 0; read(fds[0], &value, sizeof value) == sizeof value;)
+            acknowledged = value;
+        close(fds[0]);
+
+        engine::ScopedLogCapture log;
+        StoreSession session(dir.path());
+        ASSERT_TRUE(session.ok()) << "round " << round;
+        EXPECT_EQ(log->count(engine::LogLevel::Error), 0) << "round " << round;
+        const std::int32_t plain = session.prefs().getInt("counter", -1);
+        const auto secure = session.secure().read("counter");
+        ASSERT_TRUE(secure.has_value()) << "round " << round;
+        const std::int32_t sealed = std::stoi(*secure);
+        // The write after the last report may or may not have committed; nothing older is lost.
+        EXPECT_GE(plain, acknowledged) << "round " << round;
+        EXPECT_LE(plain, acknowledged + 1) << "round " << round;
+        EXPECT_TRUE(sealed == plain || sealed == plain - 1)
+            << "round " << round << ": " << sealed << " vs " << plain;
+        EXPECT_GT(plain, previous) << "round " << round;
+        previous = plain;
+    }
+    EXPECT_EQ(countFiles(dir.path(), ".damaged-"), 0);
+}
