@@ -161,8 +161,11 @@ void Mixer::mixVoice(Voice& v, int frames, float listenerVolume, bool listenerPa
     const float targetL = volume * std::min(1.0f, 1.0f - p.pan);
     const float targetR = volume * std::min(1.0f, 1.0f + p.pan);
     if (!v.gainsPrimed_) {
-        // Starts and resumes fade in over one block, so they never click.
-        v.gainL_ = v.gainR_ = 0;
+        // Resumes and live voices fade in over one block so they never click; a clip from its
+        // start keeps its own attack.
+        const bool fromSilence = v.generator_ || v.position_ > 0;
+        v.gainL_ = fromSilence ? 0 : targetL;
+        v.gainR_ = fromSilence ? 0 : targetR;
         v.gainsPrimed_ = true;
     }
 

@@ -1,6 +1,7 @@
 // engine/audio/synth_dsp.h — small signal-processing parts the synthesized sounds are built from.
 // Internal to the audio module.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -43,14 +44,20 @@ struct OnePole {
     }
 };
 
-/// State-variable filter in the trapezoidal form, stable under fast cutoff changes.
+/// State-variable filter in the trapezoidal form, stable under fast cutoff changes. `set` once
+/// and `tick` per sample, or `process` when the cutoff moves every sample.
 struct Svf {
     float ic1 = 0, ic2 = 0;
     float low = 0, band = 0, high = 0;
-    void process(float x, float cutoff, float q, float sampleRate) {
+    float a1 = 0, a2 = 0, a3 = 0, k = 1;
+    void set(float cutoff, float q, float sampleRate) {
         const float g = std::tan(std::numbers::pi_v<float> * std::min(cutoff, sampleRate * 0.45f) / sampleRate);
-        const float k = 1 / q;
-        const float a1 = 1 / (1 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+        k = 1 / q;
+        a1 = 1 / (1 + g * (g + k));
+        a2 = g * a1;
+        a3 = g * a2;
+    }
+    void tick(float x) {
         const float v3 = x - ic2;
         const float v1 = a1 * ic1 + a2 * v3;
         const float v2 = ic2 + a2 * ic1 + a3 * v3;
@@ -59,6 +66,10 @@ struct Svf {
         low = v2;
         band = v1;
         high = x - k * v1 - v2;
+    }
+    void process(float x, float cutoff, float q, float sampleRate) {
+        set(cutoff, q, sampleRate);
+        tick(x);
     }
 };
 
