@@ -167,8 +167,7 @@ void AudioSource::syncToMixer(Mixer& mixer, const ListenerPose* listener) {
             else voice_->stop();
             statePending_ = false;
         }
-        if (state_ == VoiceState::Playing && voice_->state() == VoiceState::Stopped) state_ = VoiceState::Stopped;
-        lastTime_ = static_cast<float>(voice_->time());
+        readBack();
     }
 
     VoiceParams shotParams = params;
@@ -187,6 +186,12 @@ void AudioSource::syncToMixer(Mixer& mixer, const ListenerPose* listener) {
         shot.voice->release();
         return true;
     });
+}
+
+void AudioSource::readBack() {
+    if (!voice_ || restartPending_ || statePending_) return;
+    if (state_ == VoiceState::Playing && voice_->state() == VoiceState::Stopped) state_ = VoiceState::Stopped;
+    lastTime_ = static_cast<float>(voice_->time());
 }
 
 void AudioSource::releaseVoices() {

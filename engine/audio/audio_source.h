@@ -87,6 +87,8 @@ public:
     /// Called by the audio system once a frame: applies commands and settings to `mixer`'s
     /// voices and reads back clip ends. `listener` null: heard as 2D.
     void syncToMixer(Mixer& mixer, const ListenerPose* listener);
+    /// Called by the audio system after the device pulled sound: reads back clip ends and time.
+    void readBack();
 
 protected:
     void OnEnable() override;

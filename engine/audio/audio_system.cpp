@@ -31,6 +31,8 @@ void AudioSystem::sync() {
 void AudioSystem::render() {
     sync();
     device_->advance(Time::unscaledDeltaTime());
+    // A clip that ended in this frame's sound reads as stopped in this frame already.
+    for (AudioSource* source : allAudioSources()) source->readBack();
 }
 
 void AudioSystem::shutdown() { device_->close(); }

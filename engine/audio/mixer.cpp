@@ -180,7 +180,7 @@ void Mixer::mixVoice(Voice& v, int frames, float listenerVolume, bool listenerPa
         int i = 0;
         for (; i < frames; ++i) {
             if (v.position_ >= static_cast<double>(n)) {
-                if (!p.loop) {
+                if (!p.loop) { // placed at the very end by setTime
                     v.state_ = VoiceState::Stopped;
                     v.position_ = 0;
                     break;
@@ -195,6 +195,13 @@ void Mixer::mixVoice(Voice& v, int frames, float listenerVolume, bool listenerPa
                 st[2 * i + ch] = a + (b - a) * frac;
             }
             v.position_ += step;
+            if (!p.loop && v.position_ >= static_cast<double>(n)) {
+                // Ends with its last sample, not one block later.
+                v.state_ = VoiceState::Stopped;
+                v.position_ = 0;
+                ++i;
+                break;
+            }
         }
         std::fill(st + 2 * i, st + 2 * frames, 0.0f);
     } else {
