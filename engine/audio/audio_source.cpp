@@ -168,6 +168,8 @@ void AudioSource::syncToMixer(Mixer& mixer, const ListenerPose* listener) {
             statePending_ = false;
         }
         readBack();
+    } else {
+        statePending_ = false; // nothing ever played: nothing to stop
     }
 
     VoiceParams shotParams = params;

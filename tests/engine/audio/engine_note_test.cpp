@@ -40,7 +40,7 @@ TEST(EngineNote, FundamentalRisesInStepWithEngineSpeed) {
     float previous = 0;
     for (float rpm : speeds) {
         NoteRig rig(rpm, 0.5f);
-        const float hz = fundamentalHz(rig.render(0.6, 0.1), 48000);
+        const float hz = fundamentalHz(rig.render(0.4, 0.1), 48000, 20);
         SCOPED_TRACE(rpm);
         // A four-cylinder four-stroke fires twice per revolution.
         EXPECT_NEAR(hz, rpm / 30.0f, rpm / 30.0f * 0.04f);

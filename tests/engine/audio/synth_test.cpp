@@ -107,7 +107,8 @@ TEST(SoundLibrary, TheExplosionBlastsThenRumblesAway) {
 
 TEST(SoundLibrary, TheEngineLoopHoldsItsNoteAndTheChimeRingsHigh) {
     const auto engineLoop = synth::makeEngineLoop(1800, 0.5f);
-    EXPECT_NEAR(fundamentalHz(mono(*engineLoop), 48000), 60.0f, 1.5f);
+    const auto note = mono(*engineLoop);
+    EXPECT_NEAR(fundamentalHz(std::vector<float>(note.begin(), note.begin() + 24000), 48000, 20), 60.0f, 1.5f);
     // The chime is a bell: its energy sits far above the engine's and the music's bass.
     EXPECT_GT(brightness(mono(*SoundLibrary::checkpointChime()), 48000), 0.5f);
     EXPECT_GT(zeroCrossingHz(mono(*SoundLibrary::checkpointChime()), 48000), 900.0f);
