@@ -26,11 +26,17 @@ namespace {
 StaticReset listenerReset{[] { AudioListenerReset::reset(); }};
 }
 
-AudioListener::~AudioListener() { unlist(); }
+AudioListener::~AudioListener() {
+    unlist();
+}
 
-void AudioListener::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+void AudioListener::setVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
-void AudioListener::setPause(bool paused) { paused_ = paused; }
+void AudioListener::setPause(bool paused) {
+    paused_ = paused;
+}
 
 AudioListener* AudioListener::active() {
     auto& list = enabledListeners();
@@ -42,8 +48,12 @@ void AudioListener::OnEnable() {
     enabledListeners().push_back(this);
 }
 
-void AudioListener::OnDisable() { unlist(); }
+void AudioListener::OnDisable() {
+    unlist();
+}
 
-void AudioListener::unlist() { std::erase(enabledListeners(), this); }
+void AudioListener::unlist() {
+    std::erase(enabledListeners(), this);
+}
 
 } // namespace engine

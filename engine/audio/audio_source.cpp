@@ -20,16 +20,19 @@ constexpr std::size_t NOT_LISTED = static_cast<std::size_t>(-1);
 constexpr float MAX_3D_PAN = 0.8f;
 } // namespace
 
-const std::vector<AudioSource*>& allAudioSources() { return registry(); }
+const std::vector<AudioSource*>& allAudioSources() {
+    return registry();
+}
 
 AudioSource::AudioSource() : registryIndex_(NOT_LISTED) {}
 
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other), loop(other.loop), playOnAwake(other.playOnAwake),
       ignoreListenerVolume(other.ignoreListenerVolume), ignoreListenerPause(other.ignoreListenerPause),
-      minDistance(other.minDistance), maxDistance(other.maxDistance), rolloff(other.rolloff), clip_(other.clip_),
-      generator_(other.generator_), volume_(other.volume_), pitch_(other.pitch_), panStereo_(other.panStereo_),
-      spatialBlend_(other.spatialBlend_), sourceChanged_(true), registryIndex_(NOT_LISTED) {}
+      minDistance(other.minDistance), maxDistance(other.maxDistance), rolloff(other.rolloff),
+      clip_(other.clip_), generator_(other.generator_), volume_(other.volume_), pitch_(other.pitch_),
+      panStereo_(other.panStereo_), spatialBlend_(other.spatialBlend_), sourceChanged_(true),
+      registryIndex_(NOT_LISTED) {}
 
 AudioSource::~AudioSource() {
     releaseVoices();
@@ -58,10 +61,18 @@ void AudioSource::setGenerator(std::shared_ptr<AudioGenerator> generator) {
     sourceChanged_ = true;
 }
 
-void AudioSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
-void AudioSource::setPitch(float pitch) { pitch_ = std::clamp(pitch, 0.0f, 4.0f); }
-void AudioSource::setPanStereo(float pan) { panStereo_ = std::clamp(pan, -1.0f, 1.0f); }
-void AudioSource::setSpatialBlend(float blend) { spatialBlend_ = clamp01(blend); }
+void AudioSource::setVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+void AudioSource::setPitch(float pitch) {
+    pitch_ = std::clamp(pitch, 0.0f, 4.0f);
+}
+void AudioSource::setPanStereo(float pan) {
+    panStereo_ = std::clamp(pan, -1.0f, 1.0f);
+}
+void AudioSource::setSpatialBlend(float blend) {
+    spatialBlend_ = clamp01(blend);
+}
 
 void AudioSource::play() {
     if (!isActiveAndEnabled()) {
@@ -95,7 +106,9 @@ void AudioSource::stop() {
     oneShots_.clear();
 }
 
-float AudioSource::time() const { return restartPending_ || state_ == VoiceState::Stopped ? 0.0f : lastTime_; }
+float AudioSource::time() const {
+    return restartPending_ || state_ == VoiceState::Stopped ? 0.0f : lastTime_;
+}
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
     if (!clip) return;
@@ -126,7 +139,8 @@ VoiceParams AudioSource::voiceParams(const ListenerPose* listener) const {
     if (listener && spatialBlend_ > 0) {
         const Vec3 offset = transform().position() - listener->position;
         const float distance = glm::length(offset);
-        const float pan3d = distance > 1e-4f ? glm::dot(offset / distance, listener->right) * MAX_3D_PAN : 0.0f;
+        const float pan3d =
+            distance > 1e-4f ? glm::dot(offset / distance, listener->right) * MAX_3D_PAN : 0.0f;
         p.volume *= lerp(1.0f, distanceGain(distance), spatialBlend_);
         p.pan = lerp(p.pan, pan3d, spatialBlend_);
     }
@@ -162,9 +176,12 @@ void AudioSource::syncToMixer(Mixer& mixer, const ListenerPose* listener) {
             restartPending_ = false;
         }
         if (statePending_) {
-            if (state_ == VoiceState::Playing) voice_->resume();
-            else if (state_ == VoiceState::Paused) voice_->pause();
-            else voice_->stop();
+            if (state_ == VoiceState::Playing)
+                voice_->resume();
+            else if (state_ == VoiceState::Paused)
+                voice_->pause();
+            else
+                voice_->stop();
             statePending_ = false;
         }
         readBack();
@@ -211,7 +228,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake) play();
 }
 
-void AudioSource::OnDisable() { stop(); }
+void AudioSource::OnDisable() {
+    stop();
+}
 
 void AudioSource::OnDestroy() {
     stop();

@@ -12,7 +12,9 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioDevice> device, int sampleRate)
     deviceOpen_ = device_->open(mixer_);
 }
 
-AudioSystem::~AudioSystem() { device_->close(); }
+AudioSystem::~AudioSystem() {
+    device_->close();
+}
 
 void AudioSystem::sync() {
     mixer_.setListenerVolume(AudioListener::volume());
@@ -24,7 +26,8 @@ void AudioSystem::sync() {
         pose.right = listener->transform().right();
         heard = &pose;
     }
-    for (AudioSource* source : allAudioSources()) source->syncToMixer(mixer_, heard);
+    for (AudioSource* source : allAudioSources())
+        source->syncToMixer(mixer_, heard);
     mixer_.collect();
 }
 
@@ -32,9 +35,12 @@ void AudioSystem::render() {
     sync();
     device_->advance(Time::unscaledDeltaTime());
     // A clip that ended in this frame's sound reads as stopped in this frame already.
-    for (AudioSource* source : allAudioSources()) source->readBack();
+    for (AudioSource* source : allAudioSources())
+        source->readBack();
 }
 
-void AudioSystem::shutdown() { device_->close(); }
+void AudioSystem::shutdown() {
+    device_->close();
+}
 
 } // namespace engine

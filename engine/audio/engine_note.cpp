@@ -13,7 +13,8 @@ constexpr float LOAD_GLIDE_S = 0.06f;
 } // namespace
 
 EngineNote::EngineNote(EngineNoteSettings settings)
-    : settings_(settings), targetSpeed_(settings.idleSpeed), maxSpeed_(settings.maxSpeed), rng_(settings.seed) {
+    : settings_(settings), targetSpeed_(settings.idleSpeed), maxSpeed_(settings.maxSpeed),
+      rng_(settings.seed) {
     settings_.cylinders = std::max(settings_.cylinders, 1);
 }
 
@@ -38,7 +39,8 @@ void EngineNote::generate(float* out, int frames, float sampleRate, float pitch)
     for (int i = 0; i < frames; ++i) {
         speed_ += (targetSpeed - speed_) * speedK;
         load_ += (targetLoad - load_) * loadK;
-        const float rev = std::clamp((speed_ - settings_.idleSpeed) / (maxSpeed - settings_.idleSpeed), 0.0f, 1.0f);
+        const float rev =
+            std::clamp((speed_ - settings_.idleSpeed) / (maxSpeed - settings_.idleSpeed), 0.0f, 1.0f);
         const float firing = speed_ / 60.0f * cylinders / 2.0f * pitch;
 
         phase_ += firing / sampleRate;

@@ -9,12 +9,12 @@
 namespace engine {
 
 struct EngineNoteSettings {
-    int cylinders = 4;          ///< a four-stroke engine fires cylinders / 2 times per revolution
-    float idleSpeed = 800;      ///< rpm the note never drops below
-    float maxSpeed = 6500;      ///< rpm at which the note is brightest
-    float exhaustHz = 110;      ///< resonance of the exhaust pipe, fixed whatever the speed
-    float intakeHz = 460;       ///< resonance of the intake, heard more under load
-    float roughness = 0.05f;    ///< random variation of each firing, 0..1
+    int cylinders = 4;       ///< a four-stroke engine fires cylinders / 2 times per revolution
+    float idleSpeed = 800;   ///< rpm the note never drops below
+    float maxSpeed = 6500;   ///< rpm at which the note is brightest
+    float exhaustHz = 110;   ///< resonance of the exhaust pipe, fixed whatever the speed
+    float intakeHz = 460;    ///< resonance of the intake, heard more under load
+    float roughness = 0.05f; ///< random variation of each firing, 0..1
     std::uint32_t seed = 1;
 };
 
@@ -33,7 +33,9 @@ public:
     void setMaxEngineSpeed(float rpm) { maxSpeed_.store(rpm); }
     [[nodiscard]] float maxEngineSpeed() const { return maxSpeed_.load(); }
     /// 0 (coasting) .. 1 (full load), clamped.
-    void setThrottle(float throttle) { targetThrottle_.store(throttle < 0 ? 0 : (throttle > 1 ? 1 : throttle)); }
+    void setThrottle(float throttle) {
+        targetThrottle_.store(throttle < 0 ? 0 : (throttle > 1 ? 1 : throttle));
+    }
     [[nodiscard]] float throttle() const { return targetThrottle_.load(); }
 
     /// The note's fundamental at `rpm` in Hz: firings per second.

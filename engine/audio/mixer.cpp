@@ -123,9 +123,13 @@ void Mixer::collect() {
     std::erase_if(voices_, [](const std::shared_ptr<Voice>& v) { return v->released(); });
 }
 
-void Mixer::setListenerVolume(float volume) { listenerVolume_.store(std::clamp(volume, 0.0f, 1.0f)); }
+void Mixer::setListenerVolume(float volume) {
+    listenerVolume_.store(std::clamp(volume, 0.0f, 1.0f));
+}
 
-void Mixer::setListenerPaused(bool paused) { listenerPaused_.store(paused); }
+void Mixer::setListenerPaused(bool paused) {
+    listenerPaused_.store(paused);
+}
 
 void Mixer::mix(float* out, int frames) {
     std::lock_guard lock(mutex_);
@@ -135,9 +139,11 @@ void Mixer::mix(float* out, int frames) {
     for (int offset = 0; offset < frames; offset += BLOCK_FRAMES) {
         const int n = std::min(BLOCK_FRAMES, frames - offset);
         std::fill_n(bus_.begin(), n * 2, 0.0f);
-        for (const auto& voice : voices_) mixVoice(*voice, n, listenerVolume, listenerPaused);
+        for (const auto& voice : voices_)
+            mixVoice(*voice, n, listenerVolume, listenerPaused);
         float* dst = out + static_cast<std::size_t>(offset) * 2;
-        for (int i = 0; i < n * 2; ++i) dst[i] = softLimit(bus_[i]);
+        for (int i = 0; i < n * 2; ++i)
+            dst[i] = softLimit(bus_[i]);
     }
 }
 
@@ -172,7 +178,8 @@ void Mixer::mixVoice(Voice& v, int frames, float listenerVolume, bool listenerPa
     float* st = stereo_.data();
     if (v.generator_) {
         v.generator_->generate(mono_.data(), frames, static_cast<float>(sampleRate_), p.pitch);
-        for (int i = 0; i < frames; ++i) st[2 * i] = st[2 * i + 1] = mono_[i];
+        for (int i = 0; i < frames; ++i)
+            st[2 * i] = st[2 * i + 1] = mono_[i];
     } else if (v.clip_ && v.clip_->frames() > 0) {
         const AudioClip& clip = *v.clip_;
         const std::size_t n = clip.frames();

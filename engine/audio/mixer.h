@@ -15,9 +15,9 @@ enum class VoiceState { Stopped, Playing, Paused };
 
 /// How a voice is heard; set from the main thread, applied at the next mixed block.
 struct VoiceParams {
-    float volume = 1;        ///< 0..1 before the listener volume
-    float pitch = 1;         ///< playback speed of a clip, frequency factor of a generator; 0..4
-    float pan = 0;           ///< -1 left .. 1 right
+    float volume = 1; ///< 0..1 before the listener volume
+    float pitch = 1;  ///< playback speed of a clip, frequency factor of a generator; 0..4
+    float pan = 0;    ///< -1 left .. 1 right
     bool loop = false;
     bool ignoreListenerVolume = false;
     bool ignoreListenerPause = false;

@@ -36,20 +36,35 @@ Clip cached(std::string_view key, const std::function<Clip()>& make) {
     return clip;
 }
 
-float impactStrength(int level) { return static_cast<float>(level) / (SoundLibrary::IMPACT_LEVELS - 1); }
+float impactStrength(int level) {
+    return static_cast<float>(level) / (SoundLibrary::IMPACT_LEVELS - 1);
+}
 
 } // namespace
 
-Clip SoundLibrary::tyreSqueal() { return cached("tyre_squeal", [] { return synth::makeTyreSqueal(); }); }
-Clip SoundLibrary::gravelSkid() { return cached("gravel_skid", [] { return synth::makeGravelSkid(); }); }
-Clip SoundLibrary::explosion() { return cached("explosion", [] { return synth::makeExplosion(); }); }
-Clip SoundLibrary::checkpointChime() { return cached("checkpoint_chime", [] { return synth::makeCheckpointChime(); }); }
-Clip SoundLibrary::musicLoop() { return cached("music_loop", [] { return synth::makeMusicLoop(); }); }
-Clip SoundLibrary::engineLoop() { return cached("engine_loop", [] { return synth::makeEngineLoop(); }); }
+Clip SoundLibrary::tyreSqueal() {
+    return cached("tyre_squeal", [] { return synth::makeTyreSqueal(); });
+}
+Clip SoundLibrary::gravelSkid() {
+    return cached("gravel_skid", [] { return synth::makeGravelSkid(); });
+}
+Clip SoundLibrary::explosion() {
+    return cached("explosion", [] { return synth::makeExplosion(); });
+}
+Clip SoundLibrary::checkpointChime() {
+    return cached("checkpoint_chime", [] { return synth::makeCheckpointChime(); });
+}
+Clip SoundLibrary::musicLoop() {
+    return cached("music_loop", [] { return synth::makeMusicLoop(); });
+}
+Clip SoundLibrary::engineLoop() {
+    return cached("engine_loop", [] { return synth::makeEngineLoop(); });
+}
 
 Clip SoundLibrary::impact(float strength) {
     const int level = static_cast<int>(std::lround(std::clamp(strength, 0.0f, 1.0f) * (IMPACT_LEVELS - 1)));
-    return cached("impact_" + std::to_string(level), [level] { return synth::makeImpact(impactStrength(level)); });
+    return cached("impact_" + std::to_string(level),
+                  [level] { return synth::makeImpact(impactStrength(level)); });
 }
 
 Clip SoundLibrary::byName(std::string_view name) {
@@ -67,15 +82,17 @@ Clip SoundLibrary::byName(std::string_view name) {
 }
 
 const std::vector<std::string>& SoundLibrary::names() {
-    static const std::vector<std::string> all = {"tyre_squeal", "gravel_skid",      "impact_light", "impact_medium",
-                                                 "impact_heavy", "explosion",       "checkpoint_chime",
-                                                 "music_loop",   "engine_loop"};
+    static const std::vector<std::string> all = {"tyre_squeal",      "gravel_skid",  "impact_light",
+                                                 "impact_medium",    "impact_heavy", "explosion",
+                                                 "checkpoint_chime", "music_loop",   "engine_loop"};
     return all;
 }
 
 void SoundLibrary::preload() {
-    for (const auto& name : names()) (void)byName(name);
-    for (int level = 0; level < IMPACT_LEVELS; ++level) (void)impact(impactStrength(level));
+    for (const auto& name : names())
+        (void)byName(name);
+    for (int level = 0; level < IMPACT_LEVELS; ++level)
+        (void)impact(impactStrength(level));
 }
 
 } // namespace engine

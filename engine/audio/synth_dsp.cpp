@@ -7,10 +7,12 @@ namespace engine::dsp {
 
 void normalize(std::vector<float>& samples, float peak) {
     float top = 0;
-    for (float s : samples) top = std::max(top, std::fabs(s));
+    for (float s : samples)
+        top = std::max(top, std::fabs(s));
     if (top <= 0) return;
     const float k = peak / top;
-    for (float& s : samples) s *= k;
+    for (float& s : samples)
+        s *= k;
 }
 
 void fadeEnds(std::vector<float>& samples, int channels, int fadeInFrames, int fadeOutFrames) {
@@ -22,7 +24,8 @@ void fadeEnds(std::vector<float>& samples, int channels, int fadeInFrames, int f
             samples[static_cast<std::size_t>(i * channels + c)] *= static_cast<float>(i) / fadeInFrames;
     for (int i = 0; i < fadeOutFrames; ++i)
         for (int c = 0; c < channels; ++c)
-            samples[static_cast<std::size_t>((frames - 1 - i) * channels + c)] *= static_cast<float>(i) / fadeOutFrames;
+            samples[static_cast<std::size_t>((frames - 1 - i) * channels + c)] *=
+                static_cast<float>(i) / fadeOutFrames;
 }
 
 void closeLoop(std::vector<float>& samples, int channels, int fadeFrames) {
@@ -32,7 +35,8 @@ void closeLoop(std::vector<float>& samples, int channels, int fadeFrames) {
     for (int i = 0; i < fadeFrames; ++i) {
         // Equal-power curve keeps the level steady across the seam of uncorrelated material.
         const float t = (static_cast<float>(i) + 0.5f) / fadeFrames;
-        const float in = std::sin(t * std::numbers::pi_v<float> / 2), out = std::cos(t * std::numbers::pi_v<float> / 2);
+        const float in = std::sin(t * std::numbers::pi_v<float> / 2),
+                    out = std::cos(t * std::numbers::pi_v<float> / 2);
         for (int c = 0; c < channels; ++c) {
             float& head = samples[static_cast<std::size_t>(i * channels + c)];
             head = head * in + samples[static_cast<std::size_t>((body + i) * channels + c)] * out;

@@ -51,7 +51,8 @@ struct Svf {
     float low = 0, band = 0, high = 0;
     float a1 = 0, a2 = 0, a3 = 0, k = 1;
     void set(float cutoff, float q, float sampleRate) {
-        const float g = std::tan(std::numbers::pi_v<float> * std::min(cutoff, sampleRate * 0.45f) / sampleRate);
+        const float g =
+            std::tan(std::numbers::pi_v<float> * std::min(cutoff, sampleRate * 0.45f) / sampleRate);
         k = 1 / q;
         a1 = 1 / (1 + g * (g + k));
         a2 = g * a1;
@@ -110,7 +111,9 @@ struct Saw {
 };
 
 /// Equal-tempered frequency of a MIDI note number (69 = A4 = 440 Hz).
-[[nodiscard]] inline float noteHz(float note) { return 440.0f * std::exp2((note - 69) / 12); }
+[[nodiscard]] inline float noteHz(float note) {
+    return 440.0f * std::exp2((note - 69) / 12);
+}
 
 /// Scales `samples` so the loudest one is `peak`.
 void normalize(std::vector<float>& samples, float peak);

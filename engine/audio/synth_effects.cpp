@@ -16,7 +16,9 @@ namespace {
 
 constexpr float SR = static_cast<float>(SAMPLE_RATE);
 
-int framesFor(float seconds) { return static_cast<int>(std::lround(seconds * SR)); }
+int framesFor(float seconds) {
+    return static_cast<int>(std::lround(seconds * SR));
+}
 
 /// A value that wanders: a new random target every `interval` s, approached smoothly.
 struct Wander {
@@ -66,11 +68,12 @@ std::shared_ptr<const AudioClip> makeTyreSqueal(std::uint32_t seed) {
         phaseA -= std::floor(phaseA);
         phaseB -= std::floor(phaseB);
         const float a = dsp::TWO_PI * phaseA, b = dsp::TWO_PI * phaseB;
-        const float tone = std::sin(a) + 0.4f * std::sin(2 * a) + 0.2f * std::sin(3 * a) + 0.08f * std::sin(5 * a) +
-                           0.7f * (std::sin(b) + 0.3f * std::sin(2 * b));
+        const float tone = std::sin(a) + 0.4f * std::sin(2 * a) + 0.2f * std::sin(3 * a) +
+                           0.08f * std::sin(5 * a) + 0.7f * (std::sin(b) + 0.3f * std::sin(2 * b));
         hiss.tick(rng.bipolar());
         const float amp = 0.75f + 0.25f * chatter.next();
-        out[static_cast<std::size_t>(i)] = (tone * 0.45f * (0.8f + 0.2f * grip.next()) + hiss.band * 0.2f) * amp;
+        out[static_cast<std::size_t>(i)] =
+            (tone * 0.45f * (0.8f + 0.2f * grip.next()) + hiss.band * 0.2f) * amp;
     }
     dsp::closeLoop(out, 1, framesFor(fadeSeconds));
     dsp::normalize(out, 0.6f);
@@ -96,7 +99,8 @@ std::shared_ptr<const AudioClip> makeGravelSkid(std::uint32_t seed) {
     // Stones thrown against the body and each other: a dense, uneven patter.
     for (int at = 0; at < n;) {
         at += framesFor(0.002f + 0.012f * rng.unit());
-        addGrain(out, at, 0.003f + 0.006f * rng.unit(), 1400 + 4200 * rng.unit(), 0.2f + 0.5f * rng.unit(), rng);
+        addGrain(out, at, 0.003f + 0.006f * rng.unit(), 1400 + 4200 * rng.unit(), 0.2f + 0.5f * rng.unit(),
+                 rng);
     }
     dsp::closeLoop(out, 1, framesFor(fadeSeconds));
     dsp::normalize(out, 0.6f);
@@ -130,12 +134,12 @@ std::shared_ptr<const AudioClip> makeImpact(float strength, std::uint32_t seed) 
         phase += f / SR;
         const float attack = std::min(1.0f, t / 0.0015f);
         float y = std::sin(dsp::TWO_PI * phase) * std::exp(-t / thudDecay) * attack;
-        y += crackTone.lowpass(rng.bipolar(), (700 + 5000 * s) * std::exp(-t / 0.05f) + 200, SR) * crackLevel *
-             std::exp(-t / crackDecay) * 2 * std::min(1.0f, t / 0.0005f);
+        y += crackTone.lowpass(rng.bipolar(), (700 + 5000 * s) * std::exp(-t / 0.05f) + 200, SR) *
+             crackLevel * std::exp(-t / crackDecay) * 2 * std::min(1.0f, t / 0.0005f);
         if (clank > 0)
             for (int p = 0; p < 5; ++p)
-                y += clank * partialLevel[p] * std::sin(dsp::TWO_PI * partials[p] * t) * std::exp(-t / partialDecay[p]) *
-                     attack * 0.35f;
+                y += clank * partialLevel[p] * std::sin(dsp::TWO_PI * partials[p] * t) *
+                     std::exp(-t / partialDecay[p]) * attack * 0.35f;
         out[static_cast<std::size_t>(i)] = y;
     }
     // Debris of a crash: bits falling and rattling for a while.
@@ -178,8 +182,10 @@ std::shared_ptr<const AudioClip> makeExplosion(std::uint32_t seed) {
         const float boom = std::sin(dsp::TWO_PI * boomPhase) * std::exp(-t / 0.6f) * attack * 0.9f;
         const float bodyEnv = std::exp(-t / 0.7f) * attack;
         const float rumbleEnv = (1 - std::exp(-t / 0.05f)) * std::exp(-t / 1.3f) * 5;
-        out[2 * static_cast<std::size_t>(i)] = boom + bodyL.low * bodyEnv + rumbleL.low * rumbleEnv + nl * crack * 0.8f;
-        out[2 * static_cast<std::size_t>(i) + 1] = boom + bodyR.low * bodyEnv + rumbleR.low * rumbleEnv + nr * crack * 0.8f;
+        out[2 * static_cast<std::size_t>(i)] =
+            boom + bodyL.low * bodyEnv + rumbleL.low * rumbleEnv + nl * crack * 0.8f;
+        out[2 * static_cast<std::size_t>(i) + 1] =
+            boom + bodyR.low * bodyEnv + rumbleR.low * rumbleEnv + nr * crack * 0.8f;
     }
     // Burning debris crackles, thinning out, scattered left and right.
     std::vector<float> grain(static_cast<std::size_t>(framesFor(0.01f)));
@@ -188,7 +194,8 @@ std::shared_ptr<const AudioClip> makeExplosion(std::uint32_t seed) {
         const int at = framesFor(t);
         const float pan = rng.unit();
         std::fill(grain.begin(), grain.end(), 0.0f);
-        addGrain(grain, 0, 0.002f + 0.004f * rng.unit(), 2500 + 4000 * rng.unit(), 0.9f * std::exp(-t / 0.9f), rng);
+        addGrain(grain, 0, 0.002f + 0.004f * rng.unit(), 2500 + 4000 * rng.unit(), 0.9f * std::exp(-t / 0.9f),
+                 rng);
         for (std::size_t i = 0; i < grain.size() && at + static_cast<int>(i) < n; ++i) {
             const std::size_t f = static_cast<std::size_t>(at) + i;
             out[2 * f] += grain[i] * (1 - pan);
@@ -206,7 +213,8 @@ std::shared_ptr<const AudioClip> makeCheckpointChime() {
     std::vector<float> out(static_cast<std::size_t>(n));
     // C6, E6, G6: a major arpeggio reads as "done" in any culture of game sounds.
     const float notes[] = {84, 88, 91};
-    const float ratios[] = {1, 2, 3, 4.2f}, levels[] = {1, 0.35f, 0.12f, 0.06f}, decays[] = {0.6f, 0.35f, 0.2f, 0.08f};
+    const float ratios[] = {1, 2, 3, 4.2f}, levels[] = {1, 0.35f, 0.12f, 0.06f},
+                decays[] = {0.6f, 0.35f, 0.2f, 0.08f};
     for (int k = 0; k < 3; ++k) {
         const float start = 0.075f * static_cast<float>(k);
         const float hz = dsp::noteHz(notes[k]);
@@ -216,7 +224,8 @@ std::shared_ptr<const AudioClip> makeCheckpointChime() {
             const float attack = std::min(1.0f, t / 0.003f);
             float y = 0;
             for (int p = 0; p < 4; ++p)
-                y += levels[p] * std::sin(dsp::TWO_PI * hz * ratios[p] * t) * std::exp(-t / (decays[p] * sustain));
+                y += levels[p] * std::sin(dsp::TWO_PI * hz * ratios[p] * t) *
+                     std::exp(-t / (decays[p] * sustain));
             out[static_cast<std::size_t>(i)] += y * attack * (k == 2 ? 1.0f : 0.8f);
         }
     }

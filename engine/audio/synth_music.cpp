@@ -36,7 +36,9 @@ private:
     std::vector<float> l_, r_;
 };
 
-int at(float seconds) { return static_cast<int>(std::lround(seconds * SR)); }
+int at(float seconds) {
+    return static_cast<int>(std::lround(seconds * SR));
+}
 
 struct Chord {
     float bass;
@@ -64,7 +66,8 @@ void addPad(Ring& ring, const Chord& chord, float start, float length) {
         const int n = at(length + release);
         for (int i = 0; i < n; ++i) {
             const float t = static_cast<float>(i) / SR;
-            const float env = std::min(1.0f, t / 0.35f) * (t > length ? std::exp(-(t - length) / (release * 0.3f)) : 1.0f);
+            const float env =
+                std::min(1.0f, t / 0.35f) * (t > length ? std::exp(-(t - length) / (release * 0.3f)) : 1.0f);
             fl.tick(a.next(hz * 0.996f, SR));
             fr.tick(b.next(hz * 1.004f, SR));
             ring.add(at(start) + i, fl.low * env * 0.09f, fr.low * env * 0.09f);
@@ -120,7 +123,9 @@ void addSnare(Ring& ring, float start, dsp::Rng& rng) {
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / SR;
         f.tick(rng.bipolar());
-        const float y = (f.band * std::exp(-t / 0.06f) * 0.6f + std::sin(dsp::TWO_PI * 185 * t) * std::exp(-t / 0.04f) * 0.3f) * 0.4f;
+        const float y = (f.band * std::exp(-t / 0.06f) * 0.6f +
+                         std::sin(dsp::TWO_PI * 185 * t) * std::exp(-t / 0.04f) * 0.3f) *
+                        0.4f;
         ring.add(at(start) + i, y, y);
     }
 }
@@ -166,8 +171,10 @@ std::shared_ptr<const AudioClip> makeMusicLoop() {
     // Bass figure per bar in eighths: root, octave and fifth, with rests for swing.
     const float bassFigure[8] = {0, -1, 0, 12, -1, 0, 7, 12};
     // Arpeggio shapes, one per chord, over the chord tones an octave up (3 = the root an octave higher).
-    const int arpShapes[4][8] = {{0, 1, 2, 3, 2, 1, 2, 1}, {0, 2, 1, 3, 1, 2, 0, 2},
-                                 {2, 1, 0, 1, 2, 3, 2, 1}, {0, 1, 2, 1, 3, 2, 1, 2}};
+    const int arpShapes[4][8] = {{0, 1, 2, 3, 2, 1, 2, 1},
+                                 {0, 2, 1, 3, 1, 2, 0, 2},
+                                 {2, 1, 0, 1, 2, 3, 2, 1},
+                                 {0, 1, 2, 1, 3, 2, 1, 2}};
     for (int bar = 0; bar < BARS; ++bar) {
         const Chord& chord = CHORDS[bar / 2];
         const float barStart = static_cast<float>(bar * BEATS_PER_BAR) * BEAT;
@@ -182,8 +189,10 @@ std::shared_ptr<const AudioClip> makeMusicLoop() {
         }
         for (int beat = 0; beat < BEATS_PER_BAR; ++beat) {
             const float t = barStart + static_cast<float>(beat) * BEAT;
-            if (beat % 2 == 0) addKick(mix, t);
-            else addSnare(mix, t, rng);
+            if (beat % 2 == 0)
+                addKick(mix, t);
+            else
+                addSnare(mix, t, rng);
         }
         if (bar % 2 == 1) addKick(mix, barStart + 3.5f * BEAT); // a push into the next chord
     }

@@ -17,7 +17,8 @@ TEST(HeadlessAudioDevice, PullsExactlyTheFramesThatPassed) {
     Mixer mixer;
     HeadlessAudioDevice device(true);
     ASSERT_TRUE(device.open(mixer));
-    for (int i = 0; i < 60; ++i) device.advance(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        device.advance(1.0f / 60);
     device.advance(0.0105f);
     device.advance(-1);
     EXPECT_EQ(device.captured().size(), static_cast<std::size_t>(48000 + 504) * 2);
@@ -50,7 +51,8 @@ TEST(SdlAudioDevice, AMissingDriverLogsOneLineAndFallsBackToSilence) {
     auto voice = audio.mixer().createVoice();
     voice->setClip(sine(500, 0.1f));
     voice->play();
-    for (int i = 0; i < 10; ++i) audio.device().advance(1.0f / 60);
+    for (int i = 0; i < 10; ++i)
+        audio.device().advance(1.0f / 60);
     EXPECT_EQ(voice->state(), VoiceState::Stopped);
 }
 

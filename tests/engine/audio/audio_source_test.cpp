@@ -17,7 +17,8 @@ using namespace audio_test;
 
 namespace {
 
-AudioSource& addSource(Scene& s, const std::string& name, std::shared_ptr<const AudioClip> clip, bool loop = true) {
+AudioSource& addSource(Scene& s, const std::string& name, std::shared_ptr<const AudioClip> clip,
+                       bool loop = true) {
     auto& source = s.createObject(name).addComponent<AudioSource>();
     source.setClip(std::move(clip));
     source.loop = loop;
@@ -101,7 +102,8 @@ TEST(AudioSource, PlayOnADisabledSourceWarnsAndStaysSilent) {
     });
     source->play();
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_TRUE(a.h.log().contains(LogLevel::Warning, "Audio: cannot play the disabled audio source on 'Horn'"));
+    EXPECT_TRUE(
+        a.h.log().contains(LogLevel::Warning, "Audio: cannot play the disabled audio source on 'Horn'"));
     EXPECT_EQ(peak(a.run(0.2f)), 0.0f);
 }
 
@@ -169,9 +171,12 @@ TEST(AudioSource, ThreeDSourcesFadeWithDistanceAndPanTowardsTheirSide) {
         float expectedGain;
     };
     const Case cases[] = {
-        {AudioRolloff::Logarithmic, 0.5f, 1},     {AudioRolloff::Logarithmic, 4, 0.5f},
-        {AudioRolloff::Logarithmic, 16, 0.125f}, {AudioRolloff::Logarithmic, 100, 0.125f}, // held past max
-        {AudioRolloff::Linear, 2, 1},             {AudioRolloff::Linear, 9, 0.5f},
+        {AudioRolloff::Logarithmic, 0.5f, 1},
+        {AudioRolloff::Logarithmic, 4, 0.5f},
+        {AudioRolloff::Logarithmic, 16, 0.125f},
+        {AudioRolloff::Logarithmic, 100, 0.125f}, // held past max
+        {AudioRolloff::Linear, 2, 1},
+        {AudioRolloff::Linear, 9, 0.5f},
         {AudioRolloff::Linear, 20, 0},
     };
     for (const Case& c : cases) {
@@ -215,9 +220,7 @@ TEST(AudioSource, WithoutAListenerA3DSourceIsHeardAs2D) {
 TEST(AudioSource, OneShotsLayerOverThePlayingSoundAndEndByThemselves) {
     AudioHarness a;
     AudioSource* source = nullptr;
-    a.h.loadScene("S", [&](Scene& s) {
-        source = &addSource(s, "Car", constant(0.1f, 1), true);
-    });
+    a.h.loadScene("S", [&](Scene& s) { source = &addSource(s, "Car", constant(0.1f, 1), true); });
     a.h.step();
     source->playOneShot(constant(0.2f, 0.2f));
     source->playOneShot(constant(0.2f, 0.2f), 0.5f);
@@ -239,9 +242,7 @@ TEST(AudioSource, DestroyedSourcesFreeTheirVoicesAndANewAppResetsTheListener) {
     {
         AudioHarness a;
         SceneObject* holder = nullptr;
-        a.h.loadScene("S", [&](Scene& s) {
-            holder = &addSource(s, "Gone", sine(200, 1)).sceneObject();
-        });
+        a.h.loadScene("S", [&](Scene& s) { holder = &addSource(s, "Gone", sine(200, 1)).sceneObject(); });
         a.h.step();
         EXPECT_EQ(a.audio->mixer().voiceCount(), 1);
         a.h.scenes().destroy(*holder);

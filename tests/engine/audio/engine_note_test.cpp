@@ -59,8 +59,10 @@ TEST(EngineNote, FollowsSpeedChangesWhilePlaying) {
     EXPECT_NEAR(high / low, 3.0f, 0.12f);
     // No click at the change: the largest step between samples stays near the steady one.
     float across = 0, steady = 0;
-    for (std::size_t i = 1; i < 2400; ++i) across = std::max(across, std::fabs(after[i] - after[i - 1]));
-    for (std::size_t i = 12001; i < after.size(); ++i) steady = std::max(steady, std::fabs(after[i] - after[i - 1]));
+    for (std::size_t i = 1; i < 2400; ++i)
+        across = std::max(across, std::fabs(after[i] - after[i - 1]));
+    for (std::size_t i = 12001; i < after.size(); ++i)
+        steady = std::max(steady, std::fabs(after[i] - after[i - 1]));
     EXPECT_LT(across, steady * 1.5f);
 }
 

@@ -94,11 +94,8 @@ TEST(Mixer, ListenerVolumeAndPauseSpareVoicesThatIgnoreThem) {
         float soundLevel, musicLevel, menuLevel; // relative rms heard
     };
     const Case cases[] = {
-        {1, false, 1, 1, 1},
-        {0.5f, false, 0.5f, 1, 0.5f},
-        {0, false, 0, 1, 0},
-        {1, true, 0, 0, 1},
-        {0, true, 0, 0, 0},
+        {1, false, 1, 1, 1}, {0.5f, false, 0.5f, 1, 0.5f}, {0, false, 0, 1, 0},
+        {1, true, 0, 0, 1},  {0, true, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "volume " << c.listenerVolume << " paused " << c.listenerPaused);
@@ -130,10 +127,12 @@ TEST(Mixer, LimiterLeavesNormalLevelsAloneAndKeepsLoudSumsInside) {
 
     Mixer loud;
     std::vector<std::shared_ptr<Voice>> voices;
-    for (int i = 0; i < 16; ++i) voices.push_back(start(loud, sine(100 + 37 * i, 1, 1.0f), {.loop = true}));
+    for (int i = 0; i < 16; ++i)
+        voices.push_back(start(loud, sine(100 + 37 * i, 1, 1.0f), {.loop = true}));
     const auto hot = loud.render(0.5);
     EXPECT_LT(peak(hot), 1.0f);
-    for (float s : hot) ASSERT_TRUE(std::isfinite(s));
+    for (float s : hot)
+        ASSERT_TRUE(std::isfinite(s));
     // The curve is smooth and keeps order: louder in, louder out, never past 1.
     float previous = 0;
     for (float x = 0; x <= 20; x += 0.05f) {

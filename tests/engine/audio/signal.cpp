@@ -8,20 +8,23 @@ namespace audio_test {
 std::vector<float> channel(const std::vector<float>& stereo, int ch, std::size_t begin, std::size_t end) {
     end = std::min(end, stereo.size() / 2);
     std::vector<float> out;
-    for (std::size_t i = begin; i < end; ++i) out.push_back(stereo[2 * i + static_cast<std::size_t>(ch)]);
+    for (std::size_t i = begin; i < end; ++i)
+        out.push_back(stereo[2 * i + static_cast<std::size_t>(ch)]);
     return out;
 }
 
 float rms(const std::vector<float>& x) {
     if (x.empty()) return 0;
     double sum = 0;
-    for (float v : x) sum += static_cast<double>(v) * v;
+    for (float v : x)
+        sum += static_cast<double>(v) * v;
     return static_cast<float>(std::sqrt(sum / static_cast<double>(x.size())));
 }
 
 float peak(const std::vector<float>& x) {
     float p = 0;
-    for (float v : x) p = std::max(p, std::fabs(v));
+    for (float v : x)
+        p = std::max(p, std::fabs(v));
     return p;
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 std::vector<float> mono(const AudioClip& clip) {
     std::vector<float> out(clip.frames());
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = clip.sample(i, 0);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = clip.sample(i, 0);
     return out;
 }
 
@@ -42,9 +43,9 @@ TEST(SoundLibrary, EverySoundIsCleanAndShapedForItsUse) {
         double minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {"tyre_squeal", true, 1, 1.5, 4},   {"gravel_skid", true, 1, 1.5, 4},
-        {"impact_light", false, 1, 0.2, 0.6}, {"impact_medium", false, 1, 0.3, 1},
-        {"impact_heavy", false, 1, 0.5, 1.5}, {"explosion", false, 2, 2, 5},
+        {"tyre_squeal", true, 1, 1.5, 4},       {"gravel_skid", true, 1, 1.5, 4},
+        {"impact_light", false, 1, 0.2, 0.6},   {"impact_medium", false, 1, 0.3, 1},
+        {"impact_heavy", false, 1, 0.5, 1.5},   {"explosion", false, 2, 2, 5},
         {"checkpoint_chime", false, 1, 0.5, 2}, {"music_loop", true, 2, 8, 40},
         {"engine_loop", true, 1, 1, 4},
     };
@@ -97,18 +98,21 @@ TEST(SoundLibrary, TheExplosionBlastsThenRumblesAway) {
     const std::size_t rate = static_cast<std::size_t>(clip->sampleRate());
     const std::vector<float> blast(x.begin(), x.begin() + rate / 4), tail(x.begin() + 2 * rate, x.end());
     EXPECT_GT(rms(blast), rms(tail) * 4);
-    EXPECT_GT(brightness(blast, 48000), brightness(tail, 48000) * 2) << "the flash is bright, the rumble deep";
+    EXPECT_GT(brightness(blast, 48000), brightness(tail, 48000) * 2)
+        << "the flash is bright, the rumble deep";
     EXPECT_GT(rms(tail), 0.002f) << "and the rumble is still there after two seconds";
     // Two noise streams: left and right differ, so it sounds wide.
     float difference = 0;
-    for (std::size_t i = 0; i < rate; ++i) difference = std::max(difference, std::fabs(clip->sample(i, 0) - clip->sample(i, 1)));
+    for (std::size_t i = 0; i < rate; ++i)
+        difference = std::max(difference, std::fabs(clip->sample(i, 0) - clip->sample(i, 1)));
     EXPECT_GT(difference, 0.05f);
 }
 
 TEST(SoundLibrary, TheEngineLoopHoldsItsNoteAndTheChimeRingsHigh) {
     const auto engineLoop = synth::makeEngineLoop(1800, 0.5f);
     const auto note = mono(*engineLoop);
-    EXPECT_NEAR(fundamentalHz(std::vector<float>(note.begin(), note.begin() + 24000), 48000, 20), 60.0f, 1.5f);
+    EXPECT_NEAR(fundamentalHz(std::vector<float>(note.begin(), note.begin() + 24000), 48000, 20), 60.0f,
+                1.5f);
     // The chime is a bell: its energy sits far above the engine's and the music's bass.
     EXPECT_GT(brightness(mono(*SoundLibrary::checkpointChime()), 48000), 0.5f);
     EXPECT_GT(zeroCrossingHz(mono(*SoundLibrary::checkpointChime()), 48000), 900.0f);
