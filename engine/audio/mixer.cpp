@@ -212,6 +212,7 @@ void Mixer::mixVoice(Voice& v, int frames, float listenerVolume, bool listenerPa
         }
         std::fill(st + 2 * i, st + 2 * frames, 0.0f);
     } else {
+        v.state_ = VoiceState::Stopped; // nothing to play: over at once
         return;
     }
 

@@ -156,3 +156,13 @@ TEST(Mixer, ReleasedVoicesLeaveTheMix) {
     EXPECT_EQ(mixer.voiceCount(), 1);
     EXPECT_FLOAT_EQ(out[100], 0.2f);
 }
+
+TEST(Mixer, AVoiceWithNothingToPlayStopsAtOnce) {
+    Mixer mixer;
+    auto empty = start(mixer, AudioClip::make("empty", 1, RATE, {}));
+    auto none = start(mixer, nullptr);
+    const auto out = mixer.render(0.01);
+    EXPECT_EQ(empty->state(), VoiceState::Stopped);
+    EXPECT_EQ(none->state(), VoiceState::Stopped);
+    EXPECT_EQ(peak(out), 0.0f);
+}
