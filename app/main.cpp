@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
     // Opened before the application so the last hooks of its objects still reach the disk.
     engine::AppPaths::setCurrent(engine::AppPaths::resolve(options.dataDir));
     engine::StoreSession stores(engine::AppPaths::current().data);
+    // The log of the last run stays next to the saved data, for bug reports.
+    auto logFile = std::make_shared<engine::FileSink>((engine::AppPaths::current().data / "varok.log").string(),
+                                                      /*truncate=*/true);
+    if (logFile->isOpen()) engine::Log::instance().addSink(logFile);
     engine::Application application;
     BootProbe* probe = nullptr;
     application.scenes().addScene({"Boot", [&](engine::Scene& scene) {

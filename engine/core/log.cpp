@@ -19,7 +19,7 @@ void StderrSink::write(LogLevel level, std::string_view message) {
                  message.data());
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+FileSink::FileSink(const std::string& path, bool truncate) : file_(std::fopen(path.c_str(), truncate ? "w" : "a")) {}
 
 FileSink::~FileSink() {
     if (file_) std::fclose(file_);

@@ -32,7 +32,8 @@ private:
 /// Appends lines to a file, flushed per line so a crash keeps everything written so far.
 class FileSink final : public LogSink {
 public:
-    explicit FileSink(const std::string& path);
+    /// Appends to `path`, or starts it afresh when `truncate`.
+    explicit FileSink(const std::string& path, bool truncate = false);
     ~FileSink() override;
     [[nodiscard]] bool isOpen() const { return file_ != nullptr; }
     void write(LogLevel level, std::string_view message) override;
