@@ -2,6 +2,7 @@
 #include "app/options.h"
 #include "engine/app/application.h"
 #include "engine/app/headless_backend.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
 #include "engine/storage/app_paths.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
                                                       /*truncate=*/true);
     if (logFile->isOpen()) engine::Log::instance().addSink(logFile);
     engine::Application application;
+    application.addSubsystem(std::make_unique<engine::AudioSystem>()); // headless: silent, paced by frames
     BootProbe* probe = nullptr;
     application.scenes().addScene({"Boot", [&](engine::Scene& scene) {
                                        probe = &scene.createObject("Boot").addComponent<BootProbe>();
