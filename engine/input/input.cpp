@@ -35,6 +35,8 @@ Touch Input::getTouch(int index) {
     return list[static_cast<std::size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() { return s() ? s()->touches() : NO_TOUCHES; }
+const std::vector<Touch>& Input::touches() {
+    return s() ? s()->touches() : NO_TOUCHES;
+}
 
 } // namespace engine

@@ -42,8 +42,8 @@ std::vector<AxisDefinition> defaultAxes() {
     keys("Horizontal", Key::LeftArrow, Key::RightArrow, Key::A, Key::D, GamepadButton::DpadLeft,
          GamepadButton::DpadRight, 3, 3);
     pad("Horizontal", GamepadAxis::LeftX, false);
-    keys("Vertical", Key::DownArrow, Key::UpArrow, Key::S, Key::W, GamepadButton::DpadDown, GamepadButton::DpadUp,
-         3, 3);
+    keys("Vertical", Key::DownArrow, Key::UpArrow, Key::S, Key::W, GamepadButton::DpadDown,
+         GamepadButton::DpadUp, 3, 3);
     pad("Vertical", GamepadAxis::LeftY, false);
     pad("Vertical", GamepadAxis::TriggerRight, false);
     pad("Vertical", GamepadAxis::TriggerLeft, true);

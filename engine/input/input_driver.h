@@ -27,7 +27,9 @@ public:
     /// A named axis held at `value` until `clearAxis`.
     void setAxis(std::string_view axis, float value) { system_->setVirtualAxis(axis, value); }
     void clearAxis(std::string_view axis) { system_->clearVirtualAxis(axis); }
-    void setGamepadAxis(GamepadAxis axis, float value, int pad = 0) { system_->gamepadAxis(pad, axis, value); }
+    void setGamepadAxis(GamepadAxis axis, float value, int pad = 0) {
+        system_->gamepadAxis(pad, axis, value);
+    }
     void setGamepadButton(GamepadButton button, bool down, int pad = 0) {
         system_->gamepadButton(pad, button, down);
     }

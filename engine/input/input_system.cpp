@@ -47,7 +47,9 @@ void InputSystem::keyUp(Key key) {
     if (key != Key::None && key != Key::Count) press(pendingKeys_[idx(key)], false);
 }
 
-void InputSystem::text(std::string_view utf8) { pendingText_.append(utf8); }
+void InputSystem::text(std::string_view utf8) {
+    pendingText_.append(utf8);
+}
 
 void InputSystem::mouseMoved(const Vec2& position) {
     mouse_.pendingPosition = position;
@@ -61,7 +63,9 @@ void InputSystem::mouseButton(MouseButton button, bool down) {
     press(mouse_.pending[midx(button)], down);
 }
 
-void InputSystem::mouseWheel(const Vec2& steps) { mouse_.pendingWheel += steps; }
+void InputSystem::mouseWheel(const Vec2& steps) {
+    mouse_.pendingWheel += steps;
+}
 
 InputSystem::PendingTouch* InputSystem::findTouch(std::int64_t finger) {
     for (auto& t : pendingTouches_)
@@ -120,13 +124,18 @@ void InputSystem::gamepadButton(int pad, GamepadButton button, bool down) {
     press(p.pending[static_cast<std::size_t>(button)], down);
 }
 
-void InputSystem::acceleration(const Vec3& g) { pendingAcceleration_ = g; }
+void InputSystem::acceleration(const Vec3& g) {
+    pendingAcceleration_ = g;
+}
 
 void InputSystem::focusLost() {
-    for (auto& k : pendingKeys_) press(k, false);
-    for (auto& b : mouse_.pending) press(b, false);
+    for (auto& k : pendingKeys_)
+        press(k, false);
+    for (auto& b : mouse_.pending)
+        press(b, false);
     for (auto& pad : pads_) {
-        for (auto& b : pad.pending) press(b, false);
+        for (auto& b : pad.pending)
+            press(b, false);
         pad.axes.fill(0);
     }
     for (auto& t : pendingTouches_)
@@ -150,10 +159,13 @@ void InputSystem::clearVirtualAxis(std::string_view axis) {
 
 void InputSystem::beginFrame() {
     const float dt = Time::unscaledDeltaTime();
-    for (std::size_t i = 0; i < keys_.size(); ++i) advance(pendingKeys_[i], keys_[i]);
-    for (std::size_t i = 0; i < mouse_.buttons.size(); ++i) advance(mouse_.pending[i], mouse_.buttons[i]);
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        advance(pendingKeys_[i], keys_[i]);
+    for (std::size_t i = 0; i < mouse_.buttons.size(); ++i)
+        advance(mouse_.pending[i], mouse_.buttons[i]);
     for (auto& pad : pads_)
-        for (std::size_t i = 0; i < pad.buttons.size(); ++i) advance(pad.pending[i], pad.buttons[i]);
+        for (std::size_t i = 0; i < pad.buttons.size(); ++i)
+            advance(pad.pending[i], pad.buttons[i]);
     mouse_.delta = mouse_.pendingPosition - mouse_.position;
     mouse_.position = mouse_.pendingPosition;
     mouse_.wheel = mouse_.pendingWheel;
@@ -196,8 +208,9 @@ void InputSystem::updateTouches(float dt) {
 bool InputSystem::heldSource(Key k, GamepadButton b) const {
     if (k != Key::None && keys_[idx(k)].held) return true;
     if (b == GamepadButton::None) return false;
-    return std::any_of(pads_.begin(), pads_.end(),
-                       [b](const Pad& p) { return p.connected && p.buttons[static_cast<std::size_t>(b)].held; });
+    return std::any_of(pads_.begin(), pads_.end(), [b](const Pad& p) {
+        return p.connected && p.buttons[static_cast<std::size_t>(b)].held;
+    });
 }
 
 bool InputSystem::edgeSource(Key k, GamepadButton b, bool down) const {
@@ -210,8 +223,10 @@ bool InputSystem::edgeSource(Key k, GamepadButton b, bool down) const {
 }
 
 float InputSystem::keyTarget(const AxisDefinition& a) const {
-    const bool pos = heldSource(a.positiveKey, a.positiveButton) || heldSource(a.altPositiveKey, GamepadButton::None);
-    const bool neg = heldSource(a.negativeKey, a.negativeButton) || heldSource(a.altNegativeKey, GamepadButton::None);
+    const bool pos =
+        heldSource(a.positiveKey, a.positiveButton) || heldSource(a.altPositiveKey, GamepadButton::None);
+    const bool neg =
+        heldSource(a.negativeKey, a.negativeButton) || heldSource(a.altNegativeKey, GamepadButton::None);
     return (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
 }
 
@@ -231,8 +246,10 @@ float InputSystem::sourceValue(std::size_t i, bool raw) const {
             const float s = p.axes[static_cast<std::size_t>(a.gamepadAxis)];
             if (std::abs(s) > std::abs(v)) v = s;
         }
-        if (std::abs(v) < a.dead) v = 0;
-        else if (a.dead > 0 && a.dead < 1) v = std::copysign((std::abs(v) - a.dead) / (1 - a.dead), v);
+        if (std::abs(v) < a.dead)
+            v = 0;
+        else if (a.dead > 0 && a.dead < 1)
+            v = std::copysign((std::abs(v) - a.dead) / (1 - a.dead), v);
         break;
     }
     return a.invert ? -v : v;
@@ -262,8 +279,12 @@ float InputSystem::combined(std::string_view name, bool raw) const {
     return best;
 }
 
-float InputSystem::axis(std::string_view name) const { return combined(name, false); }
-float InputSystem::axisRaw(std::string_view name) const { return combined(name, true); }
+float InputSystem::axis(std::string_view name) const {
+    return combined(name, false);
+}
+float InputSystem::axisRaw(std::string_view name) const {
+    return combined(name, true);
+}
 
 bool InputSystem::axisExists(std::string_view name) const {
     return std::any_of(axes_.begin(), axes_.end(), [&](const AxisDefinition& a) { return a.name == name; });
@@ -284,7 +305,8 @@ bool InputSystem::button(std::string_view name) const {
 bool InputSystem::buttonDown(std::string_view name) const {
     for (const auto& a : axes_)
         if (a.name == name && a.source == AxisSource::KeyOrButton &&
-            (edgeSource(a.positiveKey, a.positiveButton, true) || edgeSource(a.altPositiveKey, GamepadButton::None, true)))
+            (edgeSource(a.positiveKey, a.positiveButton, true) ||
+             edgeSource(a.altPositiveKey, GamepadButton::None, true)))
             return true;
     return false;
 }

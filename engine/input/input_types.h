@@ -28,8 +28,23 @@ enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight
 inline constexpr int GAMEPAD_AXIS_COUNT = static_cast<int>(GamepadAxis::Count);
 
 enum class GamepadButton {
-    South, East, West, North, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight, None, Count = None
+    South,
+    East,
+    West,
+    North,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    None,
+    Count = None
 };
 inline constexpr int GAMEPAD_BUTTON_COUNT = static_cast<int>(GamepadButton::Count);
 inline constexpr int MAX_GAMEPADS = 4;

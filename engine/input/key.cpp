@@ -7,10 +7,9 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::string_view, KEY_COUNT> NAMES = {
-    "none",
+constexpr std::array<std::string_view, KEY_COUNT> NAMES = {"none",
 #define VAROK_KEY_NAME(id, name) name,
-    VAROK_KEYS(VAROK_KEY_NAME)
+                                                           VAROK_KEYS(VAROK_KEY_NAME)
 #undef VAROK_KEY_NAME
 };
 

@@ -5,6 +5,7 @@
 
 namespace engine {
 
+// clang-format off
 // One list drives the enumeration and the name table, so they cannot drift apart.
 #define VAROK_KEYS(X)                                                                                        \
     X(Backspace, "backspace") X(Tab, "tab") X(Return, "return") X(Escape, "escape") X(Space, "space")        \
@@ -31,8 +32,10 @@ enum class Key : unsigned char {
 #define VAROK_KEY_ENUM(id, name) id,
     VAROK_KEYS(VAROK_KEY_ENUM)
 #undef VAROK_KEY_ENUM
-        Count
+    Count
 };
+
+// clang-format on
 
 inline constexpr int KEY_COUNT = static_cast<int>(Key::Count);
 

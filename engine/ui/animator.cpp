@@ -13,7 +13,9 @@ void Animator::addParameter(std::string name, AnimatorParameterType type, float 
         visibility_ = defaultValue != 0 ? 1.0f : 0.0f;
 }
 
-bool Animator::hasParameter(std::string_view name) const { return find(name) != nullptr; }
+bool Animator::hasParameter(std::string_view name) const {
+    return find(name) != nullptr;
+}
 
 const Animator::Parameter* Animator::find(std::string_view name) const {
     for (const auto& p : parameters_)
@@ -24,7 +26,8 @@ const Animator::Parameter* Animator::find(std::string_view name) const {
 void Animator::set(std::string_view name, AnimatorParameterType type, float value) {
     auto* p = const_cast<Parameter*>(find(name));
     if (!p || p->type != type) {
-        logWarning("Animator: parameter '" + std::string(name) + "' does not exist on '" + this->name() + "'");
+        logWarning("Animator: parameter '" + std::string(name) + "' does not exist on '" + this->name() +
+                   "'");
         return;
     }
     if (p->value == value) return;

@@ -26,10 +26,16 @@ public:
     void addParameter(std::string name, AnimatorParameterType type, float defaultValue = 0);
     [[nodiscard]] bool hasParameter(std::string_view name) const;
 
-    void setBool(std::string_view name, bool value) { set(name, AnimatorParameterType::Bool, value ? 1.0f : 0.0f); }
-    [[nodiscard]] bool getBool(std::string_view name) const { return get(name, AnimatorParameterType::Bool) != 0; }
+    void setBool(std::string_view name, bool value) {
+        set(name, AnimatorParameterType::Bool, value ? 1.0f : 0.0f);
+    }
+    [[nodiscard]] bool getBool(std::string_view name) const {
+        return get(name, AnimatorParameterType::Bool) != 0;
+    }
     void setFloat(std::string_view name, float value) { set(name, AnimatorParameterType::Float, value); }
-    [[nodiscard]] float getFloat(std::string_view name) const { return get(name, AnimatorParameterType::Float); }
+    [[nodiscard]] float getFloat(std::string_view name) const {
+        return get(name, AnimatorParameterType::Float);
+    }
     void setInteger(std::string_view name, int value) {
         set(name, AnimatorParameterType::Int, static_cast<float>(value));
     }

@@ -21,13 +21,16 @@ std::vector<Canvas*>& registry() {
 }
 const StaticReset resetRegistry{[] { registry().clear(); }};
 
-void unregister(Canvas* c) { std::erase(registry(), c); }
+void unregister(Canvas* c) {
+    std::erase(registry(), c);
+}
 
 void collect(const SceneObject& o, std::vector<Graphic*>& out) {
     if (!o.activeInHierarchy()) return;
     for (const auto& c : o.components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) out.push_back(g);
-    for (const SceneObject* child : o.children()) collect(*child, out);
+    for (const SceneObject* child : o.children())
+        collect(*child, out);
 }
 
 } // namespace
@@ -35,8 +38,12 @@ void collect(const SceneObject& o, std::vector<Graphic*>& out) {
 void Canvas::OnEnable() {
     if (std::find(registry().begin(), registry().end(), this) == registry().end()) registry().push_back(this);
 }
-void Canvas::OnDisable() { unregister(this); }
-void Canvas::OnDestroy() { unregister(this); }
+void Canvas::OnDisable() {
+    unregister(this);
+}
+void Canvas::OnDestroy() {
+    unregister(this);
+}
 
 bool Canvas::isRootCanvas() const {
     for (const SceneObject* o = sceneObject().parent(); o; o = o->parent())
@@ -49,7 +56,9 @@ Camera* Canvas::screenCamera() const {
     return c && c->isActiveAndEnabled() ? c : nullptr;
 }
 
-bool Canvas::drivesRectangle() const { return renderMode != CanvasRenderMode::WorldSpace && isRootCanvas(); }
+bool Canvas::drivesRectangle() const {
+    return renderMode != CanvasRenderMode::WorldSpace && isRootCanvas();
+}
 
 Camera* Canvas::eventCamera() const {
     switch (renderMode) {
@@ -126,13 +135,16 @@ void Canvas::rootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
     std::sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
 }
 
-void Canvas::graphicsInDrawOrder(std::vector<Graphic*>& out) const { collect(sceneObject(), out); }
+void Canvas::graphicsInDrawOrder(std::vector<Graphic*>& out) const {
+    collect(sceneObject(), out);
+}
 
 void Canvas::allGraphicsInDrawOrder(std::vector<Graphic*>& out) {
     static thread_local std::vector<Canvas*> canvases;
     rootCanvasesInDrawOrder(canvases);
     out.clear();
-    for (const Canvas* c : canvases) c->graphicsInDrawOrder(out);
+    for (const Canvas* c : canvases)
+        c->graphicsInDrawOrder(out);
 }
 
 } // namespace engine

@@ -17,7 +17,7 @@ enum class CanvasRenderMode {
 };
 
 enum class CanvasScaleMode {
-    ConstantPixelSize, ///< one canvas unit is `scaleFactor` pixels
+    ConstantPixelSize,   ///< one canvas unit is `scaleFactor` pixels
     ScaleWithScreenSize, ///< the reference resolution is stretched to the screen
 };
 

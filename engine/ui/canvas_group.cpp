@@ -6,8 +6,7 @@ namespace engine {
 
 namespace {
 
-template <class F>
-void forGroups(const SceneObject& object, F visit) {
+template <class F> void forGroups(const SceneObject& object, F visit) {
     for (const SceneObject* o = &object; o; o = o->parent())
         for (const auto& c : o->components())
             if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->isActiveAndEnabled()) {

@@ -11,16 +11,14 @@ namespace engine {
 
 namespace {
 
-template <class H>
-bool hasHandler(const SceneObject& o) {
+template <class H> bool hasHandler(const SceneObject& o) {
     for (const auto& c : o.components())
         if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return true;
     return false;
 }
 
 /// The innermost object from `o` upwards with an `H` handler.
-template <class H>
-SceneObject* handlerObject(SceneObject* o) {
+template <class H> SceneObject* handlerObject(SceneObject* o) {
     for (; o; o = o->parent())
         if (o->activeInHierarchy() && hasHandler<H>(*o)) return o;
     return nullptr;
@@ -28,8 +26,7 @@ SceneObject* handlerObject(SceneObject* o) {
 
 /// Calls every `H` handler on `o`; a handler may change the scene, so each is checked again
 /// just before its call.
-template <class H, class F>
-bool execute(SceneObject* o, F call) {
+template <class H, class F> bool execute(SceneObject* o, F call) {
     if (!o || !o->activeInHierarchy()) return false;
     std::vector<Ref<Component>> targets;
     for (const auto& c : o->components())
@@ -39,8 +36,7 @@ bool execute(SceneObject* o, F call) {
     return !targets.empty();
 }
 
-template <class H, class F>
-SceneObject* executeHierarchy(SceneObject* o, F call) {
+template <class H, class F> SceneObject* executeHierarchy(SceneObject* o, F call) {
     SceneObject* target = handlerObject<H>(o);
     execute<H>(target, call);
     return target;
@@ -55,7 +51,9 @@ SceneObject* commonRoot(SceneObject* a, SceneObject* b) {
 
 } // namespace
 
-EventSystem::EventSystem() : previous_(current_) { current_ = this; }
+EventSystem::EventSystem() : previous_(current_) {
+    current_ = this;
+}
 
 EventSystem::~EventSystem() {
     if (current_ == this) current_ = previous_;
@@ -65,7 +63,9 @@ void EventSystem::addRaycaster(PointerRaycaster& r) {
     if (std::find(raycasters_.begin(), raycasters_.end(), &r) == raycasters_.end()) raycasters_.push_back(&r);
 }
 
-void EventSystem::removeRaycaster(PointerRaycaster& r) { std::erase(raycasters_, &r); }
+void EventSystem::removeRaycaster(PointerRaycaster& r) {
+    std::erase(raycasters_, &r);
+}
 
 const PointerEventData* EventSystem::pointerData(int id) const {
     for (const auto& p : pointers_)
@@ -106,14 +106,17 @@ void EventSystem::raycastAll(const Vec2& screen, std::vector<RaycastResult>& out
         for (Graphic* g : graphics_) {
             ++order;
             if (seen && g->raycastTarget && g->hitTest(screen, cam))
-                out.push_back({Ref<SceneObject>(g->sceneObject()), Ref<Graphic>(g), Ref<Camera>(cam), screen, order});
+                out.push_back(
+                    {Ref<SceneObject>(g->sceneObject()), Ref<Graphic>(g), Ref<Camera>(cam), screen, order});
         }
     }
-    std::sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
+    std::sort(out.begin(), out.end(),
+              [](const RaycastResult& a, const RaycastResult& b) { return a.order > b.order; });
     for (PointerRaycaster* r : raycasters_) {
         const std::size_t first = out.size();
         r->raycast(screen, out);
-        for (std::size_t i = first; i < out.size(); ++i) out[i].order = -static_cast<int>(i);
+        for (std::size_t i = first; i < out.size(); ++i)
+            out[i].order = -static_cast<int>(i);
     }
 }
 
@@ -126,12 +129,14 @@ void EventSystem::beginFrame() {
     const InputSystem* input = Input::current();
     if (!input) return;
     const std::vector<Touch>& touches = input->touches();
-    for (const Touch& t : touches) processTouch(t);
+    for (const Touch& t : touches)
+        processTouch(t);
     // Fingers that vanished without an end are let go.
     for (std::size_t i = pointers_.size(); i-- > 0;) {
         const int id = pointers_[i]->pointerId;
         if (id < 0) continue;
-        const bool present = std::any_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+        const bool present =
+            std::any_of(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; });
         if (!present) {
             enterAndExit(*pointers_[i], nullptr);
             removePointer(id);
@@ -165,7 +170,8 @@ void EventSystem::processMouse(const InputSystem& input) {
     data.position = input.mousePosition();
     data.scrollDelta = input.mouseScrollDelta();
     raycastPointer(data);
-    processPress(data, input.mouseButtonDown(MouseButton::Left), input.mouseButtonUp(MouseButton::Left), false);
+    processPress(data, input.mouseButtonDown(MouseButton::Left), input.mouseButtonUp(MouseButton::Left),
+                 false);
     processMove(data);
     processDrag(data);
     if (data.scrollDelta != Vec2(0))
@@ -197,15 +203,16 @@ void EventSystem::processPress(PointerEventData& data, bool pressed, bool releas
         data.rawPointerPress = over;
         data.lastPress = pressedObject;
         data.pointerDrag = handlerObject<DragHandler>(over);
-        execute<InitializePotentialDragHandler>(data.pointerDrag.get(), [&](InitializePotentialDragHandler& h) {
-            h.onInitializePotentialDrag(data);
-        });
+        execute<InitializePotentialDragHandler>(
+            data.pointerDrag.get(),
+            [&](InitializePotentialDragHandler& h) { h.onInitializePotentialDrag(data); });
     }
     if (released) {
         execute<PointerUpHandler>(data.pointerPress.get(), [&](PointerUpHandler& h) { h.onPointerUp(data); });
         SceneObject* clickTarget = handlerObject<PointerClickHandler>(over);
         if (data.eligibleForClick && data.pointerPress && data.pointerPress.get() == clickTarget)
-            execute<PointerClickHandler>(clickTarget, [&](PointerClickHandler& h) { h.onPointerClick(data); });
+            execute<PointerClickHandler>(clickTarget,
+                                         [&](PointerClickHandler& h) { h.onPointerClick(data); });
         if (data.dragging)
             execute<EndDragHandler>(data.pointerDrag.get(), [&](EndDragHandler& h) { h.onEndDrag(data); });
         data.eligibleForClick = false;
@@ -222,7 +229,9 @@ void EventSystem::processPress(PointerEventData& data, bool pressed, bool releas
     }
 }
 
-void EventSystem::processMove(PointerEventData& data) { enterAndExit(data, data.pointerCurrentRaycast.object.get()); }
+void EventSystem::processMove(PointerEventData& data) {
+    enterAndExit(data, data.pointerCurrentRaycast.object.get());
+}
 
 void EventSystem::processDrag(PointerEventData& data) {
     if (!data.isPointerMoving() || !data.pointerDrag) return;
@@ -230,7 +239,8 @@ void EventSystem::processDrag(PointerEventData& data) {
         const Vec2 moved = data.position - data.pressPosition;
         const bool far = glm::dot(moved, moved) >= pixelDragThreshold * pixelDragThreshold;
         if (!data.useDragThreshold || far) {
-            execute<BeginDragHandler>(data.pointerDrag.get(), [&](BeginDragHandler& h) { h.onBeginDrag(data); });
+            execute<BeginDragHandler>(data.pointerDrag.get(),
+                                      [&](BeginDragHandler& h) { h.onBeginDrag(data); });
             data.dragging = true;
         }
     }

@@ -9,8 +9,18 @@
 
 namespace engine {
 
-enum class EventTriggerType { PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, BeginDrag, Drag,
-                              EndDrag, Scroll, Count };
+enum class EventTriggerType {
+    PointerEnter,
+    PointerExit,
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    BeginDrag,
+    Drag,
+    EndDrag,
+    Scroll,
+    Count
+};
 
 /// Takes every kind of pointer event on its object (so events do not pass on to a parent) and
 /// calls the callbacks registered for that kind, in the order registered.
@@ -34,7 +44,8 @@ public:
         return entries_[static_cast<std::size_t>(type)];
     }
     void removeAllListeners() {
-        for (auto& e : entries_) e.removeAllListeners();
+        for (auto& e : entries_)
+            e.removeAllListeners();
     }
 
     void onPointerEnter(PointerEventData& d) override { fire(EventTriggerType::PointerEnter, d); }

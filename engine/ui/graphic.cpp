@@ -9,11 +9,17 @@
 
 namespace engine {
 
-void Graphic::Awake() { (void)rectTransform(); }
+void Graphic::Awake() {
+    (void)rectTransform();
+}
 
-RectTransform& Graphic::rectTransform() const { return rectTransformOf(sceneObject()); }
+RectTransform& Graphic::rectTransform() const {
+    return rectTransformOf(sceneObject());
+}
 
-Canvas* Graphic::canvas() const { return rectTransform().rootCanvas(); }
+Canvas* Graphic::canvas() const {
+    return rectTransform().rootCanvas();
+}
 
 bool Graphic::isDrawn() const {
     const Canvas* c = canvas();
@@ -26,9 +32,13 @@ Color Graphic::drawColor() const {
     return c;
 }
 
-std::array<Vec2, 4> Graphic::screenCorners() const { return engine::screenCorners(rectTransform()); }
+std::array<Vec2, 4> Graphic::screenCorners() const {
+    return engine::screenCorners(rectTransform());
+}
 
-Rect Graphic::screenRect() const { return screenRectOf(rectTransform()); }
+Rect Graphic::screenRect() const {
+    return screenRectOf(rectTransform());
+}
 
 std::optional<Rect> Graphic::screenClipRect() const {
     std::optional<Rect> clip;

@@ -46,7 +46,8 @@ public:
 
 protected:
     Graphic() = default;
-    Graphic(const Graphic& other) : Component(other), color(other.color), raycastTarget(other.raycastTarget) {}
+    Graphic(const Graphic& other)
+        : Component(other), color(other.color), raycastTarget(other.raycastTarget) {}
     void Awake() override;
 
 private:

@@ -25,7 +25,8 @@ Vec2 rotateCcw(const Vec2& v, float degrees) {
 Rect Image::fillBounds() const {
     if (type != ImageType::Filled) return {0, 0, 1, 1};
     const float f = fillAmount_;
-    if (fillMethod == FillMethod::Horizontal) return fillOrigin == 1 ? Rect{1 - f, 0, f, 1} : Rect{0, 0, f, 1};
+    if (fillMethod == FillMethod::Horizontal)
+        return fillOrigin == 1 ? Rect{1 - f, 0, f, 1} : Rect{0, 0, f, 1};
     if (fillMethod == FillMethod::Vertical) return fillOrigin == 1 ? Rect{0, 1 - f, 1, f} : Rect{0, 0, 1, f};
     return {0, 0, 1, 1};
 }

@@ -49,7 +49,7 @@ struct PointerEventData {
     Ref<SceneObject> pointerPress;    ///< object that took the press (gets up and click)
     Ref<SceneObject> rawPointerPress; ///< object under the pointer at the press
     Ref<SceneObject> lastPress;
-    Ref<SceneObject> pointerDrag;     ///< object that takes the drag
+    Ref<SceneObject> pointerDrag; ///< object that takes the drag
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
     /// Objects the pointer is over, innermost first.

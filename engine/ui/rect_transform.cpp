@@ -73,8 +73,10 @@ void RectTransform::syncHierarchy() const {
     // Root first: a child's world placement depends on every local position above it.
     const RectTransform* chain[64];
     int n = 0;
-    for (const RectTransform* r = this; r && n < 64; r = r->parentRect()) chain[n++] = r;
-    while (n-- > 0) chain[n]->syncSelf();
+    for (const RectTransform* r = this; r && n < 64; r = r->parentRect())
+        chain[n++] = r;
+    while (n-- > 0)
+        chain[n]->syncSelf();
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -88,9 +90,13 @@ void RectTransform::setAnchoredPosition(const Vec2& v) {
     syncSelf();
 }
 
-Vec2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
+Vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
 
-Vec2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vec2(1) - pivot_); }
+Vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta_ * (Vec2(1) - pivot_);
+}
 
 void RectTransform::setOffsetMin(const Vec2& v) {
     const Vec2 offset = v - offsetMin();
@@ -134,7 +140,8 @@ std::array<Vec3, 4> RectTransform::worldCorners() const {
     syncHierarchy();
     std::array<Vec3, 4> c = localCorners();
     const Mat4& m = transform().localToWorld();
-    for (auto& p : c) p = Vec3(m * Vec4(p, 1));
+    for (auto& p : c)
+        p = Vec3(m * Vec4(p, 1));
     return c;
 }
 

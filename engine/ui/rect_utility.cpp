@@ -48,7 +48,8 @@ std::array<Vec2, 4> screenCorners(const RectTransform& rect) {
     const Camera* cam = eventCameraOf(rect);
     const auto world = rect.worldCorners();
     std::array<Vec2, 4> out;
-    for (std::size_t i = 0; i < 4; ++i) out[i] = worldToScreenPoint(cam, world[i]);
+    for (std::size_t i = 0; i < 4; ++i)
+        out[i] = worldToScreenPoint(cam, world[i]);
     return out;
 }
 

@@ -13,9 +13,8 @@ class RectTransform;
 /// The point in `rect`'s own space (pivot at the origin, canvas units) under the screen point
 /// (pixels from the lower left). `camera` is the event's camera: null for an overlay canvas.
 /// Empty when the view ray runs along the rectangle's plane or meets it behind the camera.
-[[nodiscard]] std::optional<Vec2> screenPointToLocalPointInRectangle(const RectTransform& rect,
-                                                                     const Vec2& screenPoint,
-                                                                     const Camera* camera);
+[[nodiscard]] std::optional<Vec2>
+screenPointToLocalPointInRectangle(const RectTransform& rect, const Vec2& screenPoint, const Camera* camera);
 /// Whether the screen point lies on the rectangle (edges included).
 [[nodiscard]] bool rectangleContainsScreenPoint(const RectTransform& rect, const Vec2& screenPoint,
                                                 const Camera* camera);

@@ -35,9 +35,10 @@ float rubberDelta(float over, float viewSize) {
 } // namespace
 
 ScrollRect::ScrollRect(const ScrollRect& other)
-    : Component(other), horizontal(other.horizontal), vertical(other.vertical), movementType(other.movementType),
-      elasticity(other.elasticity), inertia(other.inertia), decelerationRate(other.decelerationRate),
-      scrollSensitivity(other.scrollSensitivity), content_(other.content_.copyFor(other.sceneObject())),
+    : Component(other), horizontal(other.horizontal), vertical(other.vertical),
+      movementType(other.movementType), elasticity(other.elasticity), inertia(other.inertia),
+      decelerationRate(other.decelerationRate), scrollSensitivity(other.scrollSensitivity),
+      content_(other.content_.copyFor(other.sceneObject())),
       viewport_(other.viewport_.copyFor(other.sceneObject())) {}
 
 RectTransform* ScrollRect::viewport() const {
@@ -86,8 +87,10 @@ Vec2 ScrollRect::calculateOffset(const Vec2& delta) const {
         if (!enabled[a]) continue;
         const float minOffset = view.min[a] - (content.min[a] + delta[a]);
         const float maxOffset = view.max[a] - (content.max[a] + delta[a]);
-        if (minOffset < -0.001f) offset[a] = minOffset;
-        else if (maxOffset > 0.001f) offset[a] = maxOffset;
+        if (minOffset < -0.001f)
+            offset[a] = minOffset;
+        else if (maxOffset > 0.001f)
+            offset[a] = maxOffset;
     }
     return offset;
 }
@@ -107,8 +110,10 @@ Vec2 ScrollRect::normalizedPosition() const {
     Vec2 out(0);
     for (int a = 0; a < 2; ++a) {
         const float hidden = content.size()[a] - view.size()[a];
-        if (hidden <= 0.0001f) out[a] = view.min[a] > content.min[a] + 0.0001f ? 1.0f : 0.0f;
-        else out[a] = (view.min[a] - content.min[a]) / hidden;
+        if (hidden <= 0.0001f)
+            out[a] = view.min[a] > content.min[a] + 0.0001f ? 1.0f : 0.0f;
+        else
+            out[a] = (view.min[a] - content.min[a]) / hidden;
     }
     return out;
 }
@@ -191,7 +196,8 @@ void ScrollRect::onScroll(PointerEventData& data) {
     }
     // Turning the wheel away shows what lies above (vertical) or further left (horizontal).
     Vec2 position = c->anchoredPosition() - delta * scrollSensitivity;
-    if (movementType == ScrollMovement::Clamped) position += calculateOffset(position - c->anchoredPosition());
+    if (movementType == ScrollMovement::Clamped)
+        position += calculateOffset(position - c->anchoredPosition());
     setContentAnchoredPosition(position);
 }
 
@@ -220,7 +226,8 @@ void ScrollRect::LateUpdate() {
                 velocity_[a] = 0;
             }
         }
-        if (movementType == ScrollMovement::Clamped) position += calculateOffset(position - c->anchoredPosition());
+        if (movementType == ScrollMovement::Clamped)
+            position += calculateOffset(position - c->anchoredPosition());
         setContentAnchoredPosition(position);
     }
     if (dragging_ && inertia) {

@@ -13,7 +13,9 @@ Graphic* Selectable::targetGraphic() const {
     return sceneObject().getComponent<Graphic>();
 }
 
-bool Selectable::isInteractable() const { return interactable_ && CanvasGroup::interactableAt(sceneObject()); }
+bool Selectable::isInteractable() const {
+    return interactable_ && CanvasGroup::interactableAt(sceneObject());
+}
 
 void Selectable::setInteractable(bool on) {
     interactable_ = on;
@@ -33,20 +35,31 @@ void Selectable::applyLook() {
     if (!g || transition != SelectableTransition::ColorTint) return;
     Color c = colors.normalColor;
     switch (shown_) {
-    case SelectionState::Normal: c = colors.normalColor; break;
-    case SelectionState::Highlighted: c = colors.highlightedColor; break;
-    case SelectionState::Pressed: c = colors.pressedColor; break;
-    case SelectionState::Disabled: c = colors.disabledColor; break;
+    case SelectionState::Normal:
+        c = colors.normalColor;
+        break;
+    case SelectionState::Highlighted:
+        c = colors.highlightedColor;
+        break;
+    case SelectionState::Pressed:
+        c = colors.pressedColor;
+        break;
+    case SelectionState::Disabled:
+        c = colors.disabledColor;
+        break;
     }
     const float m = colors.colorMultiplier;
     g->setTint({c.r * m, c.g * m, c.b * m, c.a * m});
 }
 
-void Selectable::OnEnable() { applyLook(); }
+void Selectable::OnEnable() {
+    applyLook();
+}
 
 void Selectable::OnDisable() {
     pointerInside_ = pointerDown_ = false;
-    if (Graphic* g = targetGraphic(); g && transition == SelectableTransition::ColorTint) g->setTint(Color::white());
+    if (Graphic* g = targetGraphic(); g && transition == SelectableTransition::ColorTint)
+        g->setTint(Color::white());
 }
 
 void Selectable::LateUpdate() {

@@ -47,7 +47,9 @@ float Slider::normalizedValue() const {
     return clamp01((value_ - min_) / (max_ - min_));
 }
 
-void Slider::setNormalizedValue(float n) { setValue(min_ + (max_ - min_) * clamp01(n)); }
+void Slider::setNormalizedValue(float n) {
+    setValue(min_ + (max_ - min_) * clamp01(n));
+}
 
 void Slider::setFillRect(RectTransform* r) {
     fill_.set(r);
@@ -65,14 +67,18 @@ void Slider::OnEnable() {
 }
 
 void Slider::updateVisuals() {
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const int axis = vertical ? 1 : 0;
     const float n = normalizedValue();
     if (RectTransform* f = fillRect()) {
         Vec2 lo(0), hi(1);
-        if (reversed) lo[axis] = 1 - n;
-        else hi[axis] = n;
+        if (reversed)
+            lo[axis] = 1 - n;
+        else
+            hi[axis] = n;
         f->setAnchors(lo, hi);
     }
     if (RectTransform* h = handleRect()) {
@@ -93,8 +99,10 @@ void Slider::updateFromPointer(const PointerEventData& data) {
     const auto local = screenPointToLocalPointInRectangle(*area, data.position, data.pressEventCamera());
     if (!local) return;
     const Rect r = area->rect();
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const float length = vertical ? r.height : r.width;
     if (length <= 0) return;
     float n = vertical ? (local->y - r.y) / length : (local->x - r.x) / length;
@@ -108,7 +116,9 @@ void Slider::onPointerDown(PointerEventData& data) {
     updateFromPointer(data);
 }
 
-void Slider::onInitializePotentialDrag(PointerEventData& data) { data.useDragThreshold = false; }
+void Slider::onInitializePotentialDrag(PointerEventData& data) {
+    data.useDragThreshold = false;
+}
 
 void Slider::onDrag(PointerEventData& data) {
     if (data.button != PointerButton::Left || !isActiveAndEnabled() || !isInteractable()) return;

@@ -8,7 +8,14 @@ namespace engine {
 
 /// Where the text sits in its rectangle.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
     LowerRight
 };
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };

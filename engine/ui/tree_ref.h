@@ -11,8 +11,7 @@ namespace engine {
 /// A weak reference held by a component to an object or component (`T`). When the component is
 /// copied with its tree (a template instantiated), a target inside the copied tree becomes the
 /// matching part of the copy, found by child positions on first use; a target elsewhere stays.
-template <class T>
-class TreeRef {
+template <class T> class TreeRef {
 public:
     TreeRef() = default;
     TreeRef(T* target) : ref_(target) {}
@@ -27,7 +26,8 @@ public:
         if (pending_) {
             pending_ = false;
             const SceneObject* o = &owner;
-            for (int index : path_) o = o ? o->child(index) : nullptr;
+            for (int index : path_)
+                o = o ? o->child(index) : nullptr;
             path_.clear();
             ref_ = o ? targetOn(const_cast<SceneObject&>(*o)) : nullptr;
         }
@@ -55,12 +55,16 @@ public:
 
 private:
     static const SceneObject& objectOf(T& t) {
-        if constexpr (std::is_same_v<T, SceneObject>) return t;
-        else return t.sceneObject();
+        if constexpr (std::is_same_v<T, SceneObject>)
+            return t;
+        else
+            return t.sceneObject();
     }
     static T* targetOn(SceneObject& o) {
-        if constexpr (std::is_same_v<T, SceneObject>) return &o;
-        else return o.getComponent<T>();
+        if constexpr (std::is_same_v<T, SceneObject>)
+            return &o;
+        else
+            return o.getComponent<T>();
     }
     mutable Ref<T> ref_;
     mutable std::vector<int> path_;

@@ -61,12 +61,15 @@ bool UiDriver::click(const SceneObject* widget) {
     return true;
 }
 
-bool UiDriver::click(std::string_view nameOrPath) { return click(findUiObject(nameOrPath)); }
+bool UiDriver::click(std::string_view nameOrPath) {
+    return click(findUiObject(nameOrPath));
+}
 
 void UiDriver::dragFrom(const Vec2& from, const Vec2& delta, int steps) {
     press(from);
     steps = steps < 1 ? 1 : steps;
-    for (int i = 1; i <= steps; ++i) moveTo(from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
+    for (int i = 1; i <= steps; ++i)
+        moveTo(from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
     lift();
 }
 

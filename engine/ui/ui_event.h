@@ -18,8 +18,7 @@ struct ListenerId {
 /// of them) while the event runs: one added then waits for the next invoke, one removed then is
 /// not called any more. Copying a widget (instantiating a template) does not copy its listeners:
 /// they were added by code for that one widget.
-template <class... Args>
-class UiEvent {
+template <class... Args> class UiEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -45,12 +44,14 @@ public:
         return false;
     }
     void removeAllListeners() {
-        for (auto& e : entries_) e->live = false;
+        for (auto& e : entries_)
+            e->live = false;
         compactIfIdle();
     }
     [[nodiscard]] int listenerCount() const {
         int n = 0;
-        for (const auto& e : entries_) n += e->live;
+        for (const auto& e : entries_)
+            n += e->live;
         return n;
     }
 

@@ -12,8 +12,7 @@ namespace engine {
 [[nodiscard]] SceneObject* findUiObject(std::string_view nameOrPath);
 
 /// The `T` on that object; null when the object or the component is missing.
-template <class T>
-[[nodiscard]] T* findWidget(std::string_view nameOrPath) {
+template <class T> [[nodiscard]] T* findWidget(std::string_view nameOrPath) {
     SceneObject* o = findUiObject(nameOrPath);
     return o ? o->getComponent<T>() : nullptr;
 }

@@ -14,7 +14,9 @@ constexpr float FRAME = 1.0f / 60.0f;
 struct InputFixture : ::testing::Test {
     Harness h;
     InputDriver input{h};
-    void SetUp() override { h.loadScene("Empty", [](Scene&) {}); }
+    void SetUp() override {
+        h.loadScene("Empty", [](Scene&) {});
+    }
 };
 
 TEST_F(InputFixture, WentDownAndWentUpLastOneFrameEach) {
@@ -23,7 +25,7 @@ TEST_F(InputFixture, WentDownAndWentUpLastOneFrameEach) {
         bool held, down, up;
     };
     const std::vector<Frame> frames = {
-        {"press", true, true, false}, {"", true, false, false},     {"", true, false, false},
+        {"press", true, true, false},    {"", true, false, false},  {"", true, false, false},
         {"release", false, false, true}, {"", false, false, false}, {"tap", false, true, true},
         {"", false, false, false},
     };
@@ -120,10 +122,10 @@ TEST_F(InputFixture, GamepadSticksHaveADeadZoneAndTheStrongestSourceWins) {
         bool keyUp;
         float expected;
     } cases[] = {
-        {0.1f, false, 0.0f},          // inside the dead zone
-        {0.595f, false, 0.5f},        // (0.595 - 0.19) / 0.81
+        {0.1f, false, 0.0f},   // inside the dead zone
+        {0.595f, false, 0.5f}, // (0.595 - 0.19) / 0.81
         {-1.0f, false, -1.0f},
-        {-0.595f, true, -0.5f},       // key ramp at 0.05 after one frame: the stick is stronger
+        {-0.595f, true, -0.5f}, // key ramp at 0.05 after one frame: the stick is stronger
     };
     for (const auto& c : cases) {
         input.setGamepadAxis(GamepadAxis::LeftY, c.stick);
@@ -180,8 +182,8 @@ TEST_F(InputFixture, TouchPhasesAcrossFrames) {
         Vec2 delta;
     };
     const std::vector<Frame> frames = {
-        {"down", {10, 10}, TouchPhase::Began, {0, 0}},       {"", {10, 10}, TouchPhase::Stationary, {0, 0}},
-        {"move", {25, 5}, TouchPhase::Moved, {15, -5}},      {"", {25, 5}, TouchPhase::Stationary, {0, 0}},
+        {"down", {10, 10}, TouchPhase::Began, {0, 0}},  {"", {10, 10}, TouchPhase::Stationary, {0, 0}},
+        {"move", {25, 5}, TouchPhase::Moved, {15, -5}}, {"", {25, 5}, TouchPhase::Stationary, {0, 0}},
         {"up", {30, 5}, TouchPhase::Ended, {5, 0}},
     };
     for (std::size_t i = 0; i < frames.size(); ++i) {

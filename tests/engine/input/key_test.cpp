@@ -24,9 +24,15 @@ TEST(KeyNames, GameNamesResolveIgnoringCase) {
     const struct {
         const char* name;
         Key key;
-    } cases[] = {{"escape", Key::Escape},       {"Escape", Key::Escape},         {"left ctrl", Key::LeftControl},
-                 {"RIGHT CTRL", Key::RightControl}, {"space", Key::Space},        {"a", Key::A},
-                 {"D", Key::D},                 {"up", Key::UpArrow},             {"left", Key::LeftArrow}};
+    } cases[] = {{"escape", Key::Escape},
+                 {"Escape", Key::Escape},
+                 {"left ctrl", Key::LeftControl},
+                 {"RIGHT CTRL", Key::RightControl},
+                 {"space", Key::Space},
+                 {"a", Key::A},
+                 {"D", Key::D},
+                 {"up", Key::UpArrow},
+                 {"left", Key::LeftArrow}};
     for (const auto& c : cases) {
         ASSERT_TRUE(keyFromName(c.name).has_value()) << c.name;
         EXPECT_EQ(*keyFromName(c.name), c.key) << c.name;

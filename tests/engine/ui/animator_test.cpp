@@ -61,7 +61,8 @@ TEST(Animator, UndeclaredParametersChangeNothingAndWarn) {
     EXPECT_FALSE(animator->getBool("open"));
     EXPECT_EQ(animator->getFloat("speed"), 3.5f);
     EXPECT_EQ(h.log().count(LogLevel::Warning, "Animator: parameter"), 2);
-    EXPECT_TRUE(h.log().contains(LogLevel::Warning, "Animator: parameter 'displayed' does not exist on 'Door'"));
+    EXPECT_TRUE(
+        h.log().contains(LogLevel::Warning, "Animator: parameter 'displayed' does not exist on 'Door'"));
 }
 
 } // namespace

@@ -15,7 +15,8 @@ std::vector<std::string> drawOrder() {
     std::vector<Graphic*> graphics;
     Canvas::allGraphicsInDrawOrder(graphics);
     std::vector<std::string> names;
-    for (const Graphic* g : graphics) names.push_back(g->name());
+    for (const Graphic* g : graphics)
+        names.push_back(g->name());
     return names;
 }
 

@@ -146,8 +146,10 @@ TEST(EventSystem, EnterAndExitAsAFingerSlidesFromOnePedalOntoAnother) {
     EventTrigger* brakeTrigger = nullptr;
     UiFixture f([&](Scene& s) {
         SceneObject& canvas = makeCanvas(s);
-        throttleTrigger = &makeImage(canvas, "Throttle", {900, 50}, {150, 250}).sceneObject().addComponent<EventTrigger>();
-        brakeTrigger = &makeImage(canvas, "Brake", {1060, 50}, {150, 250}).sceneObject().addComponent<EventTrigger>();
+        throttleTrigger =
+            &makeImage(canvas, "Throttle", {900, 50}, {150, 250}).sceneObject().addComponent<EventTrigger>();
+        brakeTrigger =
+            &makeImage(canvas, "Brake", {1060, 50}, {150, 250}).sceneObject().addComponent<EventTrigger>();
     });
     auto wire = [&](EventTrigger& t, const std::string& name, bool& pressed) {
         auto log = [&events, &pressed, name](const char* what, bool state) {
@@ -171,12 +173,13 @@ TEST(EventSystem, EnterAndExitAsAFingerSlidesFromOnePedalOntoAnother) {
     f.ui.moveTo({1000, 180}); // still on the throttle
     EXPECT_EQ(events.size(), 2u);
     f.ui.moveTo({1135, 175});
-    EXPECT_EQ(events, (std::vector<std::string>{"throttle enter", "throttle down", "throttle exit", "brake enter"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"throttle enter", "throttle down", "throttle exit", "brake enter"}));
     EXPECT_FALSE(throttle);
     EXPECT_TRUE(brake);
     f.ui.lift();
-    EXPECT_EQ(events, (std::vector<std::string>{"throttle enter", "throttle down", "throttle exit", "brake enter",
-                                                "throttle up", "brake exit"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"throttle enter", "throttle down", "throttle exit",
+                                                "brake enter", "throttle up", "brake exit"}));
     EXPECT_FALSE(brake);
 }
 
@@ -185,7 +188,9 @@ TEST(EventSystem, DragEventsCarryPositionDeltaAndBeginPastTheThreshold) {
     std::vector<Vec2> deltas;
     EventTrigger* trigger = nullptr;
     UiFixture f([&](Scene& s) {
-        trigger = &makeImage(makeCanvas(s), "Knob", {100, 100}, {200, 200}).sceneObject().addComponent<EventTrigger>();
+        trigger = &makeImage(makeCanvas(s), "Knob", {100, 100}, {200, 200})
+                       .sceneObject()
+                       .addComponent<EventTrigger>();
     });
     trigger->addListener(EventTriggerType::BeginDrag, [&](PointerEventData& d) {
         events.push_back("begin");
@@ -199,7 +204,8 @@ TEST(EventSystem, DragEventsCarryPositionDeltaAndBeginPastTheThreshold) {
         events.push_back("end");
         EXPECT_EQ(d.position, Vec2(170, 150));
     });
-    trigger->addListener(EventTriggerType::PointerClick, [&](PointerEventData&) { events.push_back("click"); });
+    trigger->addListener(EventTriggerType::PointerClick,
+                         [&](PointerEventData&) { events.push_back("click"); });
     f.ui.press({150, 150});
     f.ui.moveTo({155, 150}); // within 10 pixels: no drag yet
     EXPECT_TRUE(events.empty());
@@ -220,8 +226,10 @@ TEST(EventSystem, TwoFingersAreTwoPointers) {
         left = &makeImage(canvas, "L", {0, 0}, {100, 100}).sceneObject().addComponent<EventTrigger>();
         right = &makeImage(canvas, "R", {500, 0}, {100, 100}).sceneObject().addComponent<EventTrigger>();
     });
-    left->addListener(EventTriggerType::PointerDown, [&](PointerEventData& d) { downs.push_back(d.pointerId); });
-    right->addListener(EventTriggerType::PointerDown, [&](PointerEventData& d) { downs.push_back(d.pointerId); });
+    left->addListener(EventTriggerType::PointerDown,
+                      [&](PointerEventData& d) { downs.push_back(d.pointerId); });
+    right->addListener(EventTriggerType::PointerDown,
+                       [&](PointerEventData& d) { downs.push_back(d.pointerId); });
     f.ui.input().touchBegin(1, {50, 50});
     f.ui.input().touchBegin(2, {550, 50});
     f.h.step();
@@ -237,7 +245,9 @@ TEST(EventSystem, TwoFingersAreTwoPointers) {
 TEST(EventSystem, ListenersMayRemoveAllListenersWhileTheClickRuns) {
     int confirmed = 0;
     Button* ok = nullptr;
-    UiFixture f([&](Scene& s) { ok = &makeImage(makeCanvas(s), "Ok", {0, 0}, {100, 100}).sceneObject().addComponent<Button>(); });
+    UiFixture f([&](Scene& s) {
+        ok = &makeImage(makeCanvas(s), "Ok", {0, 0}, {100, 100}).sceneObject().addComponent<Button>();
+    });
     // A one-time confirm: the listener takes every listener off, then runs its action.
     ok->onClick.addListener([&] {
         ok->onClick.removeAllListeners();

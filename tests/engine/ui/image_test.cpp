@@ -10,7 +10,9 @@ namespace {
 TEST(ImageFill, CoversTheFilledPartOnly) {
     Harness h;
     Image* image = nullptr;
-    h.loadScene("S", [&](Scene& s) { image = &test::makeImage(test::makeCanvas(s), "Bar", {0, 0}, {100, 100}); });
+    h.loadScene("S", [&](Scene& s) {
+        image = &test::makeImage(test::makeCanvas(s), "Bar", {0, 0}, {100, 100});
+    });
     const struct {
         FillMethod method;
         int origin;
@@ -21,16 +23,16 @@ TEST(ImageFill, CoversTheFilledPartOnly) {
     } cases[] = {
         {FillMethod::Horizontal, 0, true, 0.3f, {0.2f, 0.5f}, true},
         {FillMethod::Horizontal, 0, true, 0.3f, {0.4f, 0.5f}, false},
-        {FillMethod::Horizontal, 1, true, 0.3f, {0.8f, 0.5f}, true},  // grows from the right
+        {FillMethod::Horizontal, 1, true, 0.3f, {0.8f, 0.5f}, true}, // grows from the right
         {FillMethod::Horizontal, 1, true, 0.3f, {0.2f, 0.5f}, false},
         {FillMethod::Vertical, 0, true, 0.5f, {0.5f, 0.4f}, true},
-        {FillMethod::Vertical, 1, true, 0.5f, {0.5f, 0.4f}, false},   // grows from the top
+        {FillMethod::Vertical, 1, true, 0.5f, {0.5f, 0.4f}, false}, // grows from the top
         // Radial360 from the bottom, clockwise: a quarter reaches the left, not the top.
         {FillMethod::Radial360, 0, true, 0.25f, {0.1f, 0.45f}, true},
         {FillMethod::Radial360, 0, true, 0.25f, {0.5f, 0.9f}, false},
         {FillMethod::Radial360, 0, false, 0.25f, {0.9f, 0.45f}, true}, // anticlockwise: the right
         {FillMethod::Radial360, 0, false, 0.25f, {0.1f, 0.45f}, false},
-        {FillMethod::Radial360, 2, true, 0.5f, {0.9f, 0.5f}, true},   // from the top through the right
+        {FillMethod::Radial360, 2, true, 0.5f, {0.9f, 0.5f}, true}, // from the top through the right
         {FillMethod::Radial360, 2, true, 0.5f, {0.1f, 0.5f}, false},
         // Radial180 around the bottom edge's middle, clockwise from the left edge.
         {FillMethod::Radial180, 0, true, 0.5f, {0.1f, 0.3f}, true},

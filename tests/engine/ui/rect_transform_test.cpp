@@ -123,11 +123,10 @@ TEST(ScreenToLocal, PivotAtTheLowerRightCorner) {
         const struct {
             Vec2 screen, local;
         } points[] = {
-            {{300, 100}, {0, 0}},     // the pivot
-            {{100, 100}, {-200, 0}},  // lower left
-            {{300, 200}, {0, 100}},   // upper right
-            {{250, 150}, {-50, 50}},
-            {{400, 50}, {100, -50}},  // outside, still converted
+            {{300, 100}, {0, 0}},                             // the pivot
+            {{100, 100}, {-200, 0}},                          // lower left
+            {{300, 200}, {0, 100}},                           // upper right
+            {{250, 150}, {-50, 50}}, {{400, 50}, {100, -50}}, // outside, still converted
         };
         for (const auto& p : points) {
             const auto local = screenPointToLocalPointInRectangle(rt, p.screen, camera);

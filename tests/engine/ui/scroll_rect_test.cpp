@@ -105,7 +105,8 @@ TEST(ScrollRect, ElasticContentPulledPastTheEndSpringsBack) {
     PageScene page;
     UiFixture f([&](Scene& s) { page.build(s, ScrollMovement::Elastic, false); });
     f.ui.press({200, 200});
-    for (int i = 1; i <= 5; ++i) f.ui.moveTo({200.0f + 40.0f * static_cast<float>(i), 200});
+    for (int i = 1; i <= 5; ++i)
+        f.ui.moveTo({200.0f + 40.0f * static_cast<float>(i), 200});
     const float pulled = page.content->anchoredPosition().x;
     EXPECT_GT(pulled, 0);
     EXPECT_LT(pulled, 200); // less than the finger moved
