@@ -186,16 +186,18 @@ void ScrollRect::onEndDrag(PointerEventData& data) {
 void ScrollRect::onScroll(PointerEventData& data) {
     RectTransform* c = content();
     if (!c || !isActiveAndEnabled()) return;
-    Vec2 delta = data.scrollDelta;
+    // Content motion: turning the wheel towards the user, or tilting it right, shows what lies
+    // further down or further right; a view that scrolls one way only takes either turn.
+    const Vec2 wheel = data.scrollDelta;
+    Vec2 move(-wheel.x, -wheel.y);
     if (vertical && !horizontal) {
-        if (std::abs(delta.x) > std::abs(delta.y)) delta.y = delta.x;
-        delta.x = 0;
+        if (std::abs(wheel.x) > std::abs(wheel.y)) move.y = wheel.x;
+        move.x = 0;
     } else if (horizontal && !vertical) {
-        if (std::abs(delta.y) > std::abs(delta.x)) delta.x = delta.y;
-        delta.y = 0;
+        if (std::abs(wheel.y) > std::abs(wheel.x)) move.x = wheel.y;
+        move.y = 0;
     }
-    // Turning the wheel away shows what lies above (vertical) or further left (horizontal).
-    Vec2 position = c->anchoredPosition() - delta * scrollSensitivity;
+    Vec2 position = c->anchoredPosition() + move * scrollSensitivity;
     if (movementType == ScrollMovement::Clamped)
         position += calculateOffset(position - c->anchoredPosition());
     setContentAnchoredPosition(position);

@@ -2,6 +2,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_trigger.h"
+#include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
 #include "ui_scene.h"
 
@@ -258,6 +259,50 @@ TEST(EventSystem, ListenersMayRemoveAllListenersWhileTheClickRuns) {
     f.ui.tap({50, 50});
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(ok->onClick.listenerCount(), 0);
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+// A joystick-like pad (pivot at its lower right) on a canvas seen through a camera: the press
+// carries that camera, and with it the press position becomes the right local point.
+TEST(EventSystem, ThePressCarriesTheCameraOfItsCanvas) {
+    Camera* camera = nullptr;
+    RectTransform* pad = nullptr;
+    EventTrigger* trigger = nullptr;
+    UiFixture f([&](Scene& s) {
+        SceneObject& cam = s.createObject("Camera");
+        cam.transform().setPosition({0, 1, -3});
+        cam.transform().setEulerAngles({10, 20, 0});
+        camera = &cam.addComponent<Camera>();
+        SceneObject& canvasObject = makeCanvas(s);
+        Canvas& canvas = *canvasObject.getComponent<Canvas>();
+        canvas.renderMode = CanvasRenderMode::ScreenSpaceCamera;
+        canvas.worldCamera = camera;
+        canvas.planeDistance = 4;
+        SceneObject& padObject = createUiObject(canvasObject, "Joystick");
+        padObject.addComponent<Image>();
+        pad = &rectTransformOf(padObject);
+        pad->setAnchors(Vec2(0), Vec2(0));
+        pad->setPivot({1, 0});
+        pad->setSizeDelta({200, 100});
+        pad->setAnchoredPosition({300, 100});
+        trigger = &padObject.addComponent<EventTrigger>();
+    });
+    std::optional<Vec2> local;
+    const Camera* pressCamera = nullptr;
+    trigger->addListener(EventTriggerType::PointerDown, [&](PointerEventData& d) {
+        pressCamera = d.pressEventCamera();
+        local = screenPointToLocalPointInRectangle(*pad, d.position, d.pressEventCamera());
+    });
+    f.ui.tap({250, 150});
+    EXPECT_EQ(pressCamera, camera);
+    ASSERT_TRUE(local.has_value());
+    EXPECT_NEAR(local->x, -50, 0.05f);
+    EXPECT_NEAR(local->y, 50, 0.05f);
 }
 
 } // namespace

@@ -117,3 +117,21 @@ TEST(ScrollRect, ElasticContentPulledPastTheEndSpringsBack) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ScrollRect, TheMouseWheelScrollsTheContentOver) {
+    PageScene page;
+    UiFixture f([&](Scene& s) { page.build(s, ScrollMovement::Clamped, false); });
+    f.ui.input().mouseMove({300, 200});
+    f.ui.input().system().mouseWheel({0, -5}); // towards the user: further along
+    f.h.step();
+    EXPECT_NEAR(page.content->anchoredPosition().x, -5 * page.scroll->scrollSensitivity, 1e-3f);
+    f.ui.input().system().mouseWheel({0, 50}); // far back: clamped at the start
+    f.h.step();
+    EXPECT_NEAR(page.scroll->horizontalNormalizedPosition(), 0, 1e-5f);
+}
+
+} // namespace
+} // namespace engine
