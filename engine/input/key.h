@@ -43,5 +43,8 @@ inline constexpr int KEY_COUNT = static_cast<int>(Key::Count);
 [[nodiscard]] std::string_view keyName(Key key);
 /// The key with that name (case-insensitive); empty for an unknown name.
 [[nodiscard]] std::optional<Key> keyFromName(std::string_view name);
+/// The key of a USB HID keyboard usage code (page 7), the numbering window systems' scan codes
+/// follow; `Key::None` for codes without a key here.
+[[nodiscard]] Key keyFromHidUsage(int usage);
 
 } // namespace engine

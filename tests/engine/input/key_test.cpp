@@ -42,5 +42,35 @@ TEST(KeyNames, GameNamesResolveIgnoringCase) {
     EXPECT_EQ(keyName(Key::None), "none");
 }
 
+TEST(KeyNames, HidUsageCodesGiveTheKeysOfTheirPlaces) {
+    const struct {
+        int usage;
+        Key key;
+    } cases[] = {{4, Key::A},
+                 {7, Key::D},
+                 {22, Key::S},
+                 {26, Key::W},
+                 {29, Key::Z},
+                 {30, Key::Alpha1},
+                 {39, Key::Alpha0},
+                 {41, Key::Escape},
+                 {44, Key::Space},
+                 {58, Key::F1},
+                 {69, Key::F12},
+                 {79, Key::RightArrow},
+                 {80, Key::LeftArrow},
+                 {81, Key::DownArrow},
+                 {82, Key::UpArrow},
+                 {89, Key::Keypad1},
+                 {98, Key::Keypad0},
+                 {224, Key::LeftControl},
+                 {228, Key::RightControl},
+                 {0, Key::None},
+                 {50, Key::None},
+                 {500, Key::None}};
+    for (const auto& c : cases)
+        EXPECT_EQ(keyFromHidUsage(c.usage), c.key) << c.usage;
+}
+
 } // namespace
 } // namespace engine
