@@ -55,6 +55,21 @@ TEST(RectTransform, MovingTheTransformMovesTheAnchoredPosition) {
     expectNear(Vec2(rt.worldCorners()[0]), {230, 80}, 1e-3f, "corner follows");
 }
 
+TEST(RectTransform, AWidgetAnchoredToACornerFollowsAScreenResize) {
+    Harness h;
+    SceneObject* badge = nullptr;
+    h.loadScene("S", [&](Scene& s) {
+        badge = &createUiObject(makeCanvas(s), "Badge");
+        rectTransformOf(*badge).place({1, 1}, {-10, -10}, {40, 20}); // top right, 10 units in
+    });
+    h.step();
+    const RectTransform& rt = rectTransformOf(*badge);
+    expectNear(Vec2(rt.worldCorners()[2]), {1270, 710}, 1e-3f, "before");
+    Screen::setSize(800, 600);
+    expectNear(Vec2(rt.worldCorners()[2]), {790, 590}, 1e-3f, "after");
+    expectNear(Vec2(rt.worldCorners()[0]), {750, 570}, 1e-3f, "after, lower left");
+}
+
 TEST(Canvas, ScalesTheReferenceResolutionToTheScreen) {
     const struct {
         Vec2 reference;

@@ -135,3 +135,34 @@ TEST(ScrollRect, TheMouseWheelScrollsTheContentOver) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ScrollRect, AVerticalListRunsFromBottomToTop) {
+    ScrollRect* scroll = nullptr;
+    RectTransform* content = nullptr;
+    UiFixture f([&](Scene& s) {
+        Image& view = makeImage(makeCanvas(s), "List", {100, 100}, {400, 200});
+        view.sceneObject().addComponent<RectMask2D>();
+        SceneObject& contentObject = createUiObject(view.sceneObject(), "Content");
+        content = &rectTransformOf(contentObject);
+        content->setAnchors({0.5f, 1}, {0.5f, 1});
+        content->setPivot({0.5f, 1});
+        content->setSizeDelta({400, 600}); // top aligned with the view's top
+        scroll = &view.sceneObject().addComponent<ScrollRect>();
+        scroll->setContent(content);
+        scroll->horizontal = false;
+        scroll->movementType = ScrollMovement::Clamped;
+        scroll->inertia = false;
+    });
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-5f);
+    f.ui.dragFrom({300, 150}, {40, 200}, 5); // the finger pushes the list up
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.5f, 1e-4f);
+    EXPECT_NEAR(content->anchoredPosition().x, 0, 1e-5f);
+    scroll->setVerticalNormalizedPosition(0);
+    EXPECT_NEAR(content->anchoredPosition().y, 400, 1e-3f);
+}
+
+} // namespace
+} // namespace engine
