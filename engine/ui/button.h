@@ -1,0 +1,17 @@
+// engine/ui/button.h — a pressable widget with click listeners.
+#pragma once
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine {
+
+/// Raises `onClick` when a pointer presses and releases on it without dragging away, while it is
+/// active and interactable.
+class Button : public Selectable, public PointerClickHandler {
+public:
+    UiEvent<> onClick;
+
+    void onPointerClick(PointerEventData& data) override;
+};
+
+} // namespace engine
