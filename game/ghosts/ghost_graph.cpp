@@ -1,0 +1,225 @@
+#include "game/ghosts/ghost_graph.h"
+
+#include "engine/nrbf/reader.h"
+#include "engine/nrbf/writer.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace GhostGraph {
+namespace {
+
+using namespace engine::nrbf;
+
+constexpr std::int32_t LIBRARY_ID = 2;
+
+MemberType gameClass(std::string_view name) {
+    MemberType t;
+    t.binaryType = BinaryType::Class;
+    t.className = std::string(name);
+    t.library = 0;
+    return t;
+}
+
+MemberType primitiveType(PrimitiveType p) {
+    MemberType t;
+    t.binaryType = BinaryType::Primitive;
+    t.primitive = p;
+    return t;
+}
+
+ClassInfo floats(std::string_view name, std::initializer_list<const char*> members) {
+    ClassInfo c;
+    c.name = std::string(name);
+    c.library = 0;
+    for (const char* m : members) {
+        c.memberNames.emplace_back(m);
+        c.memberTypes.push_back(primitiveType(PrimitiveType::Single));
+    }
+    return c;
+}
+
+// Checks made once per class metadata rather than once per sample.
+class Decoder {
+public:
+    explicit Decoder(const Graph& g) : g_(g), sampleMembers_(g.classes.size(), {-2, -2}) {}
+
+    Decoded run() {
+        Decoded d;
+        if (!decode(d.samples)) {
+            d.samples.clear();
+            d.error = error_;
+        }
+        return d;
+    }
+
+private:
+    const Graph& g_;
+    std::vector<std::pair<int, int>> sampleMembers_; // position, rotation; -2 unchecked, -1 not a sample
+    std::string error_;
+
+    bool fail(std::string why) {
+        error_ = std::move(why);
+        return false;
+    }
+
+    [[nodiscard]] bool inGameLibrary(const ClassInfo& c) const {
+        return c.library >= 0 && g_.libraries[static_cast<std::size_t>(c.library)].name == LIBRARY_NAME;
+    }
+
+    [[nodiscard]] std::string describe(const Object& o) const {
+        switch (o.kind) {
+        case Object::Kind::Class: return "an object of class " + g_.classOf(o).name;
+        case Object::Kind::Array: return "an array";
+        case Object::Kind::String: return "a string";
+        }
+        return "an unknown object";
+    }
+
+    bool floatsOf(const Value* v, std::string_view className, std::initializer_list<const char*> names,
+                  float (&out)[4], std::size_t sample) {
+        const Object* o = v ? g_.target(*v) : nullptr;
+        if (!o || o->kind != Object::Kind::Class || g_.classOf(*o).name != className || !inGameLibrary(g_.classOf(*o)))
+            return fail("sample " + std::to_string(sample) + " has no " + std::string(className));
+        for (const char* const& name : names) {
+            const Value* f = g_.member(*o, name);
+            if (!f || !f->is(PrimitiveType::Single))
+                return fail("member " + std::string(name) + " of " + std::string(className) + " in sample " +
+                            std::to_string(sample) + " is missing or not a Single");
+            const float x = f->asSingle();
+            if (!std::isfinite(x)) return fail("sample " + std::to_string(sample) + " has a non-finite coordinate");
+            out[&name - names.begin()] = x;
+        }
+        return true;
+    }
+
+    bool sample(const Value* slot, std::size_t index, PositionAndRotation& s) {
+        if (!slot || slot->isNull()) return fail("slot " + std::to_string(index) + " below _size is null");
+        const Object* o = g_.target(*slot);
+        if (!o) return fail("slot " + std::to_string(index) + " below _size holds no object");
+        if (o->kind != Object::Kind::Class) return fail("slot " + std::to_string(index) + " holds " + describe(*o));
+        auto& members = sampleMembers_[static_cast<std::size_t>(o->info)];
+        if (members.first == -2) {
+            const ClassInfo& c = g_.classOf(*o);
+            members = {-1, -1};
+            if (c.name == "PositionAndRotation" && inGameLibrary(c))
+                members = {c.memberIndex("position"), c.memberIndex("rotation")};
+        }
+        if (members.first < 0 || members.second < 0)
+            return fail("slot " + std::to_string(index) + " holds " + describe(*o) + ", not a PositionAndRotation");
+        const Value* position = &g_.values[o->first + static_cast<std::uint32_t>(members.first)];
+        const Value* rotation = &g_.values[o->first + static_cast<std::uint32_t>(members.second)];
+        float p[4] = {}, r[4] = {};
+        if (!floatsOf(position, "SerializableVector3", {"x", "y", "z"}, p, index) ||
+            !floatsOf(rotation, "SerializableQuaternion", {"x", "y", "z", "w"}, r, index))
+            return false;
+        s = PositionAndRotation(SerializableVector3(p[0], p[1], p[2]), SerializableQuaternion(r[0], r[1], r[2], r[3]));
+        return true;
+    }
+
+    bool decode(std::vector<PositionAndRotation>& out) {
+        const Object* root = g_.root >= 0 ? &g_.objects[static_cast<std::size_t>(g_.root)] : nullptr;
+        if (!root || root->kind != Object::Kind::Class || g_.classOf(*root).name != LIST_CLASS_NAME ||
+            g_.classOf(*root).library != -1)
+            return fail("the root is not a list of PositionAndRotation");
+        const Value* items = g_.member(*root, "_items");
+        const Value* size = g_.member(*root, "_size");
+        if (!size || !size->is(PrimitiveType::Int32)) return fail("_size is missing or not an Int32");
+        const Object* array = items ? g_.target(*items) : nullptr;
+        if (!array || array->kind != Object::Kind::Array) return fail("_items is missing or not an array");
+        const ArrayInfo& info = g_.arrayOf(*array);
+        const MemberType& element = info.elementType;
+        if (info.shape != ArrayShape::Single || info.lengths.size() != 1 || element.binaryType != BinaryType::Class ||
+            element.className != "PositionAndRotation" || element.library < 0 ||
+            g_.libraries[static_cast<std::size_t>(element.library)].name != LIBRARY_NAME)
+            return fail("_items is not an array of PositionAndRotation");
+        const std::int32_t count = size->asInt32();
+        if (count < 0) return fail("_size " + std::to_string(count) + " is negative");
+        if (count > info.lengths[0])
+            return fail("_size " + std::to_string(count) + " is beyond the array length " +
+                        std::to_string(info.lengths[0]));
+        // Only non-null entries can fill a slot below _size, so they bound the allocation.
+        out.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), array->count));
+        ElementCursor cursor(g_, *array);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+            PositionAndRotation s;
+            if (!sample(cursor.next(), i, s)) return false;
+            out.push_back(s);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+Graph toGraph(const std::vector<PositionAndRotation>& samples, std::size_t capacity) {
+    const std::size_t n = samples.size();
+    capacity = std::max(capacity, n);
+    assert(capacity <= 0x7fffffff / 3 && "too many samples for one ghost file");
+    Graph g;
+    g.addLibrary(LIBRARY_ID, std::string(LIBRARY_NAME));
+
+    ClassInfo list;
+    list.name = std::string(LIST_CLASS_NAME);
+    list.memberNames = {"_items", "_size", "_version"};
+    list.memberTypes = {gameClass("PositionAndRotation[]"), primitiveType(PrimitiveType::Int32),
+                        primitiveType(PrimitiveType::Int32)};
+    const std::int32_t listClass = g.addClass(std::move(list));
+    ClassInfo sample;
+    sample.name = "PositionAndRotation";
+    sample.library = 0;
+    sample.memberNames = {"position", "rotation"};
+    sample.memberTypes = {gameClass("SerializableVector3"), gameClass("SerializableQuaternion")};
+    const std::int32_t sampleClass = g.addClass(std::move(sample));
+    const std::int32_t vectorClass = g.addClass(floats("SerializableVector3", {"x", "y", "z"}));
+    const std::int32_t quaternionClass = g.addClass(floats("SerializableQuaternion", {"x", "y", "z", "w"}));
+
+    g.objects.reserve(2 + 3 * n);
+    g.values.reserve(3 + capacity + 9 * n);
+    const auto count = static_cast<std::int32_t>(n);
+    // .NET-style ids: the list 1, the library 2, the array 3, the samples after it.
+    g.root = g.addClassObject(1, listClass, {Value::object(1, false), Value::int32(count), Value::int32(count)});
+    ArrayInfo items;
+    items.elementType = gameClass("PositionAndRotation");
+    items.lengths = {static_cast<std::int32_t>(capacity)};
+    g.arrays.push_back(std::move(items));
+    g.objects.push_back({Object::Kind::Array, 3, 0, static_cast<std::uint32_t>(g.values.size()),
+                         static_cast<std::uint32_t>(n + (capacity > n ? 1 : 0))});
+    for (std::size_t k = 0; k < n; ++k) g.values.push_back(Value::object(static_cast<std::int32_t>(2 + 3 * k), false));
+    if (capacity > n) g.values.push_back(Value::nullRun(static_cast<std::uint32_t>(capacity - n)));
+
+    for (std::size_t k = 0; k < n; ++k) {
+        const PositionAndRotation& s = samples[k];
+        const auto index = static_cast<std::int32_t>(g.objects.size());
+        const auto id = static_cast<std::int32_t>(4 + k);
+        const auto first = static_cast<std::uint32_t>(g.values.size());
+        g.objects.push_back({Object::Kind::Class, id, sampleClass, first, 2});
+        g.values.push_back(Value::object(index + 1, true));
+        g.values.push_back(Value::object(index + 2, true));
+        g.objects.push_back({Object::Kind::Class, static_cast<std::int32_t>(4 + n + 2 * k), vectorClass, first + 2, 3});
+        for (float f : {s.position.x, s.position.y, s.position.z}) g.values.push_back(Value::single(f));
+        g.objects.push_back({Object::Kind::Class, static_cast<std::int32_t>(5 + n + 2 * k), quaternionClass, first + 5, 4});
+        for (float f : {s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w}) g.values.push_back(Value::single(f));
+    }
+    return g;
+}
+
+Decoded fromGraph(const Graph& graph) { return Decoder(graph).run(); }
+
+std::vector<std::uint8_t> encode(const std::vector<PositionAndRotation>& samples) {
+    WriteResult written = writeGraph(toGraph(samples));
+    assert(written.ok() && "the ghost graph is always writable");
+    return std::move(written.bytes);
+}
+
+Decoded decode(std::span<const std::uint8_t> bytes) {
+    ReadResult read = readGraph(bytes);
+    if (!read.ok()) {
+        Decoded d;
+        d.error = read.error;
+        return d;
+    }
+    return fromGraph(read.graph);
+}
+
+} // namespace GhostGraph
