@@ -69,7 +69,12 @@ private:
 
     [[nodiscard]] std::string describe(const Object& o) const {
         switch (o.kind) {
-        case Object::Kind::Class: return "an object of class " + g_.classOf(o).name;
+        case Object::Kind::Class: {
+            const ClassInfo& c = g_.classOf(o);
+            const std::string library =
+                c.library < 0 ? "the system library" : g_.libraries[static_cast<std::size_t>(c.library)].name;
+            return "an object of class " + c.name + " in " + library;
+        }
         case Object::Kind::Array: return "an array";
         case Object::Kind::String: return "a string";
         }
