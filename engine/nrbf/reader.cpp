@@ -53,6 +53,11 @@ public:
           scratch_(MAX_NESTING + 2) {}
 
     ReadResult run() {
+        // Typical streams spend about five bytes per value and twenty per object; reserving that
+        // much up front saves the regrowth copies and stays within a small multiple of the input.
+        const auto size = static_cast<std::size_t>(end_ - begin_);
+        g_.values.reserve(size / 4);
+        g_.objects.reserve(size / 16);
         ReadResult result;
         if (!parse()) {
             result.error = error_;
@@ -304,15 +309,13 @@ private:
         g_.objects[static_cast<std::size_t>(index)].count = static_cast<std::uint32_t>(n);
         for (std::size_t i = 0; i < n; ++i) {
             const ClassInfo& info = g_.classes[static_cast<std::size_t>(classIndex)];
-            Value v;
-            if (!info.typed) {
-                if (!valueRecord(Expect::Any, false, depth + 1, v)) return false;
-            } else if (info.memberTypes[i].binaryType == BinaryType::Primitive) {
-                if (!primitiveValue(info.memberTypes[i].primitive, v)) return false;
-            } else if (!valueRecord(expectOf(info.memberTypes[i]), false, depth + 1, v)) {
-                return false;
+            if (info.typed && info.memberTypes[i].binaryType == BinaryType::Primitive) {
+                // Straight into place: a bare primitive never adds values of its own.
+                if (!primitiveValue(info.memberTypes[i].primitive, g_.values[first + i])) return false;
+                continue;
             }
-            g_.values[first + i] = v;
+            if (!valueRecord(info.typed ? expectOf(info.memberTypes[i]) : Expect::Any, false, depth + 1, g_.values, first + i))
+                return false;
         }
         return true;
     }
@@ -379,12 +382,13 @@ private:
         entries.clear();
         const Expect expect = expectOf(element);
         for (std::uint64_t remaining = total; remaining > 0;) {
-            Value v;
-            if (!valueRecord(expect, true, depth + 1, v)) return false;
+            entries.emplace_back();
+            if (!valueRecord(expect, true, depth + 1, entries, entries.size() - 1)) return false;
+            const Value& v = entries.back();
             const std::uint64_t n = v.kind == Value::Kind::NullRun ? v.bits : 1;
             if (n > remaining) return fail("null run beyond the end of the array");
             remaining -= n;
-            if (n > 0) entries.push_back(v);
+            if (n == 0) entries.pop_back();
         }
         g_.objects[static_cast<std::size_t>(index)].first = static_cast<std::uint32_t>(g_.values.size());
         g_.objects[static_cast<std::size_t>(index)].count = static_cast<std::uint32_t>(entries.size());
@@ -422,8 +426,10 @@ private:
     static bool isClassRecord(std::uint8_t t) { return t >= 1 && t <= 5; }
     static bool isArrayRecord(std::uint8_t t) { return t == 7 || (t >= 15 && t <= 17); }
 
-    // A record in a value position: a member without a bare primitive value, or an array entry.
-    bool valueRecord(Expect expect, bool inArray, int depth, Value& v) {
+    // A record in a value position: a member without a bare primitive value, or an array entry. The
+    // result goes straight to out[slot] (by index: a nested record may grow `out`), which spares the
+    // hot path a copy through a temporary.
+    bool valueRecord(Expect expect, bool inArray, int depth, std::vector<Value>& out, std::size_t slot) {
         std::uint8_t t;
         for (;;) {
             if (!u8(t)) return false;
@@ -432,7 +438,7 @@ private:
         }
         const auto type = static_cast<RecordType>(t);
         switch (type) {
-        case RecordType::ObjectNull: v = Value::null(); return true;
+        case RecordType::ObjectNull: out[slot] = Value::null(); return true;
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
             if (!inArray) return fail("null run outside an array");
@@ -444,21 +450,22 @@ private:
                 if (!count(c, "null count")) return false;
                 n = static_cast<std::uint64_t>(c);
             }
-            v = Value::nullRun(static_cast<std::uint32_t>(n));
+            out[slot] = Value::nullRun(static_cast<std::uint32_t>(n));
             return true;
         }
         case RecordType::MemberReference: {
             std::int32_t id;
             if (!i32(id)) return false;
             if (id <= 0) return fail("reference to invalid object id " + std::to_string(id));
-            v = Value::object(UNRESOLVED, false);
-            v.bits = (static_cast<std::uint64_t>(expect) << 32) | static_cast<std::uint32_t>(id);
+            Value ref = Value::object(UNRESOLVED, false);
+            ref.bits = (static_cast<std::uint64_t>(expect) << 32) | static_cast<std::uint32_t>(id);
+            out[slot] = ref;
             return true;
         }
         case RecordType::MemberPrimitiveTyped: {
             if (expect != Expect::Any) return fail("boxed primitive where another type is declared");
             PrimitiveType pt;
-            return primitiveCode(pt) && primitiveValue(pt, v);
+            return primitiveCode(pt) && primitiveValue(pt, out[slot]);
         }
         default: break;
         }
@@ -470,7 +477,7 @@ private:
             return fail("record type " + std::to_string(t) + " does not match the declared member type");
         std::int32_t index;
         if (!objectRecord(type, depth, index)) return false;
-        v = Value::object(index, true);
+        out[slot] = Value::object(index, true);
         return true;
     }
 

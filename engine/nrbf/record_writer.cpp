@@ -1,12 +1,16 @@
 #include "engine/nrbf/record_writer.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
 
 namespace engine::nrbf {
 
+static_assert(std::endian::native == std::endian::little, "values are copied as little-endian");
+
 void RecordWriter::le(std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+    out_.insert(out_.end(), p, p + bytes);
 }
 
 void RecordWriter::i32(std::int32_t v) { le(static_cast<std::uint32_t>(v), 4); }

@@ -39,10 +39,49 @@ ClassInfo floats(std::string_view name, std::initializer_list<const char*> membe
     return c;
 }
 
-// Checks made once per class metadata rather than once per sample.
+// Where the members of an expected class sit, found once per class metadata rather than per sample.
+class Shapes {
+public:
+    struct Shape {
+        bool checked = false;
+        bool matches = false; // the class name and library are the expected ones
+        int missing = -1;     // the first expected member it lacks, or -1
+        int at[4] = {};
+    };
+    Shapes(const Graph& g, std::string_view className, std::initializer_list<const char*> members)
+        : g_(g), className_(className), members_(members), shapes_(g.classes.size()) {}
+
+    const Shape& of(std::int32_t classIndex) {
+        const auto u = static_cast<std::size_t>(classIndex);
+        Shape& s = shapes_[u];
+        if (!s.checked) {
+            s.checked = true;
+            const ClassInfo& c = g_.classes[u];
+            s.matches = c.name == className_ && c.library >= 0 &&
+                        g_.libraries[static_cast<std::size_t>(c.library)].name == LIBRARY_NAME;
+            for (std::size_t i = 0; i < members_.size() && s.missing < 0; ++i) {
+                s.at[i] = c.memberIndex(members_[i]);
+                if (s.at[i] < 0) s.missing = static_cast<int>(i);
+            }
+        }
+        return s;
+    }
+    [[nodiscard]] std::string_view className() const { return className_; }
+    [[nodiscard]] const char* member(int i) const { return members_[static_cast<std::size_t>(i)]; }
+    [[nodiscard]] std::size_t size() const { return members_.size(); }
+
+private:
+    const Graph& g_;
+    std::string_view className_;
+    std::vector<const char*> members_;
+    std::vector<Shape> shapes_;
+};
+
 class Decoder {
 public:
-    explicit Decoder(const Graph& g) : g_(g), sampleMembers_(g.classes.size(), {-2, -2}) {}
+    explicit Decoder(const Graph& g)
+        : g_(g), samples_(g, "PositionAndRotation", {"position", "rotation"}),
+          vectors_(g, "SerializableVector3", {"x", "y", "z"}), quaternions_(g, "SerializableQuaternion", {"x", "y", "z", "w"}) {}
 
     Decoded run() {
         Decoded d;
@@ -55,16 +94,12 @@ public:
 
 private:
     const Graph& g_;
-    std::vector<std::pair<int, int>> sampleMembers_; // position, rotation; -2 unchecked, -1 not a sample
+    Shapes samples_, vectors_, quaternions_;
     std::string error_;
 
     bool fail(std::string why) {
         error_ = std::move(why);
         return false;
-    }
-
-    [[nodiscard]] bool inGameLibrary(const ClassInfo& c) const {
-        return c.library >= 0 && g_.libraries[static_cast<std::size_t>(c.library)].name == LIBRARY_NAME;
     }
 
     [[nodiscard]] std::string describe(const Object& o) const {
@@ -81,19 +116,21 @@ private:
         return "an unknown object";
     }
 
-    bool floatsOf(const Value* v, std::string_view className, std::initializer_list<const char*> names,
-                  float (&out)[4], std::size_t sample) {
-        const Object* o = v ? g_.target(*v) : nullptr;
-        if (!o || o->kind != Object::Kind::Class || g_.classOf(*o).name != className || !inGameLibrary(g_.classOf(*o)))
-            return fail("sample " + std::to_string(sample) + " has no " + std::string(className));
-        for (const char* const& name : names) {
-            const Value* f = g_.member(*o, name);
-            if (!f || !f->is(PrimitiveType::Single))
-                return fail("member " + std::string(name) + " of " + std::string(className) + " in sample " +
-                            std::to_string(sample) + " is missing or not a Single");
-            const float x = f->asSingle();
-            if (!std::isfinite(x)) return fail("sample " + std::to_string(sample) + " has a non-finite coordinate");
-            out[&name - names.begin()] = x;
+    bool floatsOf(const Value& v, Shapes& shapes, float (&out)[4], std::size_t sample) {
+        const Object* o = g_.target(v);
+        auto what = [&] { return std::string(shapes.className()); };
+        if (!o || o->kind != Object::Kind::Class) return fail("sample " + std::to_string(sample) + " has no " + what());
+        const Shapes::Shape& shape = shapes.of(o->info);
+        if (!shape.matches) return fail("sample " + std::to_string(sample) + " has no " + what());
+        if (shape.missing >= 0)
+            return fail("member " + std::string(shapes.member(shape.missing)) + " of " + what() + " is missing");
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const Value& f = g_.values[o->first + static_cast<std::uint32_t>(shape.at[i])];
+            if (!f.is(PrimitiveType::Single))
+                return fail("member " + std::string(shapes.member(static_cast<int>(i))) + " of " + what() + " in sample " +
+                            std::to_string(sample) + " is not a Single");
+            out[i] = f.asSingle();
+            if (!std::isfinite(out[i])) return fail("sample " + std::to_string(sample) + " has a non-finite coordinate");
         }
         return true;
     }
@@ -103,20 +140,12 @@ private:
         const Object* o = g_.target(*slot);
         if (!o) return fail("slot " + std::to_string(index) + " below _size holds no object");
         if (o->kind != Object::Kind::Class) return fail("slot " + std::to_string(index) + " holds " + describe(*o));
-        auto& members = sampleMembers_[static_cast<std::size_t>(o->info)];
-        if (members.first == -2) {
-            const ClassInfo& c = g_.classOf(*o);
-            members = {-1, -1};
-            if (c.name == "PositionAndRotation" && inGameLibrary(c))
-                members = {c.memberIndex("position"), c.memberIndex("rotation")};
-        }
-        if (members.first < 0 || members.second < 0)
+        const Shapes::Shape& shape = samples_.of(o->info);
+        if (!shape.matches || shape.missing >= 0)
             return fail("slot " + std::to_string(index) + " holds " + describe(*o) + ", not a PositionAndRotation");
-        const Value* position = &g_.values[o->first + static_cast<std::uint32_t>(members.first)];
-        const Value* rotation = &g_.values[o->first + static_cast<std::uint32_t>(members.second)];
         float p[4] = {}, r[4] = {};
-        if (!floatsOf(position, "SerializableVector3", {"x", "y", "z"}, p, index) ||
-            !floatsOf(rotation, "SerializableQuaternion", {"x", "y", "z", "w"}, r, index))
+        if (!floatsOf(g_.values[o->first + static_cast<std::uint32_t>(shape.at[0])], vectors_, p, index) ||
+            !floatsOf(g_.values[o->first + static_cast<std::uint32_t>(shape.at[1])], quaternions_, r, index))
             return false;
         s = PositionAndRotation(SerializableVector3(p[0], p[1], p[2]), SerializableQuaternion(r[0], r[1], r[2], r[3]));
         return true;
