@@ -521,6 +521,8 @@ private:
         if (t != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader)) return fail("no stream header");
         std::int32_t rootId, headerId, major, minor;
         if (!i32(rootId) || !i32(headerId) || !i32(major) || !i32(minor)) return false;
+        // The header refers to the root, and only positive ids may be referred to.
+        if (rootId <= 0) return fail("root object id " + std::to_string(rootId) + " is not positive");
         if (major != 1 || minor != 0)
             return fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
         for (;;) {

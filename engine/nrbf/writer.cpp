@@ -227,6 +227,7 @@ private:
 
     bool write() {
         if (!validObject(g_.root)) return fail("no root object");
+        if (g_.objects[static_cast<std::size_t>(g_.root)].id <= 0) return fail("the root's id is not positive");
         out_.reserve(64 + g_.values.size() * 5 + g_.objects.size() * 6);
         out_.header(g_.objects[static_cast<std::size_t>(g_.root)].id);
         for (const Library& lib : g_.libraries) out_.library(lib.id, lib.name);

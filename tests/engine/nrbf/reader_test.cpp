@@ -333,6 +333,8 @@ TEST(NrbfReader, RefusesMalformedStreams) {
         {"reference to a negative id", holder(of(BinaryType::Object), [](RecordWriter& w) { w.memberReference(-4); }),
          "invalid object id"},
         {"no root", stream([](RecordWriter& w) { w.objectString(2, "a"); }), "root object id 1"},
+        {"negative root id", [] { RecordWriter w; w.header(-7); w.objectString(-7, "a"); w.messageEnd(); return w.take(); }(),
+         "not positive"},
         {"unknown metadata", stream([](RecordWriter& w) { w.classWithId(1, 5); }), "metadata id 5"},
         {"metadata of a string", stream([](RecordWriter& w) { w.objectString(5, "a"); w.classWithId(1, 5); }), "metadata id 5"},
         {"missing library", stream([](RecordWriter& w) { w.classWithMembers(1, cls("C", {}), 3); }), "library id 3"},

@@ -152,6 +152,7 @@ TEST(NrbfWriter, RefusesGraphsThatDoNotFitTheirTypes) {
     };
     const std::vector<Case> cases = {
         {"no root", [](Graph& g) { g.root = -1; }},
+        {"root with a negative id", [](Graph& g) { g.objects[0].id = -1; }},
         {"single in an Double member", [](Graph& g) { g.values[g.objects[0].first + 2] = Value::single(1); }},
         {"class in a string member", [](Graph& g) { g.values[g.objects[0].first + 0] = Value::object(1, false); }},
         {"string in a class member", [](Graph& g) { g.values[g.objects[0].first + 1] = Value::object(2, false); }},
