@@ -4,6 +4,7 @@
 #include "game/ghosts/ghost_graph.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -75,6 +76,12 @@ Loaded read(const std::string& path) {
 }
 
 bool write(const std::string& path, const std::vector<PositionAndRotation>& samples) {
+    // Such a run could never be read back, so it must not replace a good one.
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const PositionAndRotation& s = samples[k];
+        for (float f : {s.position.x, s.position.y, s.position.z, s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w})
+            if (!std::isfinite(f)) return failedWrite(path, "sample " + std::to_string(k) + " has a non-finite coordinate");
+    }
     const std::vector<std::uint8_t> bytes = GhostGraph::encode(samples);
     const std::string temp = path + ".new";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

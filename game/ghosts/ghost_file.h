@@ -27,7 +27,8 @@ struct Loaded {
 /// Replaces the file at `path` with `samples` so that a crash or a failed write leaves the old file
 /// whole: writes a new file beside it, flushes it to disk, renames it over the old one. Logs
 /// "Saved <n> to ghost file <path>", or the error "Failed to write ghost file <path>" followed by the
-/// reason. Answers whether the new run is on disk.
+/// reason. A run with a non-finite number is refused, as reading would refuse it. Answers whether the
+/// new run is on disk.
 [[nodiscard]] bool write(const std::string& path, const std::vector<PositionAndRotation>& samples);
 
 } // namespace GhostFile

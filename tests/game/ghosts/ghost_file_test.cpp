@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
@@ -106,6 +107,16 @@ TEST_F(GhostFileTest, AFailedWriteKeepsTheOldRun) {
     fs::create_directories(path_ + ".new/blocker");
     EXPECT_FALSE(GhostFile::write(path_, samples(5, 7)));
     EXPECT_EQ(log_->count(LogLevel::Error, "Failed to write ghost file " + path_), 1);
+    EXPECT_EQ(GhostFile::read(path_).samples, samples(3, 1));
+}
+
+TEST_F(GhostFileTest, ARunThatCouldNotBeReadBackDoesNotReplaceTheOldOne) {
+    ASSERT_TRUE(GhostFile::write(path_, samples(3, 1)));
+    auto bad = samples(4, 0);
+    bad[2].rotation.z = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(GhostFile::write(path_, bad));
+    EXPECT_EQ(log_->count(LogLevel::Error, "Failed to write ghost file " + path_), 1);
+    EXPECT_TRUE(log_->contains(LogLevel::Error, "sample 2 has a non-finite coordinate"));
     EXPECT_EQ(GhostFile::read(path_).samples, samples(3, 1));
 }
 

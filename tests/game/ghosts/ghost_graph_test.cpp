@@ -91,6 +91,8 @@ TEST(GhostGraph, ReadsEveryValidLayout) {
         with("list after everything", [](Variant& v) { v.listLast = true; }),
         with("negative ids for inline values", [](Variant& v) { v.standardIds = false; }),
         with("any version", [](Variant& v) { v.versionExtra = 12345; }),
+        with("array in place in the list", [](Variant& v) { v.arrayInList = true; v.extraCapacity = 3; }),
+        with("array and samples in place", [](Variant& v) { v.arrayInList = true; v.samplesAfterArray = false; }),
         with("all at once", [](Variant& v) {
             v.reuseMetadata = false;
             v.untyped = true;

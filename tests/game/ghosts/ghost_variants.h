@@ -24,6 +24,7 @@ struct Variant {
     bool listLast = false;          // the root list written after everything else
     bool standardIds = true;        // ids as the game's writer picks them, else negative ids for inline values
     std::int32_t versionExtra = 0;  // "_version" is the count plus this
+    bool arrayInList = false;       // the array written in place as the list's "_items" value
 };
 
 inline engine::nrbf::MemberType prim(engine::nrbf::PrimitiveType p) {
@@ -68,22 +69,6 @@ inline std::vector<std::uint8_t> build(const std::vector<PositionAndRotation>& s
     };
     auto int32 = [&](std::int32_t i) {
         v.untyped ? w.memberPrimitiveTyped(PrimitiveType::Int32, static_cast<std::uint32_t>(i)) : w.i32(i);
-    };
-
-    auto list = [&] {
-        ClassInfo info;
-        info.name = std::string(GhostGraph::LIST_CLASS_NAME);
-        info.memberNames = {"_items", "_size", "_version"};
-        info.memberTypes = {gameClass("PositionAndRotation[]"), prim(PrimitiveType::Int32), prim(PrimitiveType::Int32)};
-        if (v.swappedMembers) {
-            info.memberNames = {"_size", "_version", "_items"};
-            info.memberTypes = {prim(PrimitiveType::Int32), prim(PrimitiveType::Int32), gameClass("PositionAndRotation[]")};
-        }
-        classRecord(1, info, true);
-        if (!v.swappedMembers) w.memberReference(3);
-        int32(n);
-        int32(n + v.versionExtra);
-        if (v.swappedMembers) w.memberReference(3);
     };
 
     const std::int32_t firstValueId = 4 + n;
@@ -140,23 +125,44 @@ inline std::vector<std::uint8_t> build(const std::vector<PositionAndRotation>& s
         }
     };
 
-    if (!v.listLast) list();
-    w.binaryArray(3, ArrayShape::Single, {capacity}, {}, gameClass("PositionAndRotation"));
-    if (v.library == Variant::Library::InsideArray) w.library(2, lib);
-    for (std::int32_t k = 0; k < n; ++k) v.samplesAfterArray ? w.memberReference(4 + k) : sample(k);
-    for (int left = v.extraCapacity; left > 0;) {
-        if (v.nulls == Variant::Nulls::Single) {
-            w.objectNull();
-            --left;
-        } else if (v.nulls == Variant::Nulls::Runs256) {
-            const int c = std::min(left, 255);
-            w.objectNullMultiple256(static_cast<std::uint8_t>(c));
-            left -= c;
-        } else {
-            w.objectNullMultiple(left);
-            left = 0;
+    auto array = [&] {
+        w.binaryArray(3, ArrayShape::Single, {capacity}, {}, gameClass("PositionAndRotation"));
+        if (v.library == Variant::Library::InsideArray) w.library(2, lib);
+        for (std::int32_t k = 0; k < n; ++k) v.samplesAfterArray ? w.memberReference(4 + k) : sample(k);
+        for (int left = v.extraCapacity; left > 0;) {
+            if (v.nulls == Variant::Nulls::Single) {
+                w.objectNull();
+                --left;
+            } else if (v.nulls == Variant::Nulls::Runs256) {
+                const int c = std::min(left, 255);
+                w.objectNullMultiple256(static_cast<std::uint8_t>(c));
+                left -= c;
+            } else {
+                w.objectNullMultiple(left);
+                left = 0;
+            }
         }
-    }
+    };
+    // The list's "_items" value: a reference to the array, or the array itself.
+    auto items = [&] { v.arrayInList ? array() : w.memberReference(3); };
+    auto list = [&] {
+        ClassInfo info;
+        info.name = std::string(GhostGraph::LIST_CLASS_NAME);
+        info.memberNames = {"_items", "_size", "_version"};
+        info.memberTypes = {gameClass("PositionAndRotation[]"), prim(PrimitiveType::Int32), prim(PrimitiveType::Int32)};
+        if (v.swappedMembers) {
+            info.memberNames = {"_size", "_version", "_items"};
+            info.memberTypes = {prim(PrimitiveType::Int32), prim(PrimitiveType::Int32), gameClass("PositionAndRotation[]")};
+        }
+        classRecord(1, info, true);
+        if (!v.swappedMembers) items();
+        int32(n);
+        int32(n + v.versionExtra);
+        if (v.swappedMembers) items();
+    };
+
+    if (!v.listLast) list();
+    if (!v.arrayInList) array();
     if (v.samplesAfterArray)
         for (std::int32_t k = 0; k < n; ++k) sample(k);
     for (std::int32_t kw : topLevelValues)
