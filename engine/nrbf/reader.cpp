@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#include <map>
 
 namespace engine::nrbf {
 namespace {
@@ -20,30 +20,39 @@ constexpr std::int32_t UNRESOLVED = -1;
 constexpr std::int32_t PENDING_LIBRARY_BASE = -2; // library fields hold -2 - n until resolved
 constexpr std::uint64_t MAX_ELEMENTS = std::numeric_limits<std::int32_t>::max();
 
-// Object ids mostly count up from 1, so a plain table keeps the lookup cheap; anything else goes to
-// a map. The table never grows beyond the input size.
+// Object ids mostly count up from 1 (inline values may count down from -1), so plain tables keep
+// the lookup cheap; they never grow beyond the input size. Ids farther out go to an ordered map,
+// which no choice of ids can slow down the way it could a hash table.
 class IdTable {
 public:
     explicit IdTable(std::size_t cap) : cap_(cap) {}
     [[nodiscard]] std::int32_t find(std::int32_t id) const {
-        if (id > 0 && static_cast<std::size_t>(id) < dense_.size()) return dense_[static_cast<std::size_t>(id)] - 1;
-        if (id > 0 && static_cast<std::size_t>(id) < cap_) return -1;
-        auto it = sparse_.find(id);
-        return it == sparse_.end() ? -1 : it->second;
+        const std::uint64_t m = magnitude(id);
+        if (m > 0 && m < cap_) {
+            const std::vector<std::int32_t>& t = id > 0 ? positive_ : negative_;
+            return m < t.size() ? t[m] - 1 : -1;
+        }
+        auto it = far_.find(id);
+        return it == far_.end() ? -1 : it->second;
     }
     void insert(std::int32_t id, std::int32_t index) {
-        if (id > 0 && static_cast<std::size_t>(id) < cap_) {
-            auto u = static_cast<std::size_t>(id);
-            if (u >= dense_.size()) dense_.resize(std::min(cap_, std::max(u + 1, dense_.size() * 2)), 0);
-            dense_[u] = index + 1;
+        const std::uint64_t m = magnitude(id);
+        if (m > 0 && m < cap_) {
+            std::vector<std::int32_t>& t = id > 0 ? positive_ : negative_;
+            if (m >= t.size()) t.resize(std::min<std::uint64_t>(cap_, std::max<std::uint64_t>(m + 1, t.size() * 2)), 0);
+            t[m] = index + 1;
         } else {
-            sparse_.emplace(id, index);
+            far_.emplace(id, index);
         }
     }
 private:
-    std::size_t cap_;
-    std::vector<std::int32_t> dense_;
-    std::unordered_map<std::int32_t, std::int32_t> sparse_;
+    static std::uint64_t magnitude(std::int32_t id) {
+        return id < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(id)) : static_cast<std::uint64_t>(id);
+    }
+    std::uint64_t cap_;
+    std::vector<std::int32_t> positive_;
+    std::vector<std::int32_t> negative_;
+    std::map<std::int32_t, std::int32_t> far_;
 };
 
 class Parser {
@@ -73,7 +82,7 @@ private:
     const std::uint8_t* end_;
     Graph g_;
     IdTable ids_;
-    std::unordered_map<std::int32_t, std::int32_t> libraryIds_;
+    std::map<std::int32_t, std::int32_t> libraryIds_;
     std::vector<std::int32_t> pendingLibraries_;
     std::vector<std::vector<Value>> scratch_; // array entries per nesting level
     std::string error_;

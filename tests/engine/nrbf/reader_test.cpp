@@ -395,3 +395,36 @@ TEST(NrbfReader, EveryTruncationIsRefused) {
     for (std::size_t n = 0; n < bytes.size(); ++n)
         EXPECT_FALSE(readGraph(std::span(bytes.data(), n)).ok()) << "prefix of " << n << " bytes";
 }
+
+// Ids far beyond the stream's size and negative ids (never referenced, but usable as metadata).
+TEST(NrbfReader, ResolvesIdsOfAnySize) {
+    RecordWriter w;
+    w.header(0x7fffffff);
+    const ClassInfo pair = cls("Pair", {"a", "b"}, {of(BinaryType::Object), of(BinaryType::Object)});
+    w.systemClassWithMembersAndTypes(0x7fffffff, pair);
+    w.systemClassWithMembersAndTypes(-5, cls("Leaf", {"v"}, {prim(PrimitiveType::Int32)}));
+    w.i32(1);
+    w.memberReference(0x40000000);
+    w.classWithId(0x40000000, 0x7fffffff);
+    w.classWithId(-0x7fffffff, -5);
+    w.i32(2);
+    w.classWithId(3, -5);
+    w.i32(3);
+    w.messageEnd();
+    ReadResult r = read(w);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const Graph& g = r.graph;
+    EXPECT_EQ(g.objects[static_cast<std::size_t>(g.root)].id, 0x7fffffff);
+    const Object& far = objectWithId(g, 0x40000000);
+    EXPECT_EQ(g.target(*g.member(g.objects[static_cast<std::size_t>(g.root)], "b")), &far);
+    EXPECT_EQ(g.member(*g.target(*g.member(far, "a")), "v")->asInt32(), 2);
+    EXPECT_EQ(g.classOf(objectWithId(g, -0x7fffffff)).name, "Leaf");
+
+    RecordWriter dup;
+    dup.header(1);
+    dup.objectString(1, "root");
+    dup.objectString(-0x7fffffff, "a");
+    dup.objectString(-0x7fffffff, "b");
+    dup.messageEnd();
+    EXPECT_NE(read(dup).error.find("duplicate object id"), std::string::npos);
+}
