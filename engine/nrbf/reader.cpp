@@ -183,6 +183,22 @@ private:
         return true;
     }
 
+    // A decimal travels as its invariant text: an optional sign, digits, at most one point.
+    static bool isDecimalText(std::string_view s) {
+        if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+        bool digit = false, point = false;
+        for (char c : s) {
+            if (c >= '0' && c <= '9') {
+                digit = true;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                return false;
+            }
+        }
+        return digit;
+    }
+
     bool primitiveValue(PrimitiveType t, Value& v) {
         v = Value::primitive(t, 0);
         switch (t) {
@@ -214,6 +230,7 @@ private:
         case PrimitiveType::Decimal: {
             std::string text;
             if (!lengthPrefixedString(text)) return false;
+            if (!isDecimalText(text)) return fail("invalid decimal text");
             v.index = static_cast<std::int32_t>(g_.strings.size());
             g_.strings.push_back(std::move(text));
             return true;

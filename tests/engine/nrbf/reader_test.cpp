@@ -103,6 +103,7 @@ TEST(NrbfReader, ReadsEveryPrimitiveTypeBareAndBoxed) {
         {PrimitiveType::Char, {0xC3, 0xA9}, 0xE9},
         {PrimitiveType::Char, {0xE2, 0x82, 0xAC}, 0x20AC},
         {PrimitiveType::Decimal, {4, '1', '2', '.', '5'}, 0},
+        {PrimitiveType::Decimal, {5, '-', '1', '2', '.', '5'}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
@@ -121,7 +122,8 @@ TEST(NrbfReader, ReadsEveryPrimitiveTypeBareAndBoxed) {
             const Value* v = r.graph.member(root, m);
             ASSERT_TRUE(v && v->is(c.type)) << m;
             if (c.type == PrimitiveType::Decimal)
-                EXPECT_EQ(r.graph.strings.at(static_cast<std::size_t>(v->index)), "12.5");
+                EXPECT_EQ(r.graph.strings.at(static_cast<std::size_t>(v->index)),
+                          std::string(c.payload.begin() + 1, c.payload.end()));
             else
                 EXPECT_EQ(v->bits, c.bits) << m;
         }
@@ -362,6 +364,8 @@ TEST(NrbfReader, RefusesMalformedStreams) {
          "member type 9"},
         {"boolean other than 0 or 1", holder(prim(PrimitiveType::Boolean), [](RecordWriter& w) { w.u8(2); }), "boolean"},
         {"broken char", holder(prim(PrimitiveType::Char), [](RecordWriter& w) { w.u8(0xC3); w.u8(0x41); }), "char"},
+        {"decimal that is no number",
+         holder(prim(PrimitiveType::Decimal), [](RecordWriter& w) { w.lengthPrefixedString("1.2.3"); }), "decimal"},
         {"overlong char", holder(prim(PrimitiveType::Char), [](RecordWriter& w) { w.u8(0xC0); w.u8(0x81); }), "char"},
         {"data after the end", [] { auto b = stream([](RecordWriter& w) { w.objectString(1, "a"); }); b.push_back(0); return b; }(),
          "after the end"},
