@@ -1,4 +1,4 @@
-// engine/nrbf/graph.h — a generic object graph of the .NET remoting binary format [MS-NRBF]:
+// engine/nrbf/graph.h — a generic object graph of the published binary object-graph format [MS-NRBF]:
 // libraries, class metadata, class / array / string objects and their values, no game knowledge.
 #pragma once
 #include <cstdint>

@@ -211,7 +211,7 @@ Graph toGraph(const std::vector<PositionAndRotation>& samples, std::size_t capac
     g.objects.reserve(2 + 3 * n);
     g.values.reserve(3 + capacity + 9 * n);
     const auto count = static_cast<std::int32_t>(n);
-    // .NET-style ids: the list 1, the library 2, the array 3, the samples after it.
+    // Ids as standard writers number them: the list 1, the library 2, the array 3, the samples after it.
     g.root = g.addClassObject(1, listClass, {Value::object(1, false), Value::int32(count), Value::int32(count)});
     ArrayInfo items;
     items.elementType = gameClass("PositionAndRotation");
