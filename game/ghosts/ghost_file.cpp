@@ -1,0 +1,112 @@
+#include "game/ghosts/ghost_file.h"
+
+#include "engine/core/log.h"
+#include "game/ghosts/ghost_graph.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace GhostFile {
+namespace {
+
+Loaded unreadable(const std::string& path, const std::string& why) {
+    engine::logError("Failed to read ghost file " + path);
+    engine::logError("ghosts: " + why);
+    return {Status::Unreadable, {}};
+}
+
+bool failedWrite(const std::string& path, const std::string& why) {
+    engine::logError("Failed to write ghost file " + path);
+    engine::logError("ghosts: " + why);
+    return false;
+}
+
+std::string lastError() { return std::strerror(errno); }
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a failure here only risks the old file coming back after a crash.
+void syncDirectory(const std::string& path) {
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (dir.empty()) dir = std::filesystem::path(".");
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+Loaded read(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        if (ec) return unreadable(path, "cannot check the file: " + ec.message());
+        engine::logInfo("Ghost file " + path + " does not yet exist");
+        return {Status::Missing, {}};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return unreadable(path, "cannot open the file");
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return unreadable(path, "cannot size the file");
+    if (static_cast<std::size_t>(size) > MAX_FILE_SIZE)
+        return unreadable(path, "the file is larger than " + std::to_string(MAX_FILE_SIZE) + " bytes");
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return unreadable(path, "cannot read the file");
+    GhostGraph::Decoded decoded = GhostGraph::decode(bytes);
+    if (!decoded.ok()) return unreadable(path, "cannot read the ghost run: " + decoded.error);
+    engine::logInfo("Read ghost file " + path + " with measurement count: " + std::to_string(decoded.samples.size()));
+    return {Status::Read, std::move(decoded.samples)};
+}
+
+bool write(const std::string& path, const std::vector<PositionAndRotation>& samples) {
+    // Such a run could never be read back, so it must not replace a good one.
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const PositionAndRotation& s = samples[k];
+        for (float f : {s.position.x, s.position.y, s.position.z, s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w})
+            if (!std::isfinite(f)) return failedWrite(path, "sample " + std::to_string(k) + " has a non-finite coordinate");
+    }
+    const std::vector<std::uint8_t> bytes = GhostGraph::encode(samples);
+    const std::string temp = path + ".new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failedWrite(path, "cannot create " + temp + ": " + lastError());
+    bool ok = writeAll(fd, bytes);
+    std::string why = ok ? "" : "cannot write " + temp + ": " + lastError();
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        why = "cannot flush " + temp + ": " + lastError();
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = "cannot close " + temp + ": " + lastError();
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        why = "cannot replace the file: " + lastError();
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return failedWrite(path, why);
+    }
+    syncDirectory(path);
+    engine::logInfo("Saved " + std::to_string(samples.size()) + " to ghost file " + path);
+    return true;
+}
+
+} // namespace GhostFile
