@@ -27,13 +27,13 @@ public:
     std::string type;         ///< second part of the full name
     int carprize = 0;         ///< price in `carpriceUnit`; also the base of the upgrade prices
     carpriceUnits carpriceUnit = carpriceUnits::Money;
-    bool lockedatfirststart = true; ///< locked until bought while no lock state is stored
-    std::string mainColorMaterial;  ///< name of the shared paint material of the model
-    std::string previewImage;       ///< picture by resource path; empty for none
-    int defaultColor = 0;           ///< palette index while the player has chosen none
-    bool assignedToCup_ = false;    ///< set by the cups' consistency check; memory only
+    bool lockedatfirststart = true;           ///< locked until bought while no lock state is stored
+    std::string mainColorMaterial;            ///< name of the shared paint material of the model
+    std::string previewImage;                 ///< picture by resource path; empty for none
+    int defaultColor = 0;                     ///< palette index while the player has chosen none
+    bool assignedToCup_ = false;              ///< set by the cups' consistency check; memory only
     bool temporaryUnlockedInDevMode_ = false; ///< owned for this app run only; never stored
-    CarModelSetup modelSetup;       ///< what the model template is built from
+    CarModelSetup modelSetup;                 ///< what the model template is built from
 
     /// Unlocked for this run, else the stored state: only 1 reads as locked.
     [[nodiscard]] bool locked() const;

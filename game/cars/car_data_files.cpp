@@ -23,7 +23,8 @@ engine::Vec3 readVec3(FieldReader& r, const char* name, bool required, bool posi
     if (list->size() != 3 || !std::all_of(list->begin(), list->end(), [&](const nlohmann::json& v) {
             return v.is_number() && std::isfinite(v.get<double>()) && (!positive || v.get<double>() > 0);
         })) {
-        r.errors().report(r.pathOf(name), positive ? "must be three numbers above 0" : "must be three numbers");
+        r.errors().report(r.pathOf(name),
+                          positive ? "must be three numbers above 0" : "must be three numbers");
         return {0, 0, 0};
     }
     return {(*list)[0].get<float>(), (*list)[1].get<float>(), (*list)[2].get<float>()};
@@ -72,7 +73,8 @@ std::optional<Car> readCar(const nlohmann::json& value, const std::string& path,
     Car car;
     int before = errors.count();
     car.carModel = r.text("carModel");
-    if (errors.count() == before && car.carModel.empty()) errors.report(r.pathOf("carModel"), "must not be empty");
+    if (errors.count() == before && car.carModel.empty())
+        errors.report(r.pathOf("carModel"), "must not be empty");
     car.manufacturer = r.text("manufacturer");
     car.type = r.text("type");
     car.carprize = r.integer("carprize", 0, INT_MAX);
@@ -86,7 +88,8 @@ std::optional<Car> readCar(const nlohmann::json& value, const std::string& path,
     car.mainColorMaterial = r.text("mainColorMaterial", "");
     car.previewImage = r.text("previewImage", "");
     car.defaultColor = r.integer("defaultColor", 0, INT_MAX);
-    if (const nlohmann::json* model = r.object("model")) car.modelSetup = readModel(*model, r.pathOf("model"), errors);
+    if (const nlohmann::json* model = r.object("model"))
+        car.modelSetup = readModel(*model, r.pathOf("model"), errors);
     if (!r.ok()) return std::nullopt;
     return car;
 }
@@ -107,9 +110,10 @@ CarDataFiles::Catalogue CarDataFiles::parseCars(std::string_view text, std::stri
                     continue;
                 }
                 // Lock state, colour and upgrades are keyed by the full name, models by carModel.
-                const auto clash = std::find_if(catalogue.cars.begin(), catalogue.cars.end(), [&](const Car& c) {
-                    return c.getFullName() == car->getFullName() || c.carModel == car->carModel;
-                });
+                const auto clash =
+                    std::find_if(catalogue.cars.begin(), catalogue.cars.end(), [&](const Car& c) {
+                        return c.getFullName() == car->getFullName() || c.carModel == car->carModel;
+                    });
                 if (clash != catalogue.cars.end()) {
                     errors.report(path, "repeats the full name or model of \"" + clash->getFullName() +
                                             "\"; left out of the catalogue");
@@ -134,12 +138,14 @@ CarDataFiles::Palette CarDataFiles::parsePalette(std::string_view text, std::str
         if (const nlohmann::json* list = top.array("carColors")) {
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const nlohmann::json& c = (*list)[i];
-                const bool valid = c.is_array() && c.size() == 4 && std::all_of(c.begin(), c.end(), [](const nlohmann::json& v) {
-                    return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
-                });
+                const bool valid = c.is_array() && c.size() == 4 &&
+                                   std::all_of(c.begin(), c.end(), [](const nlohmann::json& v) {
+                                       return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
+                                   });
                 if (!valid) {
-                    errors.report(indexed("carColors", i),
-                                  "must be four numbers from 0 to 1 (red, green, blue, alpha); shown as white");
+                    errors.report(
+                        indexed("carColors", i),
+                        "must be four numbers from 0 to 1 (red, green, blue, alpha); shown as white");
                     palette.carColors.push_back(engine::Color::white());
                     continue;
                 }

@@ -26,7 +26,8 @@ ordered carDataJson(const CarData& c) {
     j["model"] = c.model;
     j["details"] = c.details;
     j["units"] = ordered::array();
-    for (const Unit& u : c.units) j["units"].push_back(unitJson(u));
+    for (const Unit& u : c.units)
+        j["units"].push_back(unitJson(u));
     j["maxpower"] = c.maxpower;
     j["maxtorque"] = c.maxtorque;
     j["weight"] = c.weight;
@@ -74,7 +75,8 @@ std::optional<Unit> readUnit(const nlohmann::json& value, const std::string& pat
     return r.ok() ? std::optional<Unit>(u) : std::nullopt;
 }
 
-std::optional<CarData> readCarData(const nlohmann::json& value, const std::string& path, DataFileErrors& errors) {
+std::optional<CarData> readCarData(const nlohmann::json& value, const std::string& path,
+                                   DataFileErrors& errors) {
     FieldReader r(value, path, errors);
     CarData c;
     c.model = r.text("model");
@@ -110,7 +112,8 @@ Cars readCarsRecord(const nlohmann::json& value, const std::string& path, DataFi
     Cars record;
     if (const nlohmann::json* list = r.array("cars"))
         for (std::size_t i = 0; i < list->size(); ++i)
-            if (auto c = readCarData((*list)[i], indexed(r.pathOf("cars"), i), errors)) record.cars.push_back(*c);
+            if (auto c = readCarData((*list)[i], indexed(r.pathOf("cars"), i), errors))
+                record.cars.push_back(*c);
     return record;
 }
 
@@ -127,14 +130,16 @@ CarsSaved readCarsSavedRecord(const nlohmann::json& value, const std::string& pa
 std::string CarDatabaseJson::toJson(const Cars& record) {
     ordered j;
     j["cars"] = ordered::array();
-    for (const CarData& c : record.cars) j["cars"].push_back(carDataJson(c));
+    for (const CarData& c : record.cars)
+        j["cars"].push_back(carDataJson(c));
     return j.dump();
 }
 
 std::string CarDatabaseJson::toJson(const CarsSaved& record) {
     ordered j;
     j["carsSaved"] = ordered::array();
-    for (const CarSaved& c : record.carsSaved) j["carsSaved"].push_back(carSavedJson(c));
+    for (const CarSaved& c : record.carsSaved)
+        j["carsSaved"].push_back(carSavedJson(c));
     return j.dump();
 }
 
@@ -145,7 +150,8 @@ std::optional<Cars> CarDatabaseJson::carsFromJson(std::string_view text, std::st
     return readCarsRecord(*json, "", errors);
 }
 
-std::optional<CarsSaved> CarDatabaseJson::carsSavedFromJson(std::string_view text, std::string_view fileName) {
+std::optional<CarsSaved> CarDatabaseJson::carsSavedFromJson(std::string_view text,
+                                                            std::string_view fileName) {
     DataFileErrors errors{std::string(fileName)};
     const auto json = parseDataFile(text, errors);
     if (!json) return std::nullopt;

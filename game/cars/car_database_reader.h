@@ -4,6 +4,7 @@
 #include "game/cars/json_fields.h"
 
 /// `value` is the JSON at `path` of the file `errors` reports for.
-[[nodiscard]] Cars readCarsRecord(const nlohmann::json& value, const std::string& path, DataFileErrors& errors);
+[[nodiscard]] Cars readCarsRecord(const nlohmann::json& value, const std::string& path,
+                                  DataFileErrors& errors);
 [[nodiscard]] CarsSaved readCarsSavedRecord(const nlohmann::json& value, const std::string& path,
                                             DataFileErrors& errors);

@@ -10,7 +10,8 @@ std::string CarUpgrade::levelMarkerText(const LevelMarker& marker) {
 }
 
 std::vector<std::optional<std::string>>
-CarUpgrade::levelMarkerTexts(int level, const std::vector<std::string>& widgetNames, const LevelMarker& marker) {
+CarUpgrade::levelMarkerTexts(int level, const std::vector<std::string>& widgetNames,
+                             const LevelMarker& marker) {
     std::vector<std::optional<std::string>> texts;
     texts.reserve(widgetNames.size());
     int number = 0;

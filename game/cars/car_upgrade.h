@@ -16,7 +16,9 @@ public:
     /// m/s to km/h.
     [[nodiscard]] static float calcKmHFromMaxSpeed(float maxSpeed) { return maxSpeed * 3.6f; }
     /// Drive force as the Nm figure shown.
-    [[nodiscard]] static float calcNewtonMeterFromDriveForce(float maxDriveForce) { return maxDriveForce / 10; }
+    [[nodiscard]] static float calcNewtonMeterFromDriveForce(float maxDriveForce) {
+        return maxDriveForce / 10;
+    }
     /// Tyre friction as the g figure shown.
     [[nodiscard]] static float calcShownFrictionFromFriction(float friction) { return friction - 0.7f; }
     /// Mass as the kg figure shown.

@@ -17,7 +17,8 @@ Car* cardata::getCar(int index) {
 
 int cardata::getNumberOfOwnedCars() {
     const std::span<Car> all = getCars();
-    return static_cast<int>(std::count_if(all.begin(), all.end(), [](const Car& car) { return !car.locked(); }));
+    return static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](const Car& car) { return !car.locked(); }));
 }
 
 void cardata::registerModelTemplates(ModelBuilder build) {
@@ -25,10 +26,9 @@ void cardata::registerModelTemplates(ModelBuilder build) {
     if (!scenes || !build) return;
     for (const Car& car : getCars()) {
         // A copy of the car: the template outlives any one call into the catalogue.
-        scenes->registerTemplate(Car::MODEL_RESOURCE_PREFIX + car.carModel,
-                                 engine::ObjectTemplate::ofBuilder(
-                                     [build, car](engine::Scene& scene) -> engine::SceneObject& {
-                                         return build(scene, car);
-                                     }));
+        scenes->registerTemplate(
+            Car::MODEL_RESOURCE_PREFIX + car.carModel,
+            engine::ObjectTemplate::ofBuilder(
+                [build, car](engine::Scene& scene) -> engine::SceneObject& { return build(scene, car); }));
     }
 }

@@ -53,6 +53,7 @@ int carupgrade::getTotalNrOfUpgrades() {
 int carupgrade::getNrOfInstalledUpgrades() {
     int total = 0;
     for (const Car& car : cardata::getCars())
-        for (const char* category : upgradeCategory::UpgradeCategories) total += getCurrentLevel(category, car);
+        for (const char* category : upgradeCategory::UpgradeCategories)
+            total += getCurrentLevel(category, car);
     return total;
 }

@@ -14,14 +14,15 @@ std::optional<fs::path> DataFolder::find(const std::function<const char*(const c
     if (override && *override) {
         const fs::path folder = override;
         if (fs::is_regular_file(folder / MARKER, ec)) return folder;
-        engine::logError(std::string("[cars] ") + VARIABLE + " is set to " + folder.string() + ", which holds no " +
-                         MARKER);
+        engine::logError(std::string("[cars] ") + VARIABLE + " is set to " + folder.string() +
+                         ", which holds no " + MARKER);
         return std::nullopt;
     }
     if (executable.empty()) executable = fs::read_symlink("/proc/self/exe", ec);
     if (executable.empty()) {
-        engine::logError(std::string("[cars] the game's own file is unknown, so no data folder is found; set ") +
-                         VARIABLE);
+        engine::logError(
+            std::string("[cars] the game's own file is unknown, so no data folder is found; set ") +
+            VARIABLE);
         return std::nullopt;
     }
     for (fs::path dir = executable.parent_path(); !dir.empty(); dir = dir.parent_path()) {

@@ -19,5 +19,6 @@ public:
     /// tree, the install folder for an installed game). None after an error line.
     /// `environment` answers a variable or null; `executable` defaults to this process's file.
     [[nodiscard]] static std::optional<std::filesystem::path>
-    find(const std::function<const char*(const char*)>& environment = {}, std::filesystem::path executable = {});
+    find(const std::function<const char*(const char*)>& environment = {},
+         std::filesystem::path executable = {});
 };

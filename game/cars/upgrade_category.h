@@ -12,5 +12,6 @@ public:
     static constexpr const char* tyre = "tyre";                 ///< tyre friction
 
     static constexpr int NR_CATEGORIES = 4;
-    static constexpr std::array<const char*, NR_CATEGORIES> UpgradeCategories{engine, transmission, chassis, tyre};
+    static constexpr std::array<const char*, NR_CATEGORIES> UpgradeCategories{engine, transmission, chassis,
+                                                                              tyre};
 };

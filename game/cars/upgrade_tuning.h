@@ -19,13 +19,13 @@ class UpgradeTuning {
 public:
     UpgradeTuning() = delete;
 
-    static constexpr float ENGINE_MULTIPLIER = 1;        ///< m/s of forward speed per level
-    static constexpr float POWERTRAIN_MULTIPLIER = 45;   ///< drive force per level
+    static constexpr float ENGINE_MULTIPLIER = 1;           ///< m/s of forward speed per level
+    static constexpr float POWERTRAIN_MULTIPLIER = 45;      ///< drive force per level
     static constexpr float MASS_NEGATIVE_MULTIPLIER = 7.5f; ///< kg less per level
-    static constexpr float FRICTION_MULTIPLIER = 0.02f;  ///< tyre friction per level
+    static constexpr float FRICTION_MULTIPLIER = 0.02f;     ///< tyre friction per level
 
     /// Upgrades first, then both top speeds and the drive force times the multiplier (0 counts
     /// as 1); mass and friction are not multiplied. The reverse speed gets no upgrade.
-    [[nodiscard]] static PerformanceValues tuned(const PerformanceValues& configured, const UpgradeLevels& levels,
-                                                 float driveForceMultiplier);
+    [[nodiscard]] static PerformanceValues tuned(const PerformanceValues& configured,
+                                                 const UpgradeLevels& levels, float driveForceMultiplier);
 };

@@ -18,7 +18,8 @@ TEST_F(AdsUtilsTest, EveryRequestCompletesAtOnceAsFailed) {
     for (Request request : {&AdsUtils::showAdOnEventEnd, &AdsUtils::ShowAdWithSkippingDisabled}) {
         std::vector<Result> results;
         request([&](Result r) { results.push_back(r); });
-        EXPECT_EQ(results, std::vector<Result>{Result::Failed}) << "the handler ran once, before the call returned";
+        EXPECT_EQ(results, std::vector<Result>{Result::Failed})
+            << "the handler ran once, before the call returned";
         request({}); // a caller without a handler is fine too
     }
     EXPECT_FALSE(XPlayerPrefs::HasKey("time_of_last_ad")) << "never written while every result is Failed";

@@ -60,7 +60,8 @@ TEST_F(CarDataFilesTest, TheShippedCatalogueHasEverythingARaceCarNeeds) {
 
     bool money = false, gold = false, free = false;
     std::set<std::string> databaseModels;
-    for (const CarData& d : catalogue.database.cars) databaseModels.insert(d.model);
+    for (const CarData& d : catalogue.database.cars)
+        databaseModels.insert(d.model);
     for (const Car& car : catalogue.cars) {
         const std::string name = car.getFullName();
         money |= car.carpriceUnit == Car::carpriceUnits::Money && car.carprize > 0 && car.lockedatfirststart;
@@ -150,12 +151,23 @@ TEST_F(CarDataFilesTest, MalformedCarsAreNamedByFileAndFieldAndLeftOut) {
         std::size_t carsKept;
     } cases[] = {
         {"not JSON", [] { return std::string("{\"cars\": [ {"); }, "test.json: is not valid JSON", 0},
-        {"no list", [] { return json{{"cars", 5}}.dump(); }, "test.json: \"cars\" must be a list", 0},
+        {"no list",
+         [] {
+             return json{{"cars", 5}}.dump();
+         },
+         "test.json: \"cars\" must be a list", 0},
         {"no cars", [] { return json::object().dump(); }, "test.json: \"cars\" is missing", 0},
         {"top level", [] { return json::array().dump(); }, "test.json: \"(top level)\" must be an object", 0},
         {"empty list", [] { return catalogue({}); }, "\"cars\" holds no car", 0},
-        {"entry", [] { return catalogue({1, validCar()}); }, "\"cars[0]\" must be an object", 1},
-        {"price text", [] { return catalogue({with(validCar("B", "1"), "/carprize", "cheap"), validCar()}); },
+        {"entry",
+         [] {
+             return catalogue({1, validCar()});
+         },
+         "\"cars[0]\" must be an object", 1},
+        {"price text",
+         [] {
+             return catalogue({with(validCar("B", "1"), "/carprize", "cheap"), validCar()});
+         },
          "test.json: \"cars[0].carprize\" must be a whole number", 1},
         {"price fraction", [] { return catalogue({with(validCar(), "/carprize", 10.5)}); },
          "\"cars[0].carprize\" must be a whole number", 0},
@@ -175,23 +187,35 @@ TEST_F(CarDataFilesTest, MalformedCarsAreNamedByFileAndFieldAndLeftOut) {
          "\"cars[0].lockedatfirststart\" must be true or false", 0},
         {"colour", [] { return catalogue({with(validCar(), "/defaultColor", -1)}); },
          "\"cars[0].defaultColor\" must be from 0 to", 0},
-        {"no model", [] { return catalogue({without(validCar(), "model")}); }, "\"cars[0].model\" is missing", 0},
+        {"no model", [] { return catalogue({without(validCar(), "model")}); }, "\"cars[0].model\" is missing",
+         0},
         {"mass", [] { return catalogue({with(validCar(), "/model/mass", 0)}); },
          "\"cars[0].model.mass\" must be above 0", 0},
         {"speed text", [] { return catalogue({with(validCar(), "/model/maxSpeedForward", "fast")}); },
          "\"cars[0].model.maxSpeedForward\" must be a number", 0},
-        {"body", [] { return catalogue({with(validCar(), "/model/bodySize", {1, 2})}); },
+        {"body",
+         [] {
+             return catalogue({with(validCar(), "/model/bodySize", {1, 2})});
+         },
          "\"cars[0].model.bodySize\" must be three numbers above 0", 0},
         {"child position", [] { return catalogue({with(validCar(), "/model/children/1/position", "x")}); },
          "\"cars[0].model.children[1].position\" must be a list", 0},
         {"child name", [] { return catalogue({with(validCar(), "/model/children/1/name", "FPView")}); },
          "\"cars[0].model.children[1].name\" repeats the child name \"FPView\"", 0},
-        {"same full name", [] { return catalogue({validCar(), with(validCar(), "/carModel", "Other")}); },
+        {"same full name",
+         [] {
+             return catalogue({validCar(), with(validCar(), "/carModel", "Other")});
+         },
          "\"cars[1]\" repeats the full name or model of \"Alpha X1\"", 1},
-        {"same model", [] { return catalogue({validCar(), with(validCar("Beta", "Y"), "/carModel", "AlphaX1")}); },
+        {"same model",
+         [] {
+             return catalogue({validCar(), with(validCar("Beta", "Y"), "/carModel", "AlphaX1")});
+         },
          "\"cars[1]\" repeats the full name or model of \"Alpha X1\"", 1},
         {"database",
-         [] { return json{{"cars", {validCar()}}, {"database", {{"cars", {{{"model", 5}}}}}}}.dump(); },
+         [] {
+             return json{{"cars", {validCar()}}, {"database", {{"cars", {{{"model", 5}}}}}}}.dump();
+         },
          "\"database.cars[0].model\" must be a text", 1},
     };
     for (const auto& c : cases) {
@@ -205,15 +229,16 @@ TEST_F(CarDataFilesTest, MalformedCarsAreNamedByFileAndFieldAndLeftOut) {
 }
 
 TEST_F(CarDataFilesTest, ABrokenPaletteColourKeepsItsPlaceAsWhite) {
-    const std::string text = R"({"carColors": [[1, 0, 0, 1], [2, 0, 0, 1], "red", [0, 1, 0], [0, 0, 1, 0.5]]})";
+    const std::string text =
+        R"({"carColors": [[1, 0, 0, 1], [2, 0, 0, 1], "red", [0, 1, 0], [0, 0, 1, 0.5]]})";
     const auto palette = CarDataFiles::parsePalette(text, "palette.json");
     const auto white = engine::Color::white();
-    EXPECT_EQ(palette.carColors,
-              (std::vector<engine::Color>{engine::Color::red(), white, white, white, engine::Color(0, 0, 1, 0.5f)}));
+    EXPECT_EQ(palette.carColors, (std::vector<engine::Color>{engine::Color::red(), white, white, white,
+                                                             engine::Color(0, 0, 1, 0.5f)}));
     EXPECT_EQ(palette.errors, 3);
     for (const char* field : {"carColors[1]", "carColors[2]", "carColors[3]"})
-        EXPECT_TRUE(log().contains(engine::LogLevel::Error,
-                                   std::string("[cars] palette.json: \"") + field + "\" must be four numbers"))
+        EXPECT_TRUE(log().contains(engine::LogLevel::Error, std::string("[cars] palette.json: \"") + field +
+                                                                "\" must be four numbers"))
             << field;
 
     const struct {
@@ -239,15 +264,23 @@ TEST_F(CarDataFilesTest, MissingFilesLeaveAnEmptyCatalogueAndTheGameGoesOn) {
     EXPECT_FALSE(read);
     EXPECT_TRUE(cardata::getCars().empty());
     EXPECT_TRUE(customCarColors::getCarColors().empty());
-    EXPECT_TRUE(log().contains(engine::LogLevel::Error, (dir.path() / "cars.json").string() + ": cannot be read"));
-    EXPECT_TRUE(log().contains(engine::LogLevel::Error, (dir.path() / "palette.json").string() + ": cannot be read"));
+    EXPECT_TRUE(
+        log().contains(engine::LogLevel::Error, (dir.path() / "cars.json").string() + ": cannot be read"));
+    EXPECT_TRUE(
+        log().contains(engine::LogLevel::Error, (dir.path() / "palette.json").string() + ": cannot be read"));
     EXPECT_EQ(log().count(engine::LogLevel::Error, "[Singleton]"), 0) << "the resources exist, only empty";
 }
 
 TEST_F(CarDataFilesTest, DatabaseRecordsKeepTheirFieldOrderAndRoundTrip) {
     Cars cars;
-    cars.cars.push_back({"AlphaX1", "desc", {{"Red", "#FF0000", 0.5f, 0.25f, 180.5f, 1200, 3600.5, 3}}, "100 kW",
-                         "200 Nm", "1200 kg", "AWD", "manual"});
+    cars.cars.push_back({"AlphaX1",
+                         "desc",
+                         {{"Red", "#FF0000", 0.5f, 0.25f, 180.5f, 1200, 3600.5, 3}},
+                         "100 kW",
+                         "200 Nm",
+                         "1200 kg",
+                         "AWD",
+                         "manual"});
     const std::string text = CarDatabaseJson::toJson(cars);
     EXPECT_EQ(text, R"({"cars":[{"model":"AlphaX1","details":"desc","units":[{"color":"Red","hex":"#FF0000",)"
                     R"("smoothness":0.5,"metallic":0.25,"highspeed":180.5,"distance":1200.0,"time":3600.5,)"
@@ -282,7 +315,8 @@ TEST_F(CarDataFilesTest, DatabaseRecordsKeepTheirFieldOrderAndRoundTrip) {
     ASSERT_TRUE(broken);
     ASSERT_EQ(broken->carsSaved.size(), 1u);
     EXPECT_EQ(broken->carsSaved[0].id, "b");
-    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[cars] saved.json: \"carsSaved[0].ownership\" must be a whole number"));
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error,
+                               "[cars] saved.json: \"carsSaved[0].ownership\" must be a whole number"));
     EXPECT_FALSE(CarDatabaseJson::carsFromJson("nope", "db.json"));
 }
 
@@ -303,14 +337,23 @@ TEST_F(CarDataFilesTest, TheDataFolderIsFoundByOverrideOrAboveTheExecutable) {
     } cases[] = {
         {"above the executable", {}, exe, root / "game" / "data", nullptr},
         {"beside the executable", {}, root / "game" / "varok", root / "game" / "data", nullptr},
-        {"override", {{"VAROK_CONTENT_DIR", (root / "game" / "data").string()}}, root / "empty" / "x",
-         root / "game" / "data", nullptr},
+        {"override",
+         {{"VAROK_CONTENT_DIR", (root / "game" / "data").string()}},
+         root / "empty" / "x",
+         root / "game" / "data",
+         nullptr},
         {"empty override ignored", {{"VAROK_CONTENT_DIR", ""}}, exe, root / "game" / "data", nullptr},
-        {"override without files", {{"VAROK_CONTENT_DIR", (root / "empty").string()}}, exe, std::nullopt,
+        {"override without files",
+         {{"VAROK_CONTENT_DIR", (root / "empty").string()}},
+         exe,
+         std::nullopt,
          "which holds no cars.json"},
         {"nothing found", {}, root / "empty" / "varok", std::nullopt, "set VAROK_CONTENT_DIR"},
-        {"saved-data variable is not the content folder", {{"VAROK_DATA_DIR", (root / "game" / "data").string()}},
-         root / "empty" / "varok", std::nullopt, "no data folder with cars.json"},
+        {"saved-data variable is not the content folder",
+         {{"VAROK_DATA_DIR", (root / "game" / "data").string()}},
+         root / "empty" / "varok",
+         std::nullopt,
+         "no data folder with cars.json"},
     };
     for (const auto& c : cases) {
         log().clear();

@@ -28,9 +28,10 @@ TEST_F(CatalogueTest, OnlyAStoredOneReadsAsLocked) {
         std::optional<const char*> stored;
         bool lockedAtFirstStart;
         bool locked;
-    } cases[] = {{std::nullopt, true, true}, {std::nullopt, false, false}, {"1", false, true}, {"1", true, true},
-                 {"0", true, false},         {"2", true, false},           {"7", true, false}, {"-1", true, false},
-                 {"junk", true, true},       {"junk", false, false}};
+    } cases[] = {{std::nullopt, true, true}, {std::nullopt, false, false}, {"1", false, true},
+                 {"1", true, true},          {"0", true, false},           {"2", true, false},
+                 {"7", true, false},         {"-1", true, false},          {"junk", true, true},
+                 {"junk", false, false}};
     int n = 0;
     for (const auto& c : cases) {
         const Car car = makeCar("Alpha", std::to_string(++n), 100, PriceUnit::Money, c.lockedAtFirstStart);
@@ -57,9 +58,12 @@ TEST_F(CatalogueTest, BuyingDebitsTheRightCurrencyOnlyWhenItSuffices) {
         bool bought;
         int moneyAfter, goldAfter;
     } cases[] = {
-        {PriceUnit::Money, 45000, 10000, 10, false, 10000, 10}, {PriceUnit::Money, 45000, 50000, 10, true, 5000, 10},
-        {PriceUnit::Money, 45000, 45000, 10, true, 0, 10},      {PriceUnit::Money, 45000, 44999, 5000000, false, 44999, 5000000},
-        {PriceUnit::Gold, 250, 1000000, 10, false, 1000000, 10}, {PriceUnit::Gold, 250, 0, 250, true, 0, 0},
+        {PriceUnit::Money, 45000, 10000, 10, false, 10000, 10},
+        {PriceUnit::Money, 45000, 50000, 10, true, 5000, 10},
+        {PriceUnit::Money, 45000, 45000, 10, true, 0, 10},
+        {PriceUnit::Money, 45000, 44999, 5000000, false, 44999, 5000000},
+        {PriceUnit::Gold, 250, 1000000, 10, false, 1000000, 10},
+        {PriceUnit::Gold, 250, 0, 250, true, 0, 0},
         {PriceUnit::Gold, 250, 10000, 300, true, 10000, 50},
     };
     int n = 0;
@@ -67,11 +71,13 @@ TEST_F(CatalogueTest, BuyingDebitsTheRightCurrencyOnlyWhenItSuffices) {
         Money::Add(c.money - Money::CurrentBalance());
         Gold::Add(c.gold - Gold::CurrentBalance());
         const Car car = makeCar("Brenner", "Ridge " + std::to_string(++n), c.price, c.unit);
-        EXPECT_EQ(car.BuyCar(), c.bought) << c.price << " with " << c.money << " money, " << c.gold << " gold";
+        EXPECT_EQ(car.BuyCar(), c.bought)
+            << c.price << " with " << c.money << " money, " << c.gold << " gold";
         EXPECT_EQ(Money::CurrentBalance(), c.moneyAfter);
         EXPECT_EQ(Gold::CurrentBalance(), c.goldAfter);
         EXPECT_EQ(car.locked(), !c.bought);
-        EXPECT_EQ(XPlayerPrefs::HasKey("lockstate" + car.getFullName()), c.bought) << "a failed purchase stores nothing";
+        EXPECT_EQ(XPlayerPrefs::HasKey("lockstate" + car.getFullName()), c.bought)
+            << "a failed purchase stores nothing";
         restartApp();
         EXPECT_EQ(car.locked(), !c.bought) << "the next app run";
         if (!c.bought) continue;
@@ -96,7 +102,8 @@ TEST_F(CatalogueTest, DeveloperModeDoesNotPayButATemporaryUnlockLastsOneRun) {
 }
 
 TEST_F(CatalogueTest, OwnedCarsCountTemporaryUnlocks) {
-    installCatalogue({makeCar("Varok", "Scout", 0, PriceUnit::Money, false), makeCar("Brenner", "Ridge 45", 5000),
+    installCatalogue({makeCar("Varok", "Scout", 0, PriceUnit::Money, false),
+                      makeCar("Brenner", "Ridge 45", 5000),
                       makeCar("Kestrel", "Dune GT", 250, PriceUnit::Gold)});
     EXPECT_EQ(cardata::getNumberOfOwnedCars(), 1);
     EXPECT_TRUE(car(1).BuyCar());
@@ -134,7 +141,8 @@ TEST_F(CatalogueTest, ADefaultColourOutsideThePaletteIsReported) {
     installCatalogue({makeCar("Alpha", "X1", 100, PriceUnit::Money, true, 7)});
     EXPECT_EQ(car(0).currentColor(), 7);
     EXPECT_EQ(car(0).getSelectedColor(), palette[0]);
-    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "Fatal Error: Default color 7 for car Alpha X1 does not exist!"));
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error,
+                               "Fatal Error: Default color 7 for car Alpha X1 does not exist!"));
     car(0).setCurrentColor(3);
     EXPECT_EQ(car(0).getSelectedColor(), palette[3]) << "a valid choice is still shown";
 }
@@ -144,13 +152,18 @@ TEST_F(CatalogueTest, PriceTexts) {
         int price;
         PriceUnit unit;
         const char* text;
-    } cases[] = {{250, PriceUnit::Gold, "250 G"},       {45000, PriceUnit::Money, "45.000,-"}, {1500, PriceUnit::Money, "1.500,-"},
-                 {0, PriceUnit::Money, "00,-"},         {0, PriceUnit::Gold, "0 G"},           {12000, PriceUnit::Gold, "12000 G"},
+    } cases[] = {{250, PriceUnit::Gold, "250 G"},
+                 {45000, PriceUnit::Money, "45.000,-"},
+                 {1500, PriceUnit::Money, "1.500,-"},
+                 {0, PriceUnit::Money, "00,-"},
+                 {0, PriceUnit::Gold, "0 G"},
+                 {12000, PriceUnit::Gold, "12000 G"},
                  {1234567, PriceUnit::Money, "1.234.567,-"}};
     for (const char* culture : {"en-US", "de-DE"}) {
         useCulture(culture);
         for (const auto& c : cases)
-            EXPECT_EQ(makeCar("A", "B", c.price, c.unit).carprizeAsString(), c.text) << culture << " " << c.price;
+            EXPECT_EQ(makeCar("A", "B", c.price, c.unit).carprizeAsString(), c.text)
+                << culture << " " << c.price;
     }
 }
 
@@ -179,7 +192,8 @@ TEST_F(CatalogueTest, MissingResourcesAreReportedAndAnswerNothing) {
     EXPECT_EQ(carupgrade::getNrOfInstalledUpgrades(), 0);
     EXPECT_TRUE(customCarColors::getCarColors().empty());
     EXPECT_EQ(makeCar("Alpha", "X1", 100).getSelectedColor(), engine::Color::white());
-    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[Singleton] Instance of cardata not found within scene"));
     EXPECT_TRUE(
-        log().contains(engine::LogLevel::Error, "[Singleton] Instance of customCarColors not found within scene"));
+        log().contains(engine::LogLevel::Error, "[Singleton] Instance of cardata not found within scene"));
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error,
+                               "[Singleton] Instance of customCarColors not found within scene"));
 }

@@ -29,7 +29,9 @@ TEST_F(CatalogueTest, LevelPricesGrowLinearlyFromThePriceNumber) {
         {250, Car::carpriceUnits::Gold, {12, 25, 37, 50, 62, 75, 87, 100, 112, 125}},
         {19, Car::carpriceUnits::Money, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {0, Car::carpriceUnits::Money, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {45000, Car::carpriceUnits::Money, {2250, 4500, 6750, 9000, 11250, 13500, 15750, 18000, 20250, 22500}},
+        {45000,
+         Car::carpriceUnits::Money,
+         {2250, 4500, 6750, 9000, 11250, 13500, 15750, 18000, 20250, 22500}},
     };
     for (const auto& c : cases) {
         const Car car = makeCar("Alpha", "X1", c.carprize, c.unit);
@@ -78,7 +80,8 @@ TEST_F(CatalogueTest, APurchaseNeedsTheFullPriceAndChangesNothingOtherwise) {
         const Car car = makeCar("Alpha", "X1", c.carprize, c.unit);
         SecurePrefs::write("tyreLevelOfAlpha X1", std::to_string(c.level));
         setMoney(c.money);
-        EXPECT_EQ(carupgrade::buyUpgrade(upgradeCategory::tyre, car), c.result) << c.carprize << " " << c.money;
+        EXPECT_EQ(carupgrade::buyUpgrade(upgradeCategory::tyre, car), c.result)
+            << c.carprize << " " << c.money;
         EXPECT_EQ(Money::CurrentBalance(), c.moneyAfter);
         EXPECT_EQ(Gold::CurrentBalance(), 10) << "upgrades are always paid in money";
         EXPECT_EQ(carupgrade::getCurrentLevel(upgradeCategory::tyre, car), c.levelAfter);
@@ -109,7 +112,8 @@ TEST_F(CatalogueTest, ADamagedStoredLevelIsReadClampedAndKept) {
         EXPECT_EQ(carupgrade::buyUpgrade(upgradeCategory::engine, car), c.result) << c.stored;
         EXPECT_EQ(SecurePrefs::read("engineLevelOfAlpha X1"), c.storedAfterPurchase) << c.stored;
         if (c.level != 0 || c.stored[0] == '-') {
-            EXPECT_TRUE(log().contains(engine::LogLevel::Warning, "\"engineLevelOfAlpha X1\" is outside 0..10"))
+            EXPECT_TRUE(
+                log().contains(engine::LogLevel::Warning, "\"engineLevelOfAlpha X1\" is outside 0..10"))
                 << c.stored;
         }
     }
@@ -117,7 +121,8 @@ TEST_F(CatalogueTest, ADamagedStoredLevelIsReadClampedAndKept) {
 
 TEST_F(CatalogueTest, TheProfileCountsInstalledUpgradesOverTheCatalogue) {
     std::vector<Car> cars;
-    for (int i = 0; i < 12; ++i) cars.push_back(makeCar("Maker", "T" + std::to_string(i), 1000));
+    for (int i = 0; i < 12; ++i)
+        cars.push_back(makeCar("Maker", std::string("T").append(std::to_string(i)), 1000));
     installCatalogue(std::move(cars));
     EXPECT_EQ(carupgrade::getNrOfUpgradesPerCar(), 40);
     EXPECT_EQ(carupgrade::getTotalNrOfUpgrades(), 480);
@@ -170,7 +175,8 @@ TEST_F(CatalogueTest, UpgradeScreenConversionsAndTexts) {
     EXPECT_FLOAT_EQ(CarUpgrade::calcKgFromWeight(1185), 2370);
 
     std::vector<std::string> markers;
-    for (const auto& marker : CarUpgrade::LEVEL_MARKERS) markers.push_back(CarUpgrade::levelMarkerText(marker));
+    for (const auto& marker : CarUpgrade::LEVEL_MARKERS)
+        markers.push_back(CarUpgrade::levelMarkerText(marker));
     EXPECT_EQ(markers, (std::vector<std::string>{"+3.6\nkm/h", "+0.02\ng", "+4.5\nNm", "-7.5\nkg"}));
     EXPECT_EQ(std::string(CarUpgrade::LEVEL_MARKERS[0].category) + CarUpgrade::LEVEL_MARKERS[1].category +
                   CarUpgrade::LEVEL_MARKERS[2].category + CarUpgrade::LEVEL_MARKERS[3].category,
@@ -187,7 +193,8 @@ TEST_F(CatalogueTest, UpgradeScreenConversionsAndTexts) {
 TEST_F(CatalogueTest, OneMarkerOfElevenShowsWhatTheNextLevelAdds) {
     const auto& engineMarker = CarUpgrade::LEVEL_MARKERS[0];
     std::vector<std::string> names{"txtUpgrade"};
-    for (int i = 0; i < 22; ++i) names.push_back("m" + std::to_string(i));
+    for (int i = 0; i < 22; ++i)
+        names.push_back("m" + std::to_string(i));
     names.insert(names.begin() + 5, "txtUpgrade");
     const struct {
         int level;
@@ -217,7 +224,7 @@ TEST_F(CatalogueTest, TheUpgradeButtonEitherWarnsDoesNothingOrAsks) {
         int money;
         Step step;
     } cases[] = {
-        {&car, "0", 499, Step::showNotEnoughMoney}, {&car, "0", 500, Step::askForConfirmation},
+        {&car, "0", 499, Step::showNotEnoughMoney},  {&car, "0", 500, Step::askForConfirmation},
         {&car, "9", 4999, Step::showNotEnoughMoney}, {&car, "10", 0, Step::nothingToBuy},
         {&cheap, "0", 0, Step::nothingToBuy},        {&cheap, "1", 1, Step::askForConfirmation},
     };

@@ -25,7 +25,7 @@ inline Car makeCar(std::string manufacturer, std::string type, int price,
 }
 
 inline std::vector<engine::Color> sixColors() {
-    return {engine::Color::red(),  engine::Color::green(), engine::Color::blue(),
+    return {engine::Color::red(),   engine::Color::green(), engine::Color::blue(),
             engine::Color::black(), engine::Color::white(), engine::Color::yellow()};
 }
 
