@@ -194,7 +194,7 @@ TEST_F(CatalogueTest, OneMarkerOfElevenShowsWhatTheNextLevelAdds) {
     const auto& engineMarker = CarUpgrade::LEVEL_MARKERS[0];
     std::vector<std::string> names{"txtUpgrade"};
     for (int i = 0; i < 22; ++i)
-        names.push_back("m" + std::to_string(i));
+        names.push_back(std::string("m").append(std::to_string(i)));
     names.insert(names.begin() + 5, "txtUpgrade");
     const struct {
         int level;
