@@ -12,16 +12,13 @@
 
 namespace {
 
-std::string indexed(const std::string& path, std::size_t i) {
-    return path + "[" + std::to_string(i) + "]";
-}
-
 // Three finite numbers; `positive` asks each to be above 0.
 engine::Vec3 readVec3(FieldReader& r, const char* name, bool required, bool positive) {
     const nlohmann::json* list = r.array(name, required);
     if (!list) return {0, 0, 0};
     if (list->size() != 3 || !std::all_of(list->begin(), list->end(), [&](const nlohmann::json& v) {
-            return v.is_number() && std::isfinite(v.get<double>()) && (!positive || v.get<double>() > 0);
+            return v.is_number() && std::abs(v.get<double>()) <= FLT_MAX &&
+                   (!positive || v.get<double>() > 0);
         })) {
         r.errors().report(r.pathOf(name),
                           positive ? "must be three numbers above 0" : "must be three numbers");
@@ -53,7 +50,7 @@ CarModelSetup readModel(const nlohmann::json& value, const std::string& path, Da
     m.bodySize = readVec3(r, "bodySize", true, true);
     if (const nlohmann::json* children = r.array("children"))
         for (std::size_t i = 0; i < children->size(); ++i) {
-            FieldReader c((*children)[i], indexed(r.pathOf("children"), i), errors);
+            FieldReader c((*children)[i], indexedPath(r.pathOf("children"), i), errors);
             CarChildObject child;
             child.name = c.text("name");
             child.position = readVec3(c, "position", true, false);
@@ -103,7 +100,7 @@ CarDataFiles::Catalogue CarDataFiles::parseCars(std::string_view text, std::stri
         FieldReader top(*json, "", errors);
         if (const nlohmann::json* list = top.array("cars")) {
             for (std::size_t i = 0; i < list->size(); ++i) {
-                const std::string path = indexed("cars", i);
+                const std::string path = indexedPath("cars", i);
                 auto car = readCar((*list)[i], path, errors);
                 if (!car) {
                     errors.report(path, "left out of the catalogue");
@@ -144,7 +141,7 @@ CarDataFiles::Palette CarDataFiles::parsePalette(std::string_view text, std::str
                                    });
                 if (!valid) {
                     errors.report(
-                        indexed("carColors", i),
+                        indexedPath("carColors", i),
                         "must be four numbers from 0 to 1 (red, green, blue, alpha); shown as white");
                     palette.carColors.push_back(engine::Color::white());
                     continue;

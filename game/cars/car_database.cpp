@@ -47,10 +47,6 @@ ordered carSavedJson(const CarSaved& c) {
     return j;
 }
 
-std::string indexed(const std::string& path, std::size_t i) {
-    return path + "[" + std::to_string(i) + "]";
-}
-
 // Records carry measured values, so any finite number is taken; floats must fit a float.
 float floatField(FieldReader& r, const char* name) {
     const double v = r.number(name, 0.0, -DBL_MAX, false);
@@ -83,7 +79,8 @@ std::optional<CarData> readCarData(const nlohmann::json& value, const std::strin
     c.details = r.text("details", "");
     if (const nlohmann::json* units = r.array("units", false))
         for (std::size_t i = 0; i < units->size(); ++i)
-            if (auto u = readUnit((*units)[i], indexed(r.pathOf("units"), i), errors)) c.units.push_back(*u);
+            if (auto u = readUnit((*units)[i], indexedPath(r.pathOf("units"), i), errors))
+                c.units.push_back(*u);
     c.maxpower = r.text("maxpower", "");
     c.maxtorque = r.text("maxtorque", "");
     c.weight = r.text("weight", "");
@@ -112,7 +109,7 @@ Cars readCarsRecord(const nlohmann::json& value, const std::string& path, DataFi
     Cars record;
     if (const nlohmann::json* list = r.array("cars"))
         for (std::size_t i = 0; i < list->size(); ++i)
-            if (auto c = readCarData((*list)[i], indexed(r.pathOf("cars"), i), errors))
+            if (auto c = readCarData((*list)[i], indexedPath(r.pathOf("cars"), i), errors))
                 record.cars.push_back(*c);
     return record;
 }
@@ -122,7 +119,7 @@ CarsSaved readCarsSavedRecord(const nlohmann::json& value, const std::string& pa
     CarsSaved record;
     if (const nlohmann::json* list = r.array("carsSaved"))
         for (std::size_t i = 0; i < list->size(); ++i)
-            if (auto c = readCarSaved((*list)[i], indexed(r.pathOf("carsSaved"), i), errors))
+            if (auto c = readCarSaved((*list)[i], indexedPath(r.pathOf("carsSaved"), i), errors))
                 record.carsSaved.push_back(*c);
     return record;
 }

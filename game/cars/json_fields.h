@@ -57,6 +57,11 @@ private:
     int errorsAtStart_;
 };
 
+/// "cars[2]" from "cars" and 2.
+[[nodiscard]] inline std::string indexedPath(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
 /// The JSON value of `text`, or none after an error line with the parser's position.
 [[nodiscard]] std::optional<nlohmann::json> parseDataFile(std::string_view text, DataFileErrors& errors);
 /// The file's bytes, or none after an error line.

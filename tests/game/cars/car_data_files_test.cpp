@@ -193,6 +193,13 @@ TEST_F(CarDataFilesTest, MalformedCarsAreNamedByFileAndFieldAndLeftOut) {
          "\"cars[0].model.mass\" must be above 0", 0},
         {"speed text", [] { return catalogue({with(validCar(), "/model/maxSpeedForward", "fast")}); },
          "\"cars[0].model.maxSpeedForward\" must be a number", 0},
+        {"body too big",
+         [] {
+             return catalogue({with(validCar(), "/model/bodySize", {1, 1e39, 1})});
+         },
+         "\"cars[0].model.bodySize\" must be three numbers above 0", 0},
+        {"mass too big", [] { return catalogue({with(validCar(), "/model/mass", 1e39)}); },
+         "\"cars[0].model.mass\" is too large", 0},
         {"body",
          [] {
              return catalogue({with(validCar(), "/model/bodySize", {1, 2})});
