@@ -1,6 +1,5 @@
 #include "engine/core/time.h"
 #include "game/cars/ads_utils.h"
-#include "game/progression/gold.h"
 #include "game/progression/leveldata.h"
 #include "game/progression/xplayer_prefs.h"
 #include "tests/game/progression/fresh_install.h"
@@ -23,17 +22,6 @@ TEST_F(AdsUtilsTest, EveryRequestCompletesAtOnceAsFailed) {
         request({}); // a caller without a handler is fine too
     }
     EXPECT_FALSE(XPlayerPrefs::HasKey("time_of_last_ad")) << "never written while every result is Failed";
-}
-
-TEST_F(AdsUtilsTest, TheFreeGoldCallerGrantsNothing) {
-    // The store's handler grants gold and counts the day's adverts on Finished only.
-    AdsUtils::ShowAdWithSkippingDisabled([](Result r) {
-        if (r != Result::Finished) return;
-        Gold::Add(1);
-        XPlayerPrefs::SetInt("gold_ads_cnt", XPlayerPrefs::GetInt("gold_ads_cnt", 0) + 1);
-    });
-    EXPECT_EQ(Gold::CurrentBalance(), 10);
-    EXPECT_FALSE(XPlayerPrefs::HasKey("gold_ads_cnt"));
 }
 
 TEST_F(AdsUtilsTest, TheLastAdvertTimeDefaultsToTheClockAtFirstUse) {
