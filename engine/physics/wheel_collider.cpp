@@ -55,6 +55,11 @@ bool WheelCollider::isGrounded() const {
     return r && r->grounded;
 }
 
+float WheelCollider::compression() const {
+    const detail::WheelRec* r = rec_.get();
+    return r && r->grounded ? r->compression : 0.0f;
+}
+
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
     const detail::WheelRec* r = rec_.get();
     if (!r || !r->grounded) return false;
