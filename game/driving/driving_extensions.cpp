@@ -94,6 +94,12 @@ void DrivingExtensions::Init() {
 void DrivingExtensions::Start_() {
     steeringamplification = PlayerPrefs::getFloat(STEERING_AMPLIFICATION_KEY, STEERING_AMPLIFICATION_DEFAULT);
     registerEventHandler();
+    engine::DriveInputSource::setCurrent(&vehicleSource_);
+}
+
+void DrivingExtensions::OnDestroy() {
+    InGameScript::OnDestroy();
+    if (engine::DriveInputSource::current() == &vehicleSource_) engine::DriveInputSource::setCurrent(nullptr);
 }
 
 void DrivingExtensions::registerEventHandler() {

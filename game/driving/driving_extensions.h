@@ -4,6 +4,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/pointer_event.h"
+#include "engine/vehicle/vehicle_input_stage.h"
 #include "game/framework/in_game_script.h"
 
 #include <functional>
@@ -12,6 +13,7 @@
 class steeringButtons;
 class VirtualJoystick;
 
+/// While its scene runs, the cars' input stages ask it for their numbers at every physics step.
 class DrivingExtensions : public InGameScript<DrivingExtensions> {
 public:
     enum class Steeringmode { Accelerometer = 0, Joystick = 1, Buttons = 2 };
@@ -65,6 +67,7 @@ protected:
     void Init() override;
     void Start_() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void registerPedalHandler(engine::SceneObject* pedal, TouchHandler press, TouchHandler release);
@@ -73,6 +76,19 @@ private:
     /// Logs a missing control of the active mode once per scene.
     void reportMissing(const char* what);
 
+    /// Hands the three numbers to the cars' input stages.
+    class VehicleSource final : public engine::DriveInputSource {
+    public:
+        explicit VehicleSource(DrivingExtensions& owner) : owner_(&owner) {}
+        VehicleSource(const VehicleSource&) = delete;
+        float steerInput(std::string_view axis) override { return getSteerInput(axis); }
+        float forwardInput(std::string_view axis) override { return owner_->getForwardInput(axis); }
+        float reverseInput(std::string_view axis) override { return owner_->getReverseInput(axis); }
+    private:
+        DrivingExtensions* owner_;
+    };
+
+    VehicleSource vehicleSource_{*this};
     bool reportedMissing_ = false;
     static inline engine::StaticReset reset_{[] {
         Inputmode = Steeringmode::Accelerometer;

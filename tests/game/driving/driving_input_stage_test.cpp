@@ -1,74 +1,76 @@
-// tests/game/driving/driving_input_stage_test.cpp — how the pedals become throttle and brake.
+// tests/game/driving/driving_input_stage_test.cpp — what a car's input stage gets from the driving
+// input at every physics step.
 #include "driving_scene.h"
-#include "game/driving/driving_input_stage.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/vehicle/vehicle_input_stage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct MapCase {
+using driving_test::DrivingScene;
+using Mode = DrivingExtensions::Steeringmode;
+
+struct PedalCase {
     const char* what;
-    float forward, reverse, speed;
-    bool continuous, ctrl;
+    float stick; // the throttle joystick's vertical value
+    float speed; // m/s along the car
     float throttle, brake;
 };
 
-TEST(DrivingInputStage, PedalsBecomeThrottleAndBrake) {
-    const MapCase cases[] = {
-        {"standing, reverse held: drive backwards", 0, 0.8f, 0, true, false, -0.8f, 0},
-        {"rolling forwards, reverse held: brake", 0, 0.8f, 5, true, false, 0, 0.8f},
-        {"just above creeping, reverse held: brake", 0, 0.8f, 0.11f, true, false, 0, 0.8f},
-        {"rolling forwards, forward held", 1, 0, 5, true, false, 1, 0},
-        {"standing, forward held", 0.7f, 0, 0, true, false, 0.7f, 0},
-        {"creeping backwards, forward held: drive", 0.7f, 0, -0.1f, true, false, 0.7f, 0},
-        {"rolling backwards, forward held: brake", 0.6f, 0, -2, true, false, 0, 0.6f},
-        {"rolling backwards, reverse held: keep reversing", 0, 0.5f, -3, true, false, -0.5f, 0},
-        {"standing, both held: reverse wins", 1, 1, 0, true, false, -1, 0},
-        {"pedals below 0.1 coast", 0.05f, 0.1f, 0, true, false, 0, 0},
-        {"without continuous: throttle and brake", 0.4f, 0.3f, -3, false, false, 0.4f, 0.3f},
-        {"without continuous, Control held: reverse drives backwards", 0.4f, 0.3f, 5, false, true, -0.3f, 0},
+TEST(DrivingInputStage, ThrottleJoystickBecomesThrottleAndBrakeOfTheCar) {
+    const PedalCase cases[] = {
+        {"standing, reverse 0.8: drive backwards", -0.8f, 0, -0.8f, 0},
+        {"5 m/s forwards, reverse 0.8: brake", -0.8f, 5, 0, 0.8f},
+        {"standing, forward 0.6", 0.6f, 0, 0.6f, 0},
+        {"rolling backwards, forward 0.6: brake", 0.6f, -2, 0, 0.6f},
+        {"rolling backwards, reverse 0.5: keep reversing", -0.5f, -3, -0.5f, 0},
+        {"inside the dead zone: coast", 0.05f, 0, 0, 0},
     };
-    for (const MapCase& c : cases) {
+    for (const PedalCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const DriveInputs out = mapDriveInputs({0.25f, c.forward, c.reverse, 0.5f}, c.speed, c.continuous, c.ctrl);
-        EXPECT_FLOAT_EQ(out.throttle, c.throttle);
-        EXPECT_FLOAT_EQ(out.brake, c.brake);
-        EXPECT_FLOAT_EQ(out.steer, 0.25f);
-        EXPECT_FLOAT_EQ(out.handbrake, 0.5f);
+        DrivingScene f(Mode::Joystick, true);
+        f.car->rigidbody()->setVelocity(f.car->transform().forward() * c.speed);
+        f.ui.press(DrivingScene::stickPoint(DrivingScene::LEFT_STICK, 0, c.stick));
+        EXPECT_NEAR(f.car->throttleInput, c.throttle, 1e-4f);
+        EXPECT_NEAR(f.car->brakeInput, c.brake, 1e-4f);
+        f.ui.lift();
     }
 }
 
-TEST(DrivingInputStage, ReadsHandbrakeSteeringAndPedalsOfTheScene) {
-    driving_test::DrivingScene f(DrivingExtensions::Steeringmode::Buttons);
-    DrivingInputSource source;
-    f.ui.input().touchBegin(1, driving_test::DrivingScene::STOP);
-    f.ui.input().touchBegin(2, driving_test::DrivingScene::LEFT);
+TEST(DrivingInputStage, ButtonsAndKeysReachTheCar) {
+    DrivingScene f(Mode::Buttons, true);
+    f.ui.input().touchBegin(1, DrivingScene::STOP);
+    f.ui.input().touchBegin(2, DrivingScene::LEFT);
     f.ui.input().press(engine::Key::Space);
-    f.h.step(2);
-    DriveInputs standing = source.inputsFor(0, true);
-    EXPECT_FLOAT_EQ(standing.steer, -1);
-    EXPECT_FLOAT_EQ(standing.throttle, -1);
-    EXPECT_FLOAT_EQ(standing.brake, 0);
-    EXPECT_FLOAT_EQ(standing.handbrake, 1);
-    DriveInputs moving = source.inputsFor(5, true);
-    EXPECT_FLOAT_EQ(moving.throttle, 0);
-    EXPECT_FLOAT_EQ(moving.brake, 1);
-    // The given-out values drive the pedal pictures.
+    f.h.step(2, engine::Time::fixedDeltaTime());
+    EXPECT_FLOAT_EQ(f.car->steerInput, -1);
+    EXPECT_FLOAT_EQ(f.car->throttleInput, -1);
+    EXPECT_FLOAT_EQ(f.car->brakeInput, 0);
+    EXPECT_FLOAT_EQ(f.car->handbrakeInput, 1);
+    // The given-out value drives the brake pedal's picture.
     EXPECT_FLOAT_EQ(f.driving->reverseInput, 1);
+
+    // Without continuous forward and reverse the brake button brakes, unless Control is held.
+    f.car->getComponent<engine::VehicleInputStage>()->continuousForwardAndReverse = false;
+    f.h.step(1, engine::Time::fixedDeltaTime());
+    EXPECT_FLOAT_EQ(f.car->throttleInput, 0);
+    EXPECT_FLOAT_EQ(f.car->brakeInput, 1);
     f.ui.input().press(engine::Key::LeftControl);
-    f.h.step();
-    EXPECT_FLOAT_EQ(source.inputsFor(5, false).throttle, -1);
+    f.h.step(1, engine::Time::fixedDeltaTime());
+    EXPECT_FLOAT_EQ(f.car->throttleInput, -1);
+    EXPECT_FLOAT_EQ(f.car->brakeInput, 0);
 }
 
-TEST(DrivingInputStage, WithoutDrivingInputTheAxesDrive) {
-    engine::Harness h;
-    engine::InputDriver input(h);
-    h.loadScene("Empty", [](engine::Scene&) {});
-    input.setAxis("Vertical", -0.5f);
-    h.step();
-    const DriveRequest r = DrivingInputSource{}.read();
-    EXPECT_FLOAT_EQ(r.forward, 0);
-    EXPECT_FLOAT_EQ(r.reverse, 0.5f);
+TEST(DrivingInputStage, TheCarsStageStopsAskingOnceTheDrivingInputIsGone) {
+    DrivingScene f(Mode::Buttons, true);
+    f.ui.input().touchBegin(1, DrivingScene::GAS);
+    f.h.step(2, engine::Time::fixedDeltaTime());
+    ASSERT_FLOAT_EQ(f.car->throttleInput, 1);
+    engine::SceneManager::current()->destroy(f.driving->sceneObject());
+    f.h.step(2, engine::Time::fixedDeltaTime());
+    EXPECT_EQ(engine::DriveInputSource::current(), nullptr);
+    EXPECT_FLOAT_EQ(f.car->throttleInput, 0); // the buttons no longer drive; the keys would
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // tests/game/driving/driving_scene.h — a race HUD with every steering control: two pedals, two
 // joysticks, four buttons, the driving input and the pause menu, on an overlay canvas in pixels.
 #pragma once
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_driver.h"
+#include "engine/vehicle/car_builder.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/driving/driving_extensions.h"
+#include "game/driving/input_key_query.h"
 #include "game/driving/steering_buttons.h"
 #include "game/driving/virtual_joystick.h"
 #include "game/framework/menu_pause.h"
@@ -63,8 +68,13 @@ struct DrivingScene {
     VirtualJoystick* rightStick = nullptr;
     SceneObject *throttleUp = nullptr, *throttleDown = nullptr, *brakeUp = nullptr, *brakeDown = nullptr;
 
-    explicit DrivingScene(DrivingExtensions::Steeringmode mode) {
+    engine::VehicleController* car = nullptr;
+
+    /// With `withCar`, a physics world, flat ground and a car on it.
+    explicit DrivingScene(DrivingExtensions::Steeringmode mode, bool withCar = false) : withCar_(withCar) {
         DrivingExtensions::Inputmode = mode;
+        InputKeyQuery::install();
+        if (withCar) h.app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
         h.loadScene("Race", [this](engine::Scene& s) { build(s); });
         h.step(); // everything starts
     }
@@ -78,7 +88,16 @@ struct DrivingScene {
     float reverse() const { return driving->getReverseInput("Vertical"); }
 
 private:
+    bool withCar_;
     void build(engine::Scene& s) {
+        if (withCar_) {
+            SceneObject& ground = s.createObject("Ground");
+            ground.transform().setPosition({0, -0.5f, 0});
+            ground.addComponent<engine::BoxCollider>(engine::Vec3(200, 1, 200));
+            SceneObject& root = s.createObject("Car");
+            root.transform().setPosition({0, 0.6f, 0});
+            car = &engine::buildCar(root);
+        }
         s.createObject("Pause").addComponent<MenuPause>();
         SceneObject& canvas = s.createObject("Canvas");
         engine::rectTransformOf(canvas);
