@@ -40,8 +40,10 @@ float DrivingExtensions::getForwardInput(std::string_view axisName) {
     switch (Inputmode) {
     case Steeringmode::Buttons:
         // The keyboard keeps working in this mode too, so the stronger of the two wins.
-        if (Steeringinput) result = std::max(Steeringinput->forwardInput, v);
-        else reportMissing("steering buttons");
+        if (Steeringinput)
+            result = std::max(Steeringinput->forwardInput, v);
+        else
+            reportMissing("steering buttons");
         break;
     case Steeringmode::Joystick:
         if (leftJoystick) {
@@ -65,8 +67,10 @@ float DrivingExtensions::getReverseInput(std::string_view axisName) {
     float result = v;
     switch (Inputmode) {
     case Steeringmode::Buttons:
-        if (Steeringinput) result = std::max(Steeringinput->reverseInput, v);
-        else reportMissing("steering buttons");
+        if (Steeringinput)
+            result = std::max(Steeringinput->reverseInput, v);
+        else
+            reportMissing("steering buttons");
         break;
     case Steeringmode::Joystick:
         if (leftJoystick) {

@@ -84,6 +84,7 @@ private:
         float steerInput(std::string_view axis) override { return getSteerInput(axis); }
         float forwardInput(std::string_view axis) override { return owner_->getForwardInput(axis); }
         float reverseInput(std::string_view axis) override { return owner_->getReverseInput(axis); }
+
     private:
         DrivingExtensions* owner_;
     };

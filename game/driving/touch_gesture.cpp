@@ -8,10 +8,12 @@
 
 using namespace engine;
 
-Routine TouchGesture::CheckHorizontalSwipes(std::function<void()> onLeftSwipe, std::function<void()> onRightSwipe) {
+Routine TouchGesture::CheckHorizontalSwipes(std::function<void()> onLeftSwipe,
+                                            std::function<void()> onRightSwipe) {
     for (;;) {
         // The list may change under a callback; index by count each time.
-        for (int i = 0; i < Input::touchCount(); ++i) examine(Input::getTouch(i), onLeftSwipe, onRightSwipe);
+        for (int i = 0; i < Input::touchCount(); ++i)
+            examine(Input::getTouch(i), onLeftSwipe, onRightSwipe);
         co_await NextFrame{};
     }
 }

@@ -37,7 +37,8 @@ void VirtualJoystick::onPointerUp(PointerEventData&) {
 void VirtualJoystick::placeKnob() {
     if (!joystickImg || !bgImg) return;
     const Vec2 size = bgImg->rectTransform().size();
-    joystickImg->rectTransform().setAnchoredPosition(Vec2(inputVector.x * size.x / 2, inputVector.z * size.y / 2));
+    joystickImg->rectTransform().setAnchoredPosition(
+        Vec2(inputVector.x * size.x / 2, inputVector.z * size.y / 2));
 }
 
 float VirtualJoystick::Horizontal() const {

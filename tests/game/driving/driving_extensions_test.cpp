@@ -24,8 +24,8 @@ struct TiltCase {
 
 TEST(DrivingExtensions, TiltSteeringGrowsWithTheSquareOfTheTiltAndIsNotClamped) {
     const TiltCase cases[] = {
-        {0.5f, 0.82f, 0.78f}, {-0.5f, 0.82f, -0.78f}, {1.0f, 0.82f, 1.97f}, {0.0f, 0.82f, 0.0f},
-        {0.5f, 0.0f, 0.575f}, {-1.0f, 2.0f, -3.15f},
+        {0.5f, 0.82f, 0.78f}, {-0.5f, 0.82f, -0.78f}, {1.0f, 0.82f, 1.97f},
+        {0.0f, 0.82f, 0.0f},  {0.5f, 0.0f, 0.575f},   {-1.0f, 2.0f, -3.15f},
     };
     for (const TiltCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "a=" << c.acceleration << " s=" << c.sensitivity);
@@ -110,7 +110,8 @@ TEST(DrivingExtensions, SteeringJoystickValues) {
 TEST(DrivingExtensions, DraggingPastTheJoysticksEdgeStaysAtFullDeflection) {
     DrivingScene f(Mode::Joystick);
     f.ui.press(DrivingScene::stickPoint(DrivingScene::RIGHT_STICK, 0, 0));
-    for (float x : {0.3f, 0.9f, 2.0f, 3.0f}) f.ui.moveTo(DrivingScene::stickPoint(DrivingScene::RIGHT_STICK, x, 0));
+    for (float x : {0.3f, 0.9f, 2.0f, 3.0f})
+        f.ui.moveTo(DrivingScene::stickPoint(DrivingScene::RIGHT_STICK, x, 0));
     f.h.step();
     EXPECT_FLOAT_EQ(f.steer(), 1);
     f.ui.lift();
@@ -138,7 +139,8 @@ struct PedalStickCase {
 
 TEST(DrivingExtensions, ThrottleJoystickHasADeadZone) {
     const PedalStickCase cases[] = {
-        {0.05f, 0, 0}, {-0.05f, 0, 0}, {-0.6f, 0, 0.6f}, {0.5f, 0.5f, 0}, {1, 1, 0}, {-1, 0, 1}, {0.09f, 0, 0}, {0.12f, 0.12f, 0},
+        {0.05f, 0, 0}, {-0.05f, 0, 0}, {-0.6f, 0, 0.6f}, {0.5f, 0.5f, 0},
+        {1, 1, 0},     {-1, 0, 1},     {0.09f, 0, 0},    {0.12f, 0.12f, 0},
     };
     for (const PedalStickCase& c : cases) {
         SCOPED_TRACE(c.vertical);

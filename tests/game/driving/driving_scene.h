@@ -30,7 +30,8 @@ inline engine::Image& makeImage(SceneObject& parent, const char* name, const Vec
 }
 
 /// A joystick background with its pivot at the lower right corner and a knob as first child.
-inline VirtualJoystick& makeStick(SceneObject& canvas, const char* name, const Vec2& corner, const Vec2& size) {
+inline VirtualJoystick& makeStick(SceneObject& canvas, const char* name, const Vec2& corner,
+                                  const Vec2& size) {
     engine::Image& bg = makeImage(canvas, name, corner, size);
     engine::RectTransform& rt = bg.rectTransform();
     rt.setPivot(Vec2(1, 0));
@@ -44,9 +45,12 @@ inline VirtualJoystick& makeStick(SceneObject& canvas, const char* name, const V
 /// A button wired like the scene wires the steering buttons: press and release handlers.
 inline void makeButton(SceneObject& canvas, const char* name, const Vec2& corner, std::function<void()> press,
                        std::function<void()> release) {
-    auto& trigger = makeImage(canvas, name, corner, Vec2(100)).sceneObject().addComponent<engine::EventTrigger>();
-    trigger.addListener(engine::EventTriggerType::PointerDown, [press](engine::PointerEventData&) { press(); });
-    trigger.addListener(engine::EventTriggerType::PointerUp, [release](engine::PointerEventData&) { release(); });
+    auto& trigger =
+        makeImage(canvas, name, corner, Vec2(100)).sceneObject().addComponent<engine::EventTrigger>();
+    trigger.addListener(engine::EventTriggerType::PointerDown,
+                        [press](engine::PointerEventData&) { press(); });
+    trigger.addListener(engine::EventTriggerType::PointerUp,
+                        [release](engine::PointerEventData&) { release(); });
 }
 
 struct DrivingScene {
@@ -115,10 +119,14 @@ private:
 
         buttons = &s.createObject("Buttons").addComponent<steeringButtons>();
         steeringButtons* b = buttons;
-        makeButton(canvas, "Left", LEFT - Vec2(50), [b] { b->Leftpressed(); }, [b] { b->Leftreleased(); });
-        makeButton(canvas, "Right", RIGHT - Vec2(50), [b] { b->Righpressed(); }, [b] { b->Rightreleased(); });
-        makeButton(canvas, "Gas", GAS - Vec2(50), [b] { b->Trottlepressed(); }, [b] { b->Trottlereleased(); });
-        makeButton(canvas, "Stop", STOP - Vec2(50), [b] { b->Breakpressed(); }, [b] { b->Breakreleased(); });
+        makeButton(
+            canvas, "Left", LEFT - Vec2(50), [b] { b->Leftpressed(); }, [b] { b->Leftreleased(); });
+        makeButton(
+            canvas, "Right", RIGHT - Vec2(50), [b] { b->Righpressed(); }, [b] { b->Rightreleased(); });
+        makeButton(
+            canvas, "Gas", GAS - Vec2(50), [b] { b->Trottlepressed(); }, [b] { b->Trottlereleased(); });
+        makeButton(
+            canvas, "Stop", STOP - Vec2(50), [b] { b->Breakpressed(); }, [b] { b->Breakreleased(); });
 
         driving = &s.createObject("Driving").addComponent<DrivingExtensions>();
         driving->pedalThrottle = throttle.ref();

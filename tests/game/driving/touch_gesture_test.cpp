@@ -13,6 +13,7 @@ public:
     TouchGesture gesture;
     int left = 0, right = 0;
     engine::RoutineId routine;
+
 protected:
     void Start() override {
         routine = startRoutine(gesture.CheckHorizontalSwipes([this] { ++left; }, [this] { ++right; }));
@@ -20,8 +21,8 @@ protected:
 };
 
 struct Gesture {
-    int restFrames;   // frames the finger rests right after landing
-    float dx;         // sideways distance, pixels, covered in `moveFrames` moving frames
+    int restFrames; // frames the finger rests right after landing
+    float dx;       // sideways distance, pixels, covered in `moveFrames` moving frames
     float dy;
     int moveFrames;
     float frameSeconds;
@@ -47,7 +48,8 @@ TEST(TouchGesture, HorizontalSwipes) {
         engine::Harness h;
         engine::InputDriver input(h);
         SwipeListener* listener = nullptr;
-        h.loadScene("Garage", [&](engine::Scene& s) { listener = &s.createObject("L").addComponent<SwipeListener>(); });
+        h.loadScene("Garage",
+                    [&](engine::Scene& s) { listener = &s.createObject("L").addComponent<SwipeListener>(); });
         h.step();
         const Vec2 start{400, 300};
         input.touchBegin(1, start);
@@ -68,7 +70,8 @@ TEST(TouchGesture, StoppingTheRoutineStopsTheCallbacks) {
     engine::Harness h;
     engine::InputDriver input(h);
     SwipeListener* listener = nullptr;
-    h.loadScene("Garage", [&](engine::Scene& s) { listener = &s.createObject("L").addComponent<SwipeListener>(); });
+    h.loadScene("Garage",
+                [&](engine::Scene& s) { listener = &s.createObject("L").addComponent<SwipeListener>(); });
     h.step();
     auto swipe = [&] {
         input.touchBegin(1, {100, 100});
