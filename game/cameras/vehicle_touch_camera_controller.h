@@ -24,7 +24,7 @@ public:
     ModeExtended modeExtended = ModeExtended::SmoothFollow;
     CameraSwipeOrbit swipeOrbit;
 
-    VehicleTouchCameraController() = default;
+    VehicleTouchCameraController();
     VehicleTouchCameraController(const VehicleTouchCameraController& other);
 
     /// The next mode in `ModeExtended` order, wrapping to `AttachTo`; only while enabled.

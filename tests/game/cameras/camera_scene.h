@@ -27,6 +27,17 @@ struct Options {
     std::optional<float> wallAt;
     bool cameraOnRig = true;
     Mode mode = Mode::SwipeOrbit;
+
+    static Options withCar(bool car = true) {
+        Options o;
+        o.car = car;
+        return o;
+    }
+    static Options inMode(Mode m) {
+        Options o;
+        o.mode = m;
+        return o;
+    }
 };
 
 struct CameraScene {

@@ -87,11 +87,13 @@ TEST(CameraSwipeOrbit, PitchStaysWithinItsLimits) {
     };
     for (const PitchCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dy << (c.carView ? " car" : ""));
-        CameraScene f({.car = c.carView});
+        CameraScene f(Options::withCar(c.carView));
         f.swipe({0, c.dy});
         EXPECT_NEAR(f.orbit().m_orbit.y, c.pitch, 1e-4f);
         f.frames(30); // coasting on never leaves the limits
-        if (std::abs(c.pitch) >= 20 || c.carView) EXPECT_NEAR(f.orbit().m_orbit.y, c.pitch, 1e-4f);
+        if (std::abs(c.pitch) >= 20 || c.carView) {
+            EXPECT_NEAR(f.orbit().m_orbit.y, c.pitch, 1e-4f);
+        }
         EXPECT_GE(f.orbit().m_orbit.y, f.orbit().minVerticalAngle);
         EXPECT_LE(f.orbit().m_orbit.y, f.orbit().maxVerticalAngle);
     }
@@ -233,7 +235,8 @@ TEST(CameraSwipeOrbit, ObstaclesPullTheCameraIn) {
     };
     for (const ObstacleCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Options o{.car = true, .cameraOnRig = c.camera};
+        Options o = Options::withCar();
+        o.cameraOnRig = c.camera;
         if (c.wall) o.wallAt = -4;
         CameraScene f(o);
         f.cam->cameraCollisions = c.collisions;

@@ -29,7 +29,7 @@ TEST(VehicleTouchCameraController, NextCameraModeCyclesThroughAllSixModes) {
 }
 
 TEST(VehicleTouchCameraController, DisabledControllerNeitherSwitchesNorResets) {
-    CameraScene f({.mode = Mode::AttachTo});
+    CameraScene f(Options::inMode(Mode::AttachTo));
     f.cam->setEnabled(false);
     f.cam->NextCameraMode();
     EXPECT_EQ(f.cam->modeExtended, Mode::AttachTo);
@@ -41,7 +41,7 @@ TEST(VehicleTouchCameraController, DisabledControllerNeitherSwitchesNorResets) {
 }
 
 TEST(VehicleTouchCameraController, KeysSwitchModesInTheNextLateStep) {
-    CameraScene f({.mode = Mode::SwipeOrbit});
+    CameraScene f(Options::inMode(Mode::SwipeOrbit));
     f.input.tap(engine::Key::C); // change camera: wraps to the driver's view
     f.frames();
     EXPECT_EQ(f.cam->modeExtended, Mode::AttachTo);
@@ -70,7 +70,7 @@ TEST(VehicleTouchCameraController, ModesSwitchedAwayFromKeepTheOrbit) {
 }
 
 TEST(VehicleTouchCameraController, ACarTargetHandsItsViewSettingsToTheOrbit) {
-    CameraScene f({.car = true});
+    CameraScene f(Options::withCar());
     auto* config = f.target->getComponent<engine::VehicleViewConfig>();
     ASSERT_NE(config, nullptr);
     EXPECT_FLOAT_EQ(f.orbit().minDistance, config->viewMinDistance);
