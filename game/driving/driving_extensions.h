@@ -6,6 +6,7 @@
 #include "engine/ui/pointer_event.h"
 #include "engine/vehicle/vehicle_input_stage.h"
 #include "game/framework/in_game_script.h"
+#include "game/progression/persistent_keys.h"
 
 #include <functional>
 #include <string_view>
@@ -18,8 +19,8 @@ class DrivingExtensions : public InGameScript<DrivingExtensions> {
 public:
     enum class Steeringmode { Accelerometer = 0, Joystick = 1, Buttons = 2 };
 
-    static constexpr const char* STEERING_AMPLIFICATION_KEY = "steeringamplification1";
-    static constexpr float STEERING_AMPLIFICATION_DEFAULT = 0.82f;
+    static constexpr const char* STEERING_AMPLIFICATION_KEY = PersistentKeys::STEERING_AMPLIFICATION;
+    static constexpr float STEERING_AMPLIFICATION_DEFAULT = PersistentKeys::STEERING_AMPLIFICATION_DEFAULT;
 
     /// The active mode, for the whole app run; the settings write it.
     static inline Steeringmode Inputmode = Steeringmode::Accelerometer;

@@ -30,7 +30,7 @@ TEST(DrivingExtensions, TiltSteeringGrowsWithTheSquareOfTheTiltAndIsNotClamped) 
     for (const TiltCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "a=" << c.acceleration << " s=" << c.sensitivity);
         engine::StoreSession store("");
-        engine::PlayerPrefs::setFloat(DrivingExtensions::STEERING_AMPLIFICATION_KEY, c.sensitivity);
+        engine::PlayerPrefs::setFloat("steeringamplification1", c.sensitivity);
         DrivingScene f(Mode::Accelerometer);
         EXPECT_FLOAT_EQ(DrivingExtensions::steeringamplification, c.sensitivity);
         f.ui.input().setAcceleration({c.acceleration, -1, 0});
