@@ -308,3 +308,43 @@ TEST(DrivingExtensions, MissingControlsAreReportedOnceAndTheKeyboardStillDrives)
 }
 
 } // namespace
+
+namespace {
+
+// Values come from the finger's place on the background, whatever the canvas's scale or camera.
+TEST(VirtualJoystick, ValuesFollowTheBackgroundOnScaledAndCameraCanvases) {
+    for (engine::CanvasRenderMode renderMode :
+         {engine::CanvasRenderMode::ScreenSpaceOverlay, engine::CanvasRenderMode::ScreenSpaceCamera}) {
+        SCOPED_TRACE(static_cast<int>(renderMode));
+        engine::Harness h;
+        engine::UiDriver ui(h);
+        VirtualJoystick* stick = nullptr;
+        h.loadScene("Hud", [&](engine::Scene& s) {
+            engine::SceneObject& camera = s.createObject("Camera");
+            auto& cam = camera.addComponent<engine::Camera>();
+            engine::SceneObject& canvas = s.createObject("Canvas");
+            engine::rectTransformOf(canvas);
+            auto& c = canvas.addComponent<engine::Canvas>();
+            c.renderMode = renderMode;
+            c.worldCamera = engine::Ref<engine::Camera>(&cam);
+            c.planeDistance = 10;
+            c.constantScaleFactor = 2; // one canvas unit is two pixels
+            stick = &driving_test::makeStick(canvas, "Stick", {50, 50}, {100, 100});
+        });
+        h.step();
+        const struct {
+            Vec2 pixel;
+            float x, z;
+        } cases[] = {
+            {{200, 200}, 0, 0}, {{300, 200}, 1, 0}, {{150, 150}, -0.5f, -0.5f}, {{200, 290}, 0, 0.9f}};
+        for (const auto& c : cases) {
+            ui.press(c.pixel);
+            EXPECT_NEAR(stick->inputVector.x, c.x, 1e-3f) << c.pixel.x << "," << c.pixel.y;
+            EXPECT_NEAR(stick->inputVector.z, c.z, 1e-3f) << c.pixel.x << "," << c.pixel.y;
+            EXPECT_FLOAT_EQ(stick->inputVector.y, 0);
+            ui.lift();
+        }
+    }
+}
+
+} // namespace
