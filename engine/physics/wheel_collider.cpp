@@ -148,8 +148,11 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     // Suspension: a spring from full extension and a damper on the compression rate.
     const float compression = travel + radius - hit.distance;
     const float rate = -glm::dot(v, up);
-    float load = wc.suspensionSpring.spring * compression + wc.suspensionSpring.damper * rate;
-    if (compression > travel) load += 10 * wc.suspensionSpring.spring * (compression - travel); // bump stop
+    const JointSpring& js = wc.suspensionSpring;
+    float load = js.spring * compression + js.damper * rate * (rate < 0 ? js.reboundRatio : 1.0f);
+    // Past the travel a stiff bump stop takes over; it pushes far less on the way back out, so it
+    // soaks up a hard landing instead of returning it.
+    if (compression > travel) load += 10 * js.spring * (compression - travel) * (rate > 0 ? 1.0f : 0.2f);
     const float bodyWeight = GRAVITY / std::max(body.getInvMass(), 1e-6f);
     load = std::clamp(load, 0.0f, 10 * bodyWeight);
     w.compression = std::min(compression, travel);

@@ -24,10 +24,12 @@ struct WheelFrictionCurve {
     [[nodiscard]] float evaluate(float normalisedSlip) const;
 };
 
-/// Spring in N/m, damper in N·s/m.
+/// Spring in N/m, damper in N·s/m while compressing; extending is damped `reboundRatio` times
+/// harder, as in real shock absorbers, so a landing does not throw the car back up.
 struct JointSpring {
     float spring = 22000;
     float damper = 2600;
+    float reboundRatio = 1.6f;
 };
 
 /// Where a wheel touches the ground.
