@@ -39,6 +39,10 @@ void VehicleController::refreshParts() {
     }
 }
 
+void VehicleController::OnDisable() {
+    for (WheelCollider* w : wheels_) w->motorTorque = 0;
+}
+
 void VehicleController::FixedUpdate() {
     Rigidbody* rb = rigidbody();
     if (!rb || wheels_.empty()) return;

@@ -62,6 +62,8 @@ public:
 protected:
     void Awake() override;
     void FixedUpdate() override;
+    /// A switched-off controller leaves the wheels rolling freely, not driven by its last torque.
+    void OnDisable() override;
 
 private:
     void applyAntiRoll(Rigidbody& rb);

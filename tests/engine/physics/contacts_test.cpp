@@ -141,7 +141,8 @@ TEST(Contacts, WallImpulseGrowsWithSpeed) {
         EXPECT_GT(c.contacts[0].normal.x, 0.9f) << "points from the crate towards the wall";
         EXPECT_EQ(c.contacts[0].otherCollider, c.collider);
         EXPECT_EQ(box->lastEnter.rigidbody, nullptr) << "the wall has no body";
-        // A stopped 50 kg crate took about m·v, spread over the first steps of contact.
+        // The 50 kg crate is stopped within the step of impact: that step reports about m·v.
+        EXPECT_NEAR(wall->firstImpulse, 50 * speed, 0.25f * 50 * speed) << speed;
         EXPECT_NEAR(wall->impulseSum, 50 * speed, 0.25f * 50 * speed) << speed;
         EXPECT_GT(wall->firstImpulse, previous) << speed;
         previous = wall->firstImpulse;

@@ -26,6 +26,11 @@ TEST(Driving, FullThrottleNearsTopSpeedWithin15SecondsAndNeverPassesIt) {
         EXPECT_LE(peak, 1.05f * top) << "top " << top;
         EXPECT_GT(s.car->gear(), 2) << "top " << top << ": the box shifted up";
         EXPECT_NEAR(s.pose().position().x, 0, 1.0f) << "top " << top << ": and ran straight";
+        const auto* sound = s.car->getComponent<VehicleEngineSound>();
+        EXPECT_FLOAT_EQ(sound->engineRpm, s.car->engineRpm()) << "the sound hears the engine";
+        EXPECT_FLOAT_EQ(sound->maxEngineRpm, s.car->maxEngineRpm());
+        EXPECT_GT(sound->engineRpm, s.car->gearbox.idleRpm);
+        EXPECT_LE(sound->engineRpm, sound->maxEngineRpm);
     }
 }
 
@@ -50,6 +55,17 @@ TEST(Driving, WithoutDriveForceTheCarStaysPut) {
     s.inputs(0, -1);
     s.seconds(3);
     EXPECT_LT(glm::length(s.pose().position() - start), 0.05f);
+}
+
+TEST(Driving, ASwitchedOffControllerStopsDriving) {
+    CarScene s;
+    s.inputs(0, 1);
+    s.seconds(3);
+    s.car->setEnabled(false);
+    for (auto* w : s.car->wheels()) EXPECT_EQ(w->motorTorque, 0);
+    const float v = s.car->forwardSpeed();
+    s.seconds(3);
+    EXPECT_LT(s.car->forwardSpeed(), v - 1) << "rolls out";
 }
 
 TEST(Driving, BrakesBringTheCarToAStandstill) {
