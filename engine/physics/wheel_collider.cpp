@@ -88,7 +88,7 @@ namespace detail {
 namespace {
 // Below this ground speed slip is measured against it, which keeps the tyre a stiff damper at
 // standstill instead of dividing by nearly zero.
-constexpr float SLIP_SPEED_FLOOR = 1.5f;
+constexpr float SLIP_SPEED_FLOOR = 2.5f;
 constexpr float GRAVITY = 9.81f;
 constexpr float ROLLING_RESISTANCE = 0.012f;
 } // namespace

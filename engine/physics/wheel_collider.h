@@ -57,7 +57,7 @@ public:
     float suspensionDistance = 0.32f; ///< travel, m
     JointSpring suspensionSpring;
     WheelFrictionCurve forwardFriction;
-    WheelFrictionCurve sidewaysFriction{0.25f, 1.0f, 1.0f, 0.8f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.12f, 1.0f, 0.6f, 0.8f, 1.0f};
     /// Layers the wheel stands on.
     unsigned layerMask = 0xFFFFFFFBu;
     float motorTorque = 0;        ///< N·m, positive drives forward
