@@ -2,7 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/physics/world_impl.h"
+#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>

@@ -182,3 +182,23 @@ TEST(Contacts, HandlerMayDisableItsColliderDuringTheCallback) {
     EXPECT_EQ(gate->triggerStays, 0);
     EXPECT_EQ(gate->triggerExits, 0) << "a removed collider's contacts end without callbacks";
 }
+
+TEST(Contacts, KinematicBodyMovedByCodeEntersAndLeavesTriggers) {
+    PhysicsFixture f;
+    Recorder* zone = nullptr;
+    Rigidbody* lift = nullptr;
+    f.load([&](Scene& s) {
+        SceneObject& z = physics_test::staticBox(s, "Zone", Vec3(0, 0, 0), Vec3(2));
+        z.getComponent<BoxCollider>()->setTrigger(true);
+        zone = &z.addComponent<Recorder>();
+        lift = &physics_test::dynamicBox(s, "Lift", Vec3(0, -5, 0), Vec3(1), 10);
+        lift->setKinematic(true);
+    });
+    for (int i = 0; i <= 100; ++i) {
+        lift->transform().setPosition(Vec3(0, -5 + 0.1f * static_cast<float>(i), 0));
+        f.steps(1);
+    }
+    EXPECT_EQ(zone->triggerEnters, 1);
+    EXPECT_EQ(zone->triggerExits, 1);
+    EXPECT_EQ(zone->enterOthers[0]->name(), "Lift");
+}

@@ -238,3 +238,26 @@ TEST(Colliders, ConcaveMeshIsSolidForOthers) {
     f.seconds(2);
     EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.03f);
 }
+
+TEST(Rigidbody, BodiesBelowAMovingBodyMoveOnTheirOwn) {
+    PhysicsFixture f;
+    Rigidbody *parent = nullptr, *child = nullptr, *sleeper = nullptr;
+    f.load([&](Scene& s) {
+        parent = &physics_test::dynamicBox(s, "Fence", Vec3(0, 5, 0), Vec3(1), 20);
+        parent->setUseGravity(false);
+        parent->setVelocity(Vec3(5, 0, 0));
+        for (auto* out : {&child, &sleeper}) {
+            SceneObject& part = parent->sceneObject().createChild(out == &child ? "Plank" : "Post");
+            part.transform().setLocalPosition(Vec3(0, 0, out == &child ? 3.0f : -3.0f));
+            part.addComponent<BoxCollider>(Vec3(0.5f));
+            *out = &part.addComponent<Rigidbody>();
+            (*out)->setUseGravity(false);
+        }
+    });
+    f.steps(1);
+    sleeper->sleep();
+    f.seconds(1);
+    EXPECT_NEAR(parent->transform().position().x, 5, 0.1f);
+    EXPECT_NEAR(child->transform().position().x, 0, 1e-3f) << "not dragged by its parent object";
+    EXPECT_NEAR(sleeper->transform().position().x, 0, 1e-3f) << "nor while asleep";
+}
