@@ -126,3 +126,35 @@ TEST(VehicleCameraController, LookAtModeWatchesFromAheadAndMovesOnWhenLeftBehind
     for (int i = 0; i < 600; ++i) c.frame();
     EXPECT_GT(c.rig().position().z, placed.z + 30) << "placed ahead again";
 }
+
+TEST(VehicleCameraController, MouseOrbitAndFreeModeFollowTheKeysAndMouse) {
+    CameraScene c;
+    c.cam->mode = Mode::MouseOrbit;
+    c.frame();
+    const Vec2 start = c.cam->mouseOrbit.orbit();
+    c.keys.setMouseButton(0, true);
+    c.keys.setAxis("Mouse X", 2); // 2 × 4 degrees a frame
+    c.frame();
+    EXPECT_NEAR(c.cam->mouseOrbit.orbit().x - start.x, 8, 1e-3f);
+    c.keys.setAxis("Mouse X", 0);
+    c.keys.setAxis("Mouse Y", -50); // far past the upper limit
+    c.frame();
+    EXPECT_FLOAT_EQ(c.cam->mouseOrbit.orbit().y, c.cam->mouseOrbit.maxVerticalAngle);
+    const Vec3 pivot = c.s.car->transform().position() + c.cam->targetOffset();
+    EXPECT_NEAR(glm::length(c.rig().position() - pivot), c.cam->mouseOrbit.distance, 0.05f);
+    c.keys.setAxis("Mouse Y", 0);
+    c.keys.setMouseButton(0, false);
+
+    c.cam->mode = Mode::Free;
+    c.frame();
+    const Vec3 before = c.rig().position();
+    const Vec3 ahead = c.rig().forward();
+    c.keys.setAxis("Vertical", 1);
+    for (int i = 0; i < 50; ++i) c.frame(); // half a second at 12 m/s
+    EXPECT_NEAR(glm::dot(c.rig().position() - before, ahead), 6, 0.1f);
+    c.keys.setAxis("Vertical", 0);
+    c.keys.hold("e");
+    const float y = c.rig().position().y;
+    for (int i = 0; i < 50; ++i) c.frame();
+    EXPECT_NEAR(c.rig().position().y - y, 6, 0.1f);
+}

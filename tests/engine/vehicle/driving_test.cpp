@@ -122,3 +122,35 @@ TEST(Driving, DamageComponentCountsHardHitsOnlyWhileEnabled) {
         }
     }
 }
+
+// The values the car spawner tunes: more drive force pulls harder, more grip stops shorter.
+TEST(Driving, DriveForceAndTyreFrictionChangeHowTheCarPerforms) {
+    auto timeTo15 = [](float force) {
+        CarScene s;
+        s.car->maxDriveForce = force;
+        s.inputs(0, 1);
+        int steps = 0;
+        while (s.car->forwardSpeed() < 15 && steps < 3000) {
+            s.steps(1);
+            ++steps;
+        }
+        return static_cast<float>(steps) / 100;
+    };
+    const float weak = timeTo15(3500), stock = timeTo15(6500), strong = timeTo15(9000);
+    EXPECT_GT(weak, stock * 1.3f);
+    EXPECT_GT(stock, strong * 1.1f);
+
+    auto brakingDistance = [](float friction) {
+        CarScene s;
+        s.car->tireFriction = friction;
+        s.inputs(0, 1);
+        while (s.car->forwardSpeed() < 18) s.steps(1);
+        const float z0 = s.pose().position().z;
+        s.inputs(0, 0, 1);
+        s.seconds(6);
+        return s.pose().position().z - z0;
+    };
+    const float slippery = brakingDistance(0.4f), grippy = brakingDistance(1.2f);
+    EXPECT_GT(slippery, grippy * 1.5f);
+    EXPECT_GT(grippy, 10) << "18 m/s cannot stop in less";
+}
