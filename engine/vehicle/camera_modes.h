@@ -19,6 +19,7 @@ class VehicleViewConfig;
 /// point to follow from the target's origin (its centre of mass, when the controller follows it).
 class VehicleCameraMode {
 public:
+    explicit VehicleCameraMode(std::string key = {}) : hotKey(std::move(key)) {}
     virtual ~VehicleCameraMode() = default;
     /// Key name that makes this mode active (see `KeyQuery`); empty for none.
     std::string hotKey;
@@ -36,7 +37,7 @@ public:
 /// Rides on a point of the car (the driver's view): takes its position and rotation each frame.
 class CameraAttachTo final : public VehicleCameraMode {
 public:
-    CameraAttachTo() { hotKey = "1"; }
+    CameraAttachTo() : VehicleCameraMode("1") {}
     /// The point to ride on; the target itself when none.
     Ref<SceneObject> attachTarget;
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
@@ -46,7 +47,7 @@ public:
 /// Behind and above the car, turning with it after a short lag.
 class CameraSmoothFollow final : public VehicleCameraMode {
 public:
-    CameraSmoothFollow() { hotKey = "2"; }
+    CameraSmoothFollow() : VehicleCameraMode("2") {}
     float distance = 8;        ///< m behind
     float height = 2.6f;       ///< m above
     float heightDamping = 3;   ///< per second
@@ -65,7 +66,7 @@ private:
 /// Orbits the car while the left mouse button drags; the wheel zooms.
 class CameraMouseOrbit final : public VehicleCameraMode {
 public:
-    CameraMouseOrbit() { hotKey = "3"; }
+    CameraMouseOrbit() : VehicleCameraMode("3") {}
     float distance = 10;
     float minDistance = 3, maxDistance = 30;
     float minVerticalAngle = -20, maxVerticalAngle = 80; ///< degrees
@@ -83,7 +84,7 @@ private:
 /// gone too far away.
 class CameraLookAt final : public VehicleCameraMode {
 public:
-    CameraLookAt() { hotKey = "4"; }
+    CameraLookAt() : VehicleCameraMode("4") {}
     float maxDistance = 40;    ///< m; beyond it the camera is placed ahead again
     float placeAhead = 25;     ///< m in front of the car when placed
     float placeSide = 6;       ///< m to its side
@@ -98,7 +99,7 @@ public:
 /// button looks around.
 class CameraFree final : public VehicleCameraMode {
 public:
-    CameraFree() { hotKey = "5"; }
+    CameraFree() : VehicleCameraMode("5") {}
     float moveSpeed = 12;  ///< m/s
     float lookSpeed = 3;   ///< degrees per mouse axis unit
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
