@@ -7,16 +7,7 @@
 
 using namespace engine;
 
-// g++ 12 misreads the inlined assignments of the modes' hot-key texts as overlapping copies
-// (a known false positive of -Wrestrict).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
 VehicleTouchCameraController::VehicleTouchCameraController() = default;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 VehicleTouchCameraController::VehicleTouchCameraController(const VehicleTouchCameraController& other)
     : VehicleCameraController(other), modeExtended(other.modeExtended), swipeOrbit(other.swipeOrbit) {}
