@@ -1,0 +1,168 @@
+// game/driving/driving_extensions.cpp
+#include "game/driving/driving_extensions.h"
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/storage/store_session.h"
+#include "engine/ui/event_trigger.h"
+#include "game/driving/steering_buttons.h"
+#include "game/driving/virtual_joystick.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+constexpr float JOYSTICK_DEAD_ZONE = 0.1f;
+
+bool steeringKeyHeld() {
+    return Input::getKey(Key::LeftArrow) || Input::getKey(Key::RightArrow) || Input::getKey(Key::A) ||
+           Input::getKey(Key::D);
+}
+} // namespace
+
+float DrivingExtensions::getSteerInput(std::string_view axisName) {
+    if (steeringKeyHeld()) return std::clamp(Input::getAxis(axisName), -1.0f, 1.0f);
+    return computeMobileSteerInput();
+}
+
+float DrivingExtensions::computeMobileSteerInput() {
+    if (Inputmode != Steeringmode::Accelerometer) return steerinputjoystick;
+    const float a = Input::acceleration().x;
+    return a + 0.15f * a + steeringamplification * a * std::abs(a);
+}
+
+float DrivingExtensions::getForwardInput(std::string_view axisName) {
+    const float v = std::clamp(Input::getAxis(axisName), 0.0f, 1.0f);
+    forwardInput = v;
+    float result = v;
+    switch (Inputmode) {
+    case Steeringmode::Buttons:
+        // The keyboard keeps working in this mode too, so the stronger of the two wins.
+        if (Steeringinput)
+            result = std::max(Steeringinput->forwardInput, v);
+        else
+            reportMissing("steering buttons");
+        break;
+    case Steeringmode::Joystick:
+        if (leftJoystick) {
+            const float j = leftJoystick->Vertical();
+            result = j > JOYSTICK_DEAD_ZONE ? j : 0;
+        } else {
+            reportMissing("left joystick");
+        }
+        break;
+    case Steeringmode::Accelerometer:
+        if (throttlePressedEvent) result = 1;
+        break;
+    }
+    forwardInput = result;
+    return result;
+}
+
+float DrivingExtensions::getReverseInput(std::string_view axisName) {
+    const float v = std::clamp(-Input::getAxis(axisName), 0.0f, 1.0f);
+    reverseInput = v;
+    float result = v;
+    switch (Inputmode) {
+    case Steeringmode::Buttons:
+        if (Steeringinput)
+            result = std::max(Steeringinput->reverseInput, v);
+        else
+            reportMissing("steering buttons");
+        break;
+    case Steeringmode::Joystick:
+        if (leftJoystick) {
+            const float j = leftJoystick->Vertical();
+            result = j < -JOYSTICK_DEAD_ZONE ? -j : 0;
+        } else {
+            reportMissing("left joystick");
+        }
+        break;
+    case Steeringmode::Accelerometer:
+        if (brakePressedEvent) result = 1;
+        break;
+    }
+    reverseInput = result;
+    return result;
+}
+
+void DrivingExtensions::Init() {
+    throttlePressedEvent = false;
+    brakePressedEvent = false;
+    forwardInput = 0;
+    reverseInput = 0;
+}
+
+void DrivingExtensions::Start_() {
+    steeringamplification = PlayerPrefs::getFloat(STEERING_AMPLIFICATION_KEY, STEERING_AMPLIFICATION_DEFAULT);
+    registerEventHandler();
+    engine::DriveInputSource::setCurrent(&vehicleSource_);
+}
+
+void DrivingExtensions::OnDestroy() {
+    InGameScript::OnDestroy();
+    if (engine::DriveInputSource::current() == &vehicleSource_) engine::DriveInputSource::setCurrent(nullptr);
+}
+
+void DrivingExtensions::registerEventHandler() {
+    registerPedalHandler(
+        pedalThrottle.get(), [this](PointerEventData& d) { OnThrottlePressed(d); },
+        [this](PointerEventData& d) { OnThrottleReleased(d); });
+    registerPedalHandler(
+        pedalBrake.get(), [this](PointerEventData& d) { OnBrakePressed(d); },
+        [this](PointerEventData& d) { OnBrakeReleased(d); });
+}
+
+void DrivingExtensions::registerPedalHandler(SceneObject* pedal, TouchHandler press, TouchHandler release) {
+    if (!pedal) {
+        logError("[DrivingExtensions] A pedal's touch area is not set; that pedal does nothing");
+        return;
+    }
+    // Enter as well as down, exit as well as up: a finger sliding onto a pedal presses it, and one
+    // sliding off releases it.
+    EventTrigger* trigger = pedal->getComponent<EventTrigger>();
+    if (!trigger) trigger = &pedal->addComponent<EventTrigger>();
+    trigger->addListener(EventTriggerType::PointerEnter, press);
+    trigger->addListener(EventTriggerType::PointerDown, press);
+    trigger->addListener(EventTriggerType::PointerUp, release);
+    trigger->addListener(EventTriggerType::PointerExit, release);
+}
+
+void DrivingExtensions::showPedal(SceneObject* pressed, SceneObject* released, bool down) {
+    if (pressed) pressed->setActive(down);
+    if (released) released->setActive(!down);
+}
+
+void DrivingExtensions::Update() {
+    if (!(isRaceFinished && isRaceFinished())) {
+        showPedal(pedalThrottlePressed.get(), pedalThrottleReleased.get(), forwardInput > 0.5f);
+        showPedal(pedalBrakePressed.get(), pedalBrakeReleased.get(), reverseInput > 0.5f);
+    }
+    switch (Inputmode) {
+    case Steeringmode::Joystick:
+        if (rightJoystick) {
+            // Full deflection steers fully; a broken value reads as centred.
+            const float h = rightJoystick->Horizontal();
+            steerinputjoystick = std::isnan(h) ? 0 : std::clamp(h, -1.0f, 1.0f);
+        } else {
+            steerinputjoystick = 0;
+            reportMissing("right joystick");
+        }
+        break;
+    case Steeringmode::Buttons:
+        steerinputjoystick = Steeringinput ? Steeringinput->steering : 0;
+        if (!Steeringinput) reportMissing("steering buttons");
+        break;
+    case Steeringmode::Accelerometer:
+        break;
+    }
+}
+
+void DrivingExtensions::reportMissing(const char* what) {
+    if (reportedMissing_) return;
+    reportedMissing_ = true;
+    logError(std::string("[DrivingExtensions] The active steering mode has no ") + what +
+             " in this scene; only the keyboard drives");
+}
