@@ -61,7 +61,7 @@ WorldImpl::~WorldImpl() {
         c->collider->rec_.set(nullptr);
     }
     for (auto& b : bodies) {
-        if (b->body) world.removeRigidBody(b->body.get());
+        pullBody(*b);
         b->rb->rec_.set(nullptr);
     }
 }
@@ -116,7 +116,7 @@ void WorldImpl::removeBody(Rigidbody& rb) {
     if (b->body) {
         rb.velocity_ = toVec(b->body->getLinearVelocity());
         rb.angularVelocity_ = toVec(b->body->getAngularVelocity());
-        world.removeRigidBody(b->body.get());
+        pullBody(*b);
     }
     purgePairs(b);
     for (ColliderRec* c : b->solids) {
@@ -188,7 +188,7 @@ void WorldImpl::rebuildBody(BodyRec& b) {
     if (b.body) {
         lin = b.body->getLinearVelocity();
         ang = b.body->getAngularVelocity();
-        world.removeRigidBody(b.body.get());
+        pullBody(b);
     }
     // Deterministic child order, whatever order the colliders registered in.
     std::sort(b.solids.begin(), b.solids.end(),
@@ -252,6 +252,7 @@ void WorldImpl::rebuildBody(BodyRec& b) {
     } else {
         world.addRigidBody(b.body.get(), G_DYNAMIC, M_DYNAMIC);
     }
+    b.inWorld = true;
     applyBodySettings(b);
     if (!rb.kinematic_) {
         b.body->setLinearVelocity(lin * b.body->getLinearFactor());
@@ -265,6 +266,11 @@ void WorldImpl::rebuildBody(BodyRec& b) {
             t->inWorld = true;
         }
     }
+}
+
+void WorldImpl::pullBody(BodyRec& b) {
+    if (b.body && b.inWorld) world.removeRigidBody(b.body.get());
+    b.inWorld = false;
 }
 
 void WorldImpl::applyBodySettings(BodyRec& b) {
@@ -319,7 +325,7 @@ void WorldImpl::syncIn() {
     }
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
-        if (!b.body) continue;
+        if (!b.body || !b.inWorld) continue;
         const Transform& t = b.rb->transform();
         if (!b.rb->kinematic_ && t.version() != b.writtenVersion) {
             // Moved from code: teleport, keeping the velocity.
@@ -346,12 +352,12 @@ void WorldImpl::syncOut() {
         b.rb->transform().setPositionAndRotation(toVec(pose.getOrigin()), toQuat(pose.getRotation()));
     };
     for (auto& bp : bodies)
-        if (bp->body && !bp->rb->kinematic_ && bp->body->isActive()) write(*bp);
+        if (bp->inWorld && !bp->rb->kinematic_ && bp->body->isActive()) write(*bp);
     // A body below another body's object was dragged along by that write; bodies move on their own,
     // so put it back where the simulation has it.
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
-        if (!b.body || b.rb->kinematic_) continue;
+        if (!b.inWorld || b.rb->kinematic_) continue;
         if (!b.body->isActive() && b.rb->transform().version() != b.writtenVersion) write(b);
         b.writtenVersion = b.rb->transform().version();
     }

@@ -133,6 +133,8 @@ void WorldImpl::detachCollider(ColliderRec& r) {
     }
     r.inWorld = false;
     if (BodyRec* b = r.owner) {
+        // The compound still points at this shape: keep Bullet away from it until the rebuild.
+        if (std::find(b->solids.begin(), b->solids.end(), &r) != b->solids.end()) pullBody(*b);
         std::erase(b->solids, &r);
         std::erase(b->triggers, &r);
         b->dirty = true;

@@ -96,7 +96,7 @@ constexpr float ROLLING_RESISTANCE = 0.012f;
 void WorldImpl::updateWheels(float dt) {
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
-        if (b.wheels.empty() || !b.body || b.rb->kinematic_) continue;
+        if (b.wheels.empty() || !b.inWorld || b.rb->kinematic_) continue;
         if (!b.body->isActive()) {
             bool driven = false;
             for (WheelRec* w : b.wheels) driven = driven || w->wheel->motorTorque != 0;

@@ -82,6 +82,7 @@ struct BodyRec : PhysObj {
     btTransform com = btTransform::getIdentity(); // centre-of-mass frame in the object frame
     unsigned writtenVersion = ~0u;
     bool dirty = true;
+    bool inWorld = false;
     btVector3 preStepVelocity{0, 0, 0};
 };
 
@@ -133,6 +134,8 @@ struct WorldImpl {
     void step(float dt);
     void resolveTopology();
     void rebuildBody(BodyRec& b);
+    /// Takes the body out of the simulation until its next rebuild (its shape is about to change).
+    void pullBody(BodyRec& b);
     void syncIn();
     void syncOut();
     void updateWheels(float dt);

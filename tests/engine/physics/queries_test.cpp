@@ -113,6 +113,15 @@ TEST(Queries, HitsOnABodyNameTheChildColliderThatWasHit) {
     EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 3), Vec3(0, -1, 0), 10, 1u << 0)) << "the nose's layer is masked out";
     ASSERT_TRUE(Physics::sphereCast(Vec3(0, 5, 3), 0.2f, Vec3(0, -1, 0), hit));
     EXPECT_EQ(hit.collider, front);
+    // Taking a part off rebuilds the body before anything meets its old shape.
+    front->setEnabled(false);
+    f.steps(1);
+    EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 3), Vec3(0, -1, 0)));
+    ASSERT_TRUE(Physics::raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider, back);
+    f.h.scenes().destroy(back->sceneObject());
+    f.steps(2);
+    EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 0), Vec3(0, -1, 0)));
 }
 
 TEST(Queries, NoWorldMeansNoHit) {
