@@ -1,9 +1,9 @@
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/detail/world_impl.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <algorithm>
@@ -38,14 +38,18 @@ struct OverlapFilter final : btOverlapFilterCallback {
 struct KinematicState final : btMotionState {
     detail::BodyRec* rec;
     explicit KinematicState(detail::BodyRec* r) : rec(r) {}
-    void getWorldTransform(btTransform& t) const override { t = detail::poseOf(rec->rb->transform()) * rec->com; }
+    void getWorldTransform(btTransform& t) const override {
+        t = detail::poseOf(rec->rb->transform()) * rec->com;
+    }
     void setWorldTransform(const btTransform&) override {}
 };
 } // namespace
 
 namespace detail {
 
-btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
+btTransform poseOf(const Transform& t) {
+    return btTransform(toBt(t.rotation()), toBt(t.position()));
+}
 
 WorldImpl::WorldImpl() {
     filter = std::make_unique<OverlapFilter>();
@@ -55,7 +59,8 @@ WorldImpl::WorldImpl() {
 
 WorldImpl::~WorldImpl() {
     // Components may outlive the world in odd teardown orders: cut their links.
-    for (auto& w : wheels) w->wheel->rec_.set(nullptr);
+    for (auto& w : wheels)
+        w->wheel->rec_.set(nullptr);
     for (auto& c : colliders) {
         if (c->object && c->inWorld) world.removeCollisionObject(c->object.get());
         c->collider->rec_.set(nullptr);
@@ -78,7 +83,8 @@ void WorldImpl::addCollider(Collider& c) {
     rec->id = nextId++;
     rec->collider = &c;
     c.rec_.set(rec.get());
-    if (c.kind() == Collider::Kind::Mesh || c.kind() == Collider::Kind::Terrain) dataColliders.push_back(rec.get());
+    if (c.kind() == Collider::Kind::Mesh || c.kind() == Collider::Kind::Terrain)
+        dataColliders.push_back(rec.get());
     colliders.push_back(std::move(rec));
     topologyDirty = true;
 }
@@ -130,7 +136,8 @@ void WorldImpl::removeBody(Rigidbody& rb) {
         c->owner = nullptr;
         c->shapeDirty = true;
     }
-    for (WheelRec* w : b->wheels) w->owner = nullptr;
+    for (WheelRec* w : b->wheels)
+        w->owner = nullptr;
     rb.rec_.set(nullptr);
     std::erase_if(bodies, [b](const auto& p) { return p.get() == b; });
     topologyDirty = true;
@@ -164,7 +171,8 @@ void WorldImpl::resolveTopology() {
     topologyDirty = false;
     for (auto& cp : colliders) {
         ColliderRec& c = *cp;
-        BodyRec* owner = c.collider->kind() == Collider::Kind::Terrain ? nullptr : findOwner(c.collider->sceneObject());
+        BodyRec* owner =
+            c.collider->kind() == Collider::Kind::Terrain ? nullptr : findOwner(c.collider->sceneObject());
         if (owner == c.owner && !c.shapeDirty && (c.owner || c.inWorld || !c.shape)) continue;
         detachCollider(c);
         if (c.shapeDirty && !buildShape(c)) continue;
@@ -299,7 +307,8 @@ void WorldImpl::syncIn() {
         const Collider& col = *c->collider;
         if (col.kind() == Collider::Kind::Mesh) {
             const auto& mesh = static_cast<const MeshCollider&>(col).mesh();
-            if (mesh && (mesh.get() != c->dataPtr || mesh->version != c->dataVersion)) colliderChanged(*c->collider);
+            if (mesh && (mesh.get() != c->dataPtr || mesh->version != c->dataVersion))
+                colliderChanged(*c->collider);
         } else if (const auto& data = static_cast<const TerrainCollider&>(col).data()) {
             if (data->heights().data() != c->dataPtr) {
                 colliderChanged(*c->collider); // the sample array moved: the shape must point at the new one
@@ -338,7 +347,8 @@ void WorldImpl::syncIn() {
         }
         b.preStepVelocity = b.body->getLinearVelocity();
         if (b.triggers.empty()) continue;
-        const btTransform bodyPose = b.rb->kinematic_ ? poseOf(t) : b.body->getWorldTransform() * b.com.inverse();
+        const btTransform bodyPose =
+            b.rb->kinematic_ ? poseOf(t) : b.body->getWorldTransform() * b.com.inverse();
         for (ColliderRec* tr : b.triggers) {
             tr->object->setWorldTransform(bodyPose * tr->localToBody * tr->shapeOffset);
             world.updateSingleAabb(tr->object.get());
@@ -387,15 +397,21 @@ PhysicsWorld::~PhysicsWorld() {
     if (currentWorld == this) currentWorld = previous_;
 }
 
-PhysicsWorld* PhysicsWorld::current() { return currentWorld; }
+PhysicsWorld* PhysicsWorld::current() {
+    return currentWorld;
+}
 
-void PhysicsWorld::fixedStep(float dt) { impl_->step(dt); }
+void PhysicsWorld::fixedStep(float dt) {
+    impl_->step(dt);
+}
 
 void PhysicsWorld::shutdown() {
     // Scene objects are unloaded after this; the world stays valid for their disable hooks.
 }
 
-Vec3 PhysicsWorld::gravity() const { return detail::toVec(impl_->world.getGravity()); }
+Vec3 PhysicsWorld::gravity() const {
+    return detail::toVec(impl_->world.getGravity());
+}
 
 void PhysicsWorld::setGravity(const Vec3& g) {
     impl_->world.setGravity(detail::toBt(g));
@@ -403,7 +419,11 @@ void PhysicsWorld::setGravity(const Vec3& g) {
         if (b->body) impl_->applyBodySettings(*b);
 }
 
-long PhysicsWorld::stepCount() const { return impl_->steps; }
-double PhysicsWorld::lastSolverSeconds() const { return impl_->solverSeconds; }
+long PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+double PhysicsWorld::lastSolverSeconds() const {
+    return impl_->solverSeconds;
+}
 
 } // namespace engine

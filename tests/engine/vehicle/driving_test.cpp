@@ -62,7 +62,8 @@ TEST(Driving, ASwitchedOffControllerStopsDriving) {
     s.inputs(0, 1);
     s.seconds(3);
     s.car->setEnabled(false);
-    for (auto* w : s.car->wheels()) EXPECT_EQ(w->motorTorque, 0);
+    for (auto* w : s.car->wheels())
+        EXPECT_EQ(w->motorTorque, 0);
     const float v = s.car->forwardSpeed();
     s.seconds(3);
     EXPECT_LT(s.car->forwardSpeed(), v - 1) << "rolls out";
@@ -144,7 +145,8 @@ TEST(Driving, DriveForceAndTyreFrictionChangeHowTheCarPerforms) {
         CarScene s;
         s.car->tireFriction = friction;
         s.inputs(0, 1);
-        while (s.car->forwardSpeed() < 18) s.steps(1);
+        while (s.car->forwardSpeed() < 18)
+            s.steps(1);
         const float z0 = s.pose().position().z;
         s.inputs(0, 0, 1);
         s.seconds(6);
