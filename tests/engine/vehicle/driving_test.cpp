@@ -156,3 +156,27 @@ TEST(Driving, DriveForceAndTyreFrictionChangeHowTheCarPerforms) {
     EXPECT_GT(slippery, grippy * 1.5f);
     EXPECT_GT(grippy, 10) << "18 m/s cannot stop in less";
 }
+
+// Cars are spawned as copies of a template; each copy is a car of its own.
+TEST(Driving, CopiesOfACarTemplateDriveIndependently) {
+    CarScene s;
+    SceneObject& original = s.car->sceneObject();
+    original.setActive(false); // the template
+    const ObjectTemplate tpl = ObjectTemplate::ofObject(original);
+    SceneObject* a = s.h.scenes().instantiate(tpl, Vec3(-10, 0.6f, 0), identityQuat());
+    SceneObject* b = s.h.scenes().instantiate(tpl, Vec3(10, 0.6f, 0), identityQuat());
+    ASSERT_TRUE(a && b);
+    a->setActive(true);
+    b->setActive(true);
+    auto* ca = a->getComponent<VehicleController>();
+    auto* cb = b->getComponent<VehicleController>();
+    ASSERT_EQ(ca->wheels().size(), 4u);
+    EXPECT_TRUE(ca->wheels()[0]->sceneObject().isChildOf(*a)) << "its own wheels, not the template's";
+    s.seconds(1);
+    ca->throttleInput = 1;
+    s.seconds(3);
+    EXPECT_GT(ca->forwardSpeed(), 8);
+    EXPECT_LT(std::abs(cb->forwardSpeed()), 0.1f);
+    EXPECT_NEAR(b->transform().position().x, 10, 0.05f);
+    EXPECT_NEAR(original.transform().position().z, 0, 0.05f);
+}
