@@ -33,41 +33,42 @@ struct RaceWorld {
         for (int z = 0; z < RES; ++z)
             for (int x = 0; x < RES; ++x)
                 heights[static_cast<std::size_t>(z) * RES + x] =
-                    0.3f + 0.02f * std::sin(0.05f * static_cast<float>(x)) * std::cos(0.07f * static_cast<float>(z));
+                    0.3f +
+                    0.02f * std::sin(0.05f * static_cast<float>(x)) * std::cos(0.07f * static_cast<float>(z));
         terrain->setHeights(std::move(heights));
         SceneDefinition race;
         race.name = "Race";
         race.build = [&](Scene& s) {
-                                   SceneObject& t = s.createObject("Terrain");
-                                   t.transform().setPosition(Vec3(-512, -18, -512));
-                                   t.addComponent<TerrainCollider>(terrain);
-                                   std::mt19937 rng(7);
-                                   // Scenery around the car's circle, none on it.
-                                   std::uniform_real_distribution<float> angle(0, 6.2831853f), ring(30, 160),
-                                       size(0.5f, 3);
-                                   for (int i = 0; i < 300; ++i) {
-                                       SceneObject& b = s.createObject("Box");
-                                       const float a = angle(rng), r = ring(rng);
-                                       b.transform().setPosition(Vec3(r * std::cos(a), 1, r * std::sin(a)));
-                                       b.addComponent<BoxCollider>(Vec3(size(rng), size(rng), size(rng)));
-                                   }
-                                   for (int i = 0; i < 20; ++i) { // gates on the car's circle
-                                       const float a = 6.2831853f * static_cast<float>(i) / 20;
-                                       SceneObject& g = s.createObject("Gate");
-                                       g.transform().setPosition(Vec3(12 * std::cos(a), 1, 12 * std::sin(a)));
-                                       g.addComponent<BoxCollider>(Vec3(8, 4, 8)).setTrigger(true);
-                                   }
-                                   SceneObject& root = s.createObject("Car");
-                                   root.transform().setPosition(Vec3(-12, 1.5f, 0)); // circles the origin
-                                   car = &buildCar(root);
-                                   root.getComponent<VehicleInputStage>()->setEnabled(false);
-                               };
+            SceneObject& t = s.createObject("Terrain");
+            t.transform().setPosition(Vec3(-512, -18, -512));
+            t.addComponent<TerrainCollider>(terrain);
+            std::mt19937 rng(7);
+            // Scenery around the car's circle, none on it.
+            std::uniform_real_distribution<float> angle(0, 6.2831853f), ring(30, 160), size(0.5f, 3);
+            for (int i = 0; i < 300; ++i) {
+                SceneObject& b = s.createObject("Box");
+                const float a = angle(rng), r = ring(rng);
+                b.transform().setPosition(Vec3(r * std::cos(a), 1, r * std::sin(a)));
+                b.addComponent<BoxCollider>(Vec3(size(rng), size(rng), size(rng)));
+            }
+            for (int i = 0; i < 20; ++i) { // gates on the car's circle
+                const float a = 6.2831853f * static_cast<float>(i) / 20;
+                SceneObject& g = s.createObject("Gate");
+                g.transform().setPosition(Vec3(12 * std::cos(a), 1, 12 * std::sin(a)));
+                g.addComponent<BoxCollider>(Vec3(8, 4, 8)).setTrigger(true);
+            }
+            SceneObject& root = s.createObject("Car");
+            root.transform().setPosition(Vec3(-12, 1.5f, 0)); // circles the origin
+            car = &buildCar(root);
+            root.getComponent<VehicleInputStage>()->setEnabled(false);
+        };
         app.scenes().addScene(std::move(race));
         app.scenes().loadScene(0);
         car->maxSpeedForward = 9; // a steady circle through the gates
         car->steerInput = 0.5f;
         car->throttleInput = 1;
-        for (int i = 0; i < 300; ++i) app.frame(0.01f); // settle and get going
+        for (int i = 0; i < 300; ++i)
+            app.frame(0.01f); // settle and get going
     }
 };
 

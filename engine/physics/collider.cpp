@@ -1,9 +1,9 @@
 #include "engine/physics/collider.h"
 
+#include "engine/physics/detail/world_impl.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/physics/detail/world_impl.h"
 
 namespace engine {
 

@@ -58,6 +58,7 @@ public:
     explicit BoxCollider(const Vec3& size = Vec3(1)) : Collider(Kind::Box), size_(size) {}
     [[nodiscard]] const Vec3& size() const { return size_; }
     void setSize(const Vec3& size);
+
 private:
     Vec3 size_;
 };
@@ -68,6 +69,7 @@ public:
     explicit SphereCollider(float radius = 0.5f) : Collider(Kind::Sphere), radius_(radius) {}
     [[nodiscard]] float radius() const { return radius_; }
     void setRadius(float radius);
+
 private:
     float radius_;
 };
@@ -83,6 +85,7 @@ public:
     void setRadius(float radius);
     void setHeight(float height);
     void setDirection(int axis);
+
 private:
     float radius_, height_;
     int direction_;

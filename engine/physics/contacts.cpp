@@ -6,8 +6,12 @@
 
 namespace engine {
 
-SceneObject& Collision::otherObject() const { return collider->sceneObject(); }
-const std::string& Collision::tag() const { return collider->sceneObject().tag(); }
+SceneObject& Collision::otherObject() const {
+    return collider->sceneObject();
+}
+const std::string& Collision::tag() const {
+    return collider->sceneObject().tag();
+}
 
 namespace detail {
 
@@ -15,7 +19,9 @@ namespace {
 // Resting contacts hover around zero separation; a little slack keeps them from flickering.
 constexpr float CONTACT_SLOP = 0.02f;
 
-std::uint64_t ownerKey(const PhysObj* o) { return o->id; }
+std::uint64_t ownerKey(const PhysObj* o) {
+    return o->id;
+}
 
 ColliderRec* representative(PhysObj* obj, int childIndex) {
     if (obj->kind == RecKind::Collider) return static_cast<ColliderRec*>(obj);
@@ -25,7 +31,9 @@ ColliderRec* representative(PhysObj* obj, int childIndex) {
     return b->solids[static_cast<std::size_t>(childIndex)];
 }
 
-Rigidbody* bodyOf(const ColliderRec* c) { return c && c->owner ? c->owner->rb : nullptr; }
+Rigidbody* bodyOf(const ColliderRec* c) {
+    return c && c->owner ? c->owner->rb : nullptr;
+}
 
 Vec3 velocityOf(const PhysObj* o) {
     if (o->kind != RecKind::Body) return Vec3(0);
@@ -78,7 +86,8 @@ void WorldImpl::processContacts() {
             if (p.getDistance() > limit) continue;
             if (!entry) {
                 for (std::size_t k = 0; k < currentCount; ++k)
-                    if (current[k].trigger == trigger && current[k].a == a && current[k].b == b) entry = &current[k];
+                    if (current[k].trigger == trigger && current[k].a == a && current[k].b == b)
+                        entry = &current[k];
                 if (!entry) {
                     if (currentCount == current.size()) current.emplace_back();
                     entry = &current[currentCount++];
@@ -126,10 +135,12 @@ void WorldImpl::processContacts() {
     };
     auto addCalls = [this](ColliderRec* receiver, CallKind kind, Collider* other, int collision) {
         SceneObject* objs[2] = {&receiver->collider->sceneObject(), nullptr};
-        if (Rigidbody* rb = bodyOf(receiver); rb && &rb->sceneObject() != objs[0]) objs[1] = &rb->sceneObject();
+        if (Rigidbody* rb = bodyOf(receiver); rb && &rb->sceneObject() != objs[0])
+            objs[1] = &rb->sceneObject();
         for (SceneObject* o : objs) {
             if (!o) continue;
-            for (const auto& comp : o->components()) calls.push_back({Ref<Component>(comp.get()), kind, other, collision});
+            for (const auto& comp : o->components())
+                calls.push_back({Ref<Component>(comp.get()), kind, other, collision});
         }
     };
     auto fillCollision = [](Collision& c, const PairEntry& e, bool forA) {
@@ -154,12 +165,16 @@ void WorldImpl::processContacts() {
     };
     auto emit = [&](const PairEntry& e, bool enter, bool exit) {
         if (e.trigger) {
-            const CallKind k = enter ? CallKind::TriggerEnter : exit ? CallKind::TriggerExit : CallKind::TriggerStay;
+            const CallKind k = enter  ? CallKind::TriggerEnter
+                               : exit ? CallKind::TriggerExit
+                                      : CallKind::TriggerStay;
             addCalls(e.colA, k, e.colB->collider, -1);
             addCalls(e.colB, k, e.colA->collider, -1);
             return;
         }
-        const CallKind k = enter ? CallKind::CollisionEnter : exit ? CallKind::CollisionExit : CallKind::CollisionStay;
+        const CallKind k = enter  ? CallKind::CollisionEnter
+                           : exit ? CallKind::CollisionExit
+                                  : CallKind::CollisionStay;
         Collision& ca = nextCollision();
         const int ia = static_cast<int>(collisionCount - 1);
         if (exit) {
@@ -185,8 +200,14 @@ void WorldImpl::processContacts() {
     while (i < currentCount || j < previousCount) {
         PairEntry* cur = i < currentCount ? &current[i] : nullptr;
         PairEntry* prev = j < previousCount ? &previous[j] : nullptr;
-        if (cur && !cur->alive) { ++i; continue; }
-        if (prev && !prev->alive) { ++j; continue; }
+        if (cur && !cur->alive) {
+            ++i;
+            continue;
+        }
+        if (prev && !prev->alive) {
+            ++j;
+            continue;
+        }
         if (cur && prev && !keyLess(*cur, *prev) && !keyLess(*prev, *cur)) {
             // Report the same colliders for the whole contact, so enter and exit match.
             if (prev->colA && prev->colB) {
@@ -217,12 +238,24 @@ void WorldImpl::dispatchCalls() {
         Component* c = call.component.get();
         if (!c || c->isDestroyRequested() || !c->sceneObject().activeInHierarchy()) continue;
         switch (call.kind) {
-        case CallKind::TriggerEnter: HookCaller::triggerEnter(*c, *call.other); break;
-        case CallKind::TriggerStay: HookCaller::triggerStay(*c, *call.other); break;
-        case CallKind::TriggerExit: HookCaller::triggerExit(*c, *call.other); break;
-        case CallKind::CollisionEnter: HookCaller::collisionEnter(*c, collisions[static_cast<std::size_t>(call.collision)]); break;
-        case CallKind::CollisionStay: HookCaller::collisionStay(*c, collisions[static_cast<std::size_t>(call.collision)]); break;
-        case CallKind::CollisionExit: HookCaller::collisionExit(*c, collisions[static_cast<std::size_t>(call.collision)]); break;
+        case CallKind::TriggerEnter:
+            HookCaller::triggerEnter(*c, *call.other);
+            break;
+        case CallKind::TriggerStay:
+            HookCaller::triggerStay(*c, *call.other);
+            break;
+        case CallKind::TriggerExit:
+            HookCaller::triggerExit(*c, *call.other);
+            break;
+        case CallKind::CollisionEnter:
+            HookCaller::collisionEnter(*c, collisions[static_cast<std::size_t>(call.collision)]);
+            break;
+        case CallKind::CollisionStay:
+            HookCaller::collisionStay(*c, collisions[static_cast<std::size_t>(call.collision)]);
+            break;
+        case CallKind::CollisionExit:
+            HookCaller::collisionExit(*c, collisions[static_cast<std::size_t>(call.collision)]);
+            break;
         }
     }
     calls.clear();

@@ -16,6 +16,7 @@ public:
     void setMesh(MeshPtr mesh);
     [[nodiscard]] bool convex() const { return convex_; }
     void setConvex(bool convex);
+
 private:
     MeshPtr mesh_;
     bool convex_;

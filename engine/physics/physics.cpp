@@ -1,8 +1,8 @@
 // Ray and sphere casts, and the static facade over the current world.
 #include "engine/physics/physics.h"
 
-#include "engine/physics/physics_world.h"
 #include "engine/physics/detail/world_impl.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -75,7 +75,8 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
 } // namespace
 
 bool WorldImpl::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, unsigned mask,
-                        std::span<Collider* const> ignore, const btCollisionObject* ignoreObject, RaycastHit* hit) {
+                        std::span<Collider* const> ignore, const btCollisionObject* ignoreObject,
+                        RaycastHit* hit) {
     const Vec3 d = normalizedOrZero(dir);
     if (d == Vec3(0) || !(maxDistance > 0)) return false;
     // Bullet needs a finite segment; 1e5 m is beyond any map.
@@ -93,8 +94,8 @@ bool WorldImpl::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, 
     return true;
 }
 
-bool WorldImpl::sphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, unsigned mask,
-                           std::span<Collider* const> ignore, RaycastHit* hit) {
+bool WorldImpl::sphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance,
+                           unsigned mask, std::span<Collider* const> ignore, RaycastHit* hit) {
     const Vec3 d = normalizedOrZero(dir);
     if (d == Vec3(0) || !(maxDistance > 0) || !(radius > 0)) return false;
     const float length = std::min(maxDistance, 1e5f);
@@ -115,7 +116,9 @@ bool WorldImpl::sphereCast(const Vec3& origin, float radius, const Vec3& dir, fl
 
 } // namespace detail
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                       unsigned layerMask, std::span<Collider* const> ignore) {

@@ -1,9 +1,9 @@
 #include "engine/physics/physics_world.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/detail/world_impl.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <algorithm>
@@ -38,14 +38,18 @@ struct OverlapFilter final : btOverlapFilterCallback {
 struct KinematicState final : btMotionState {
     detail::BodyRec* rec;
     explicit KinematicState(detail::BodyRec* r) : rec(r) {}
-    void getWorldTransform(btTransform& t) const override { t = detail::poseOf(rec->rb->transform()) * rec->com; }
+    void getWorldTransform(btTransform& t) const override {
+        t = detail::poseOf(rec->rb->transform()) * rec->com;
+    }
     void setWorldTransform(const btTransform&) override {}
 };
 } // namespace
 
 namespace detail {
 
-btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
+btTransform poseOf(const Transform& t) {
+    return btTransform(toBt(t.rotation()), toBt(t.position()));
+}
 
 WorldImpl::WorldImpl() {
     filter = std::make_unique<OverlapFilter>();
@@ -55,13 +59,14 @@ WorldImpl::WorldImpl() {
 
 WorldImpl::~WorldImpl() {
     // Components may outlive the world in odd teardown orders: cut their links.
-    for (auto& w : wheels) w->wheel->rec_.set(nullptr);
+    for (auto& w : wheels)
+        w->wheel->rec_.set(nullptr);
     for (auto& c : colliders) {
         if (c->object && c->inWorld) world.removeCollisionObject(c->object.get());
         c->collider->rec_.set(nullptr);
     }
     for (auto& b : bodies) {
-        if (b->body) world.removeRigidBody(b->body.get());
+        pullBody(*b);
         b->rb->rec_.set(nullptr);
     }
 }
@@ -78,7 +83,8 @@ void WorldImpl::addCollider(Collider& c) {
     rec->id = nextId++;
     rec->collider = &c;
     c.rec_.set(rec.get());
-    if (c.kind() == Collider::Kind::Mesh || c.kind() == Collider::Kind::Terrain) dataColliders.push_back(rec.get());
+    if (c.kind() == Collider::Kind::Mesh || c.kind() == Collider::Kind::Terrain)
+        dataColliders.push_back(rec.get());
     colliders.push_back(std::move(rec));
     topologyDirty = true;
 }
@@ -116,7 +122,7 @@ void WorldImpl::removeBody(Rigidbody& rb) {
     if (b->body) {
         rb.velocity_ = toVec(b->body->getLinearVelocity());
         rb.angularVelocity_ = toVec(b->body->getAngularVelocity());
-        world.removeRigidBody(b->body.get());
+        pullBody(*b);
     }
     purgePairs(b);
     for (ColliderRec* c : b->solids) {
@@ -130,7 +136,8 @@ void WorldImpl::removeBody(Rigidbody& rb) {
         c->owner = nullptr;
         c->shapeDirty = true;
     }
-    for (WheelRec* w : b->wheels) w->owner = nullptr;
+    for (WheelRec* w : b->wheels)
+        w->owner = nullptr;
     rb.rec_.set(nullptr);
     std::erase_if(bodies, [b](const auto& p) { return p.get() == b; });
     topologyDirty = true;
@@ -164,7 +171,8 @@ void WorldImpl::resolveTopology() {
     topologyDirty = false;
     for (auto& cp : colliders) {
         ColliderRec& c = *cp;
-        BodyRec* owner = c.collider->kind() == Collider::Kind::Terrain ? nullptr : findOwner(c.collider->sceneObject());
+        BodyRec* owner =
+            c.collider->kind() == Collider::Kind::Terrain ? nullptr : findOwner(c.collider->sceneObject());
         if (owner == c.owner && !c.shapeDirty && (c.owner || c.inWorld || !c.shape)) continue;
         detachCollider(c);
         if (c.shapeDirty && !buildShape(c)) continue;
@@ -188,7 +196,7 @@ void WorldImpl::rebuildBody(BodyRec& b) {
     if (b.body) {
         lin = b.body->getLinearVelocity();
         ang = b.body->getAngularVelocity();
-        world.removeRigidBody(b.body.get());
+        pullBody(b);
     }
     // Deterministic child order, whatever order the colliders registered in.
     std::sort(b.solids.begin(), b.solids.end(),
@@ -252,6 +260,7 @@ void WorldImpl::rebuildBody(BodyRec& b) {
     } else {
         world.addRigidBody(b.body.get(), G_DYNAMIC, M_DYNAMIC);
     }
+    b.inWorld = true;
     applyBodySettings(b);
     if (!rb.kinematic_) {
         b.body->setLinearVelocity(lin * b.body->getLinearFactor());
@@ -265,6 +274,11 @@ void WorldImpl::rebuildBody(BodyRec& b) {
             t->inWorld = true;
         }
     }
+}
+
+void WorldImpl::pullBody(BodyRec& b) {
+    if (b.body && b.inWorld) world.removeRigidBody(b.body.get());
+    b.inWorld = false;
 }
 
 void WorldImpl::applyBodySettings(BodyRec& b) {
@@ -293,7 +307,8 @@ void WorldImpl::syncIn() {
         const Collider& col = *c->collider;
         if (col.kind() == Collider::Kind::Mesh) {
             const auto& mesh = static_cast<const MeshCollider&>(col).mesh();
-            if (mesh && (mesh.get() != c->dataPtr || mesh->version != c->dataVersion)) colliderChanged(*c->collider);
+            if (mesh && (mesh.get() != c->dataPtr || mesh->version != c->dataVersion))
+                colliderChanged(*c->collider);
         } else if (const auto& data = static_cast<const TerrainCollider&>(col).data()) {
             if (data->heights().data() != c->dataPtr) {
                 colliderChanged(*c->collider); // the sample array moved: the shape must point at the new one
@@ -319,7 +334,7 @@ void WorldImpl::syncIn() {
     }
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
-        if (!b.body) continue;
+        if (!b.body || !b.inWorld) continue;
         const Transform& t = b.rb->transform();
         if (!b.rb->kinematic_ && t.version() != b.writtenVersion) {
             // Moved from code: teleport, keeping the velocity.
@@ -332,7 +347,8 @@ void WorldImpl::syncIn() {
         }
         b.preStepVelocity = b.body->getLinearVelocity();
         if (b.triggers.empty()) continue;
-        const btTransform bodyPose = b.rb->kinematic_ ? poseOf(t) : b.body->getWorldTransform() * b.com.inverse();
+        const btTransform bodyPose =
+            b.rb->kinematic_ ? poseOf(t) : b.body->getWorldTransform() * b.com.inverse();
         for (ColliderRec* tr : b.triggers) {
             tr->object->setWorldTransform(bodyPose * tr->localToBody * tr->shapeOffset);
             world.updateSingleAabb(tr->object.get());
@@ -346,12 +362,12 @@ void WorldImpl::syncOut() {
         b.rb->transform().setPositionAndRotation(toVec(pose.getOrigin()), toQuat(pose.getRotation()));
     };
     for (auto& bp : bodies)
-        if (bp->body && !bp->rb->kinematic_ && bp->body->isActive()) write(*bp);
+        if (bp->inWorld && !bp->rb->kinematic_ && bp->body->isActive()) write(*bp);
     // A body below another body's object was dragged along by that write; bodies move on their own,
     // so put it back where the simulation has it.
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
-        if (!b.body || b.rb->kinematic_) continue;
+        if (!b.inWorld || b.rb->kinematic_) continue;
         if (!b.body->isActive() && b.rb->transform().version() != b.writtenVersion) write(b);
         b.writtenVersion = b.rb->transform().version();
     }
@@ -381,15 +397,21 @@ PhysicsWorld::~PhysicsWorld() {
     if (currentWorld == this) currentWorld = previous_;
 }
 
-PhysicsWorld* PhysicsWorld::current() { return currentWorld; }
+PhysicsWorld* PhysicsWorld::current() {
+    return currentWorld;
+}
 
-void PhysicsWorld::fixedStep(float dt) { impl_->step(dt); }
+void PhysicsWorld::fixedStep(float dt) {
+    impl_->step(dt);
+}
 
 void PhysicsWorld::shutdown() {
     // Scene objects are unloaded after this; the world stays valid for their disable hooks.
 }
 
-Vec3 PhysicsWorld::gravity() const { return detail::toVec(impl_->world.getGravity()); }
+Vec3 PhysicsWorld::gravity() const {
+    return detail::toVec(impl_->world.getGravity());
+}
 
 void PhysicsWorld::setGravity(const Vec3& g) {
     impl_->world.setGravity(detail::toBt(g));
@@ -397,7 +419,11 @@ void PhysicsWorld::setGravity(const Vec3& g) {
         if (b->body) impl_->applyBodySettings(*b);
 }
 
-long PhysicsWorld::stepCount() const { return impl_->steps; }
-double PhysicsWorld::lastSolverSeconds() const { return impl_->solverSeconds; }
+long PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+double PhysicsWorld::lastSolverSeconds() const {
+    return impl_->solverSeconds;
+}
 
 } // namespace engine

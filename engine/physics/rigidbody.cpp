@@ -1,7 +1,7 @@
 #include "engine/physics/rigidbody.h"
 
-#include "engine/physics/physics_world.h"
 #include "engine/physics/detail/world_impl.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -52,7 +52,9 @@ Vec3 Rigidbody::centerOfMass() const {
     return centerOfMass_;
 }
 
-Vec3 Rigidbody::worldCenterOfMass() const { return transform().transformPoint(centerOfMass()); }
+Vec3 Rigidbody::worldCenterOfMass() const {
+    return transform().transformPoint(centerOfMass());
+}
 
 namespace {
 btRigidBody* liveBody(detail::BodyRec* r) {
@@ -125,10 +127,18 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     if (!b || kinematic_) return;
     const btVector3 f = toBt(force);
     switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(f); break;
-    case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: b->applyCentralImpulse(f * mass_); break;
+    case ForceMode::Force:
+        b->applyCentralForce(f);
+        break;
+    case ForceMode::Acceleration:
+        b->applyCentralForce(f * mass_);
+        break;
+    case ForceMode::Impulse:
+        b->applyCentralImpulse(f);
+        break;
+    case ForceMode::VelocityChange:
+        b->applyCentralImpulse(f * mass_);
+        break;
     }
     b->activate(true);
 }
@@ -143,8 +153,10 @@ void Rigidbody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
     const btVector3 rel = toBt(worldPoint) - b->getCenterOfMassPosition();
     btVector3 f = toBt(force);
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) f *= mass_;
-    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) b->applyForce(f, rel);
-    else b->applyImpulse(f, rel);
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+        b->applyForce(f, rel);
+    else
+        b->applyImpulse(f, rel);
     b->activate(true);
 }
 
@@ -153,11 +165,19 @@ void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
     if (!b || kinematic_) return;
     const btVector3 t = toBt(torque);
     switch (mode) {
-    case ForceMode::Force: b->applyTorque(t); break;
-    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+        b->applyTorque(t);
+        break;
+    case ForceMode::Impulse:
+        b->applyTorqueImpulse(t);
+        break;
     // Mass-independent modes act through the inertia, as an angular acceleration would.
-    case ForceMode::Acceleration: b->applyTorque(b->getInvInertiaTensorWorld().inverse() * t); break;
-    case ForceMode::VelocityChange: b->applyTorqueImpulse(b->getInvInertiaTensorWorld().inverse() * t); break;
+    case ForceMode::Acceleration:
+        b->applyTorque(b->getInvInertiaTensorWorld().inverse() * t);
+        break;
+    case ForceMode::VelocityChange:
+        b->applyTorqueImpulse(b->getInvInertiaTensorWorld().inverse() * t);
+        break;
     }
     b->activate(true);
 }

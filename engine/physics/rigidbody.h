@@ -96,7 +96,7 @@ private:
     int constraints_ = 0;
     bool customCenterOfMass_ = false;
     Vec3 centerOfMass_{0};
-    Vec3 velocity_{0};        // kept while not registered
+    Vec3 velocity_{0}; // kept while not registered
     Vec3 angularVelocity_{0};
     detail::WorldLink<detail::BodyRec> rec_;
 };

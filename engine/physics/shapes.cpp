@@ -1,8 +1,8 @@
 // Collision shapes of the colliders and their place in the Bullet world.
 #include "engine/core/log.h"
+#include "engine/physics/detail/world_impl.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -13,7 +13,9 @@
 namespace engine::detail {
 
 namespace {
-float maxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+float maxAbs(float a, float b) {
+    return std::max(std::abs(a), std::abs(b));
+}
 } // namespace
 
 bool WorldImpl::buildShape(ColliderRec& r) {
@@ -45,9 +47,12 @@ bool WorldImpl::buildShape(ColliderRec& r) {
         const float across = maxAbs(as[(axis + 1) % 3], as[(axis + 2) % 3]);
         const float radius = cap.radius() * across;
         const float cylinder = std::max(cap.height() * along - 2 * radius, 0.0f);
-        if (axis == 0) r.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
-        else if (axis == 1) r.shape = std::make_unique<btCapsuleShape>(radius, cylinder);
-        else r.shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        if (axis == 0)
+            r.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        else if (axis == 1)
+            r.shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+        else
+            r.shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
         break;
     }
     case Collider::Kind::Mesh: {
@@ -60,13 +65,16 @@ bool WorldImpl::buildShape(ColliderRec& r) {
         }
         r.dataVersion = mesh->version;
         r.vertices.reserve(mesh->positions.size());
-        for (const Vec3& p : mesh->positions) r.vertices.push_back(toBt((p + c.center()) * scale));
+        for (const Vec3& p : mesh->positions)
+            r.vertices.push_back(toBt((p + c.center()) * scale));
         r.shapeOffset.setIdentity(); // the centre is baked into the vertices
         const bool onBody = findOwner(c.sceneObject()) != nullptr;
         if (mc.convex() || onBody) {
             if (!mc.convex())
-                logWarning("physics: concave mesh collider on the rigid body '" + c.name() + "' collides as its hull");
-            auto hull = std::make_unique<btConvexHullShape>(r.vertices[0].m_floats, static_cast<int>(r.vertices.size()),
+                logWarning("physics: concave mesh collider on the rigid body '" + c.name() +
+                           "' collides as its hull");
+            auto hull = std::make_unique<btConvexHullShape>(r.vertices[0].m_floats,
+                                                            static_cast<int>(r.vertices.size()),
                                                             static_cast<int>(sizeof(btVector3)));
             hull->optimizeConvexHull();
             hull->setMargin(0.01f); // a hull's margin is added outside its points
@@ -76,10 +84,12 @@ bool WorldImpl::buildShape(ColliderRec& r) {
             const std::size_t triangles = mesh->indices.size() / 3;
             r.indices.reserve(triangles * 3);
             for (std::size_t i = 0; i < triangles * 3; ++i)
-                r.indices.push_back(static_cast<int>(std::min<std::size_t>(mesh->indices[i], mesh->positions.size() - 1)));
+                r.indices.push_back(
+                    static_cast<int>(std::min<std::size_t>(mesh->indices[i], mesh->positions.size() - 1)));
             auto array = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(triangles), r.indices.data(), static_cast<int>(3 * sizeof(int)),
-                static_cast<int>(r.vertices.size()), r.vertices[0].m_floats, static_cast<int>(sizeof(btVector3)));
+                static_cast<int>(r.vertices.size()), r.vertices[0].m_floats,
+                static_cast<int>(sizeof(btVector3)));
             r.shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
             r.meshData = std::move(array);
         }
@@ -96,10 +106,12 @@ bool WorldImpl::buildShape(ColliderRec& r) {
         const Vec3 size = data->size();
         const Vec2 cell = data->cellSize();
         // The shape reads the samples in place, so single edits need no rebuild.
-        auto field = std::make_unique<btHeightfieldTerrainShape>(res, res, data->heights().data(), 0.0f, 1.0f, 1, false);
+        auto field = std::make_unique<btHeightfieldTerrainShape>(res, res, data->heights().data(), 0.0f, 1.0f,
+                                                                 1, false);
         field->setLocalScaling(btVector3(cell.x, std::max(size.y, 1e-3f), cell.y));
         // Bullet centres a height field on its bounds; ours starts at the object's origin.
-        r.shapeOffset = btTransform(btQuaternion::getIdentity(), btVector3(size.x * 0.5f, size.y * 0.5f, size.z * 0.5f));
+        r.shapeOffset =
+            btTransform(btQuaternion::getIdentity(), btVector3(size.x * 0.5f, size.y * 0.5f, size.z * 0.5f));
         r.dataPtr = data->heights().data();
         r.dataVersion = data->version();
         r.shape = std::move(field);
@@ -133,6 +145,8 @@ void WorldImpl::detachCollider(ColliderRec& r) {
     }
     r.inWorld = false;
     if (BodyRec* b = r.owner) {
+        // The compound still points at this shape: keep Bullet away from it until the rebuild.
+        if (std::find(b->solids.begin(), b->solids.end(), &r) != b->solids.end()) pullBody(*b);
         std::erase(b->solids, &r);
         std::erase(b->triggers, &r);
         b->dirty = true;
@@ -162,15 +176,18 @@ void WorldImpl::attachCollider(ColliderRec& r, BodyRec* owner) {
     r.object->setCollisionFlags(flags);
     if (owner) {
         // Moves with its body; placed before every step.
-        r.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        r.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
         r.object->setActivationState(DISABLE_DEACTIVATION);
         owner->triggers.push_back(&r);
         owner->dirty = true; // adds the object once the body knows the trigger's place
         return;
     }
     placeStatic(r);
-    if (trigger) world.addCollisionObject(r.object.get(), G_TRIG_STATIC, M_TRIG_STATIC);
-    else world.addCollisionObject(r.object.get(), G_STATIC, M_STATIC);
+    if (trigger)
+        world.addCollisionObject(r.object.get(), G_TRIG_STATIC, M_TRIG_STATIC);
+    else
+        world.addCollisionObject(r.object.get(), G_STATIC, M_STATIC);
     r.inWorld = true;
 }
 

@@ -10,9 +10,11 @@ namespace engine {
 /// Changing a sample (`TerrainData::setHeight`) changes what the next cast or step meets.
 class TerrainCollider final : public Collider {
 public:
-    explicit TerrainCollider(TerrainDataPtr data = nullptr) : Collider(Kind::Terrain), data_(std::move(data)) {}
+    explicit TerrainCollider(TerrainDataPtr data = nullptr)
+        : Collider(Kind::Terrain), data_(std::move(data)) {}
     [[nodiscard]] const TerrainDataPtr& data() const { return data_; }
     void setData(TerrainDataPtr data);
+
 private:
     TerrainDataPtr data_;
 };

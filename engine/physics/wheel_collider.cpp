@@ -1,9 +1,9 @@
 // Wheels: a ray for the suspension, a spinning wheel and a slip-based tyre, each fixed step.
 #include "engine/physics/wheel_collider.h"
 
+#include "engine/physics/detail/world_impl.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <algorithm>
@@ -96,14 +96,16 @@ constexpr float ROLLING_RESISTANCE = 0.012f;
 void WorldImpl::updateWheels(float dt) {
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
-        if (b.wheels.empty() || !b.body || b.rb->kinematic_) continue;
+        if (b.wheels.empty() || !b.inWorld || b.rb->kinematic_) continue;
         if (!b.body->isActive()) {
             bool driven = false;
-            for (WheelRec* w : b.wheels) driven = driven || w->wheel->motorTorque != 0;
+            for (WheelRec* w : b.wheels)
+                driven = driven || w->wheel->motorTorque != 0;
             if (!driven) continue;
             b.body->activate(true);
         }
-        for (WheelRec* w : b.wheels) updateWheel(*w, dt);
+        for (WheelRec* w : b.wheels)
+            updateWheel(*w, dt);
     }
 }
 
@@ -126,8 +128,10 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     float omega = w.omega;
     float brakeStep = std::max(wc.brakeTorque, 0.0f) * dt / inertia;
     auto applyBrake = [&] {
-        if (std::abs(omega) <= brakeStep) omega = 0;
-        else omega -= std::copysign(brakeStep, omega);
+        if (std::abs(omega) <= brakeStep)
+            omega = 0;
+        else
+            omega -= std::copysign(brakeStep, omega);
     };
     if (!grounded) {
         w.compression = 0;
@@ -143,7 +147,8 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     const Vec3 p = hit.point;
     Vec3 v = toVec(body.getVelocityInLocalPoint(toBt(p) - comPos));
     if (ColliderRec* g = hit.collider->rec_.get(); g && g->owner && g->owner->body)
-        v -= toVec(g->owner->body->getVelocityInLocalPoint(toBt(p) - g->owner->body->getCenterOfMassPosition()));
+        v -= toVec(
+            g->owner->body->getVelocityInLocalPoint(toBt(p) - g->owner->body->getCenterOfMassPosition()));
 
     // Suspension: a spring from full extension and a damper on the compression rate.
     const float compression = travel + radius - hit.distance;
@@ -185,7 +190,8 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     tyre(omega, fx, fy, sx, sy);
     // The wheel's spin couples stiffly to the ground; solve it implicitly with the tyre's initial
     // slope so a light wheel under a heavy load cannot oscillate.
-    const float slope = load * wc.forwardFriction.stiffness * 2 * wc.forwardFriction.extremumValue / (extX * ref);
+    const float slope =
+        load * wc.forwardFriction.stiffness * 2 * wc.forwardFriction.extremumValue / (extX * ref);
     omega += dt * (wc.motorTorque - radius * fx) / inertia / (1 + dt * slope * radius * radius / inertia);
     applyBrake();
     tyre(omega, fx, fy, sx, sy);

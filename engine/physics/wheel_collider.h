@@ -38,9 +38,9 @@ struct WheelHit {
     Vec3 normal{0, 1, 0};
     Vec3 forwardDir{0, 0, 1};
     Vec3 sidewaysDir{1, 0, 0};
-    float force = 0;         ///< suspension load, N
-    float forwardSlip = 0;   ///< slip ratio
-    float sidewaysSlip = 0;  ///< tangent of the slip angle
+    float force = 0;        ///< suspension load, N
+    float forwardSlip = 0;  ///< slip ratio
+    float sidewaysSlip = 0; ///< tangent of the slip angle
     Collider* collider = nullptr;
 };
 
@@ -52,17 +52,17 @@ public:
     WheelCollider() = default;
     WheelCollider(const WheelCollider&) = default;
 
-    float radius = 0.36f;         ///< m
-    float mass = 20;              ///< kg, for the wheel's own spin
+    float radius = 0.36f;             ///< m
+    float mass = 20;                  ///< kg, for the wheel's own spin
     float suspensionDistance = 0.32f; ///< travel, m
     JointSpring suspensionSpring;
     WheelFrictionCurve forwardFriction;
     WheelFrictionCurve sidewaysFriction{0.12f, 1.0f, 0.6f, 0.8f, 1.0f};
     /// Layers the wheel stands on.
     unsigned layerMask = 0xFFFFFFFBu;
-    float motorTorque = 0;        ///< N·m, positive drives forward
-    float brakeTorque = 0;        ///< N·m, at least 0
-    float steerAngle = 0;         ///< degrees, positive turns right
+    float motorTorque = 0; ///< N·m, positive drives forward
+    float brakeTorque = 0; ///< N·m, at least 0
+    float steerAngle = 0;  ///< degrees, positive turns right
     /// Height above the contact point at which the tyre pushes the body, m; raising it towards the
     /// centre of mass lessens body roll.
     float forceAppPointDistance = 0;

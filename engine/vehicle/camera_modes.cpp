@@ -12,9 +12,15 @@
 namespace engine {
 
 namespace {
-float yawOf(const Vec3& forward) { return std::atan2(forward.x, forward.z) * RAD2DEG; }
-float damp(float rate, float dt) { return clamp01(rate * dt); }
-Vec3 pivotOf(const Transform& target, const Vec3& offset) { return target.position() + offset; }
+float yawOf(const Vec3& forward) {
+    return std::atan2(forward.x, forward.z) * RAD2DEG;
+}
+float damp(float rate, float dt) {
+    return clamp01(rate * dt);
+}
+Vec3 pivotOf(const Transform& target, const Vec3& offset) {
+    return target.position() + offset;
+}
 } // namespace
 
 void VehicleCameraMode::onEnable(Transform&, Transform*, const Vec3&) {}
@@ -92,12 +98,15 @@ void CameraMouseOrbit::update(Transform& rig, Transform* target, const Vec3& tar
 }
 
 // --- look at
-void CameraLookAt::setViewConfig(const VehicleViewConfig& config) { minDistance = config.viewMinDistance; }
+void CameraLookAt::setViewConfig(const VehicleViewConfig& config) {
+    minDistance = config.viewMinDistance;
+}
 
 void CameraLookAt::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
     if (!target) return;
     const Vec3 pivot = pivotOf(*target, targetOffset);
-    rig.setPosition(pivot + target->forward() * placeAhead + target->right() * placeSide + VEC3_UP * placeHeight);
+    rig.setPosition(pivot + target->forward() * placeAhead + target->right() * placeSide +
+                    VEC3_UP * placeHeight);
     rig.lookAt(pivot);
 }
 

@@ -58,6 +58,7 @@ public:
     void setViewConfig(const VehicleViewConfig& config) override;
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
+
 private:
     void place(Transform& rig, const Vec3& pivot, float yaw, float h);
     float yaw_ = 0, height_ = 0;
@@ -70,12 +71,13 @@ public:
     float distance = 10;
     float minDistance = 3, maxDistance = 30;
     float minVerticalAngle = -20, maxVerticalAngle = 80; ///< degrees
-    float orbitSpeed = 4;  ///< degrees per mouse axis unit
-    float zoomSpeed = 4;   ///< m per scroll unit
+    float orbitSpeed = 4;                                ///< degrees per mouse axis unit
+    float zoomSpeed = 4;                                 ///< m per scroll unit
     void setViewConfig(const VehicleViewConfig& config) override;
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
     [[nodiscard]] Vec2 orbit() const { return {yaw_, pitch_}; }
+
 private:
     float yaw_ = 0, pitch_ = 20;
 };
@@ -85,11 +87,11 @@ private:
 class CameraLookAt final : public VehicleCameraMode {
 public:
     CameraLookAt() : VehicleCameraMode("4") {}
-    float maxDistance = 40;    ///< m; beyond it the camera is placed ahead again
-    float placeAhead = 25;     ///< m in front of the car when placed
-    float placeSide = 6;       ///< m to its side
-    float placeHeight = 2;     ///< m above it
-    float minDistance = 4;     ///< m; the camera backs off when the car comes closer
+    float maxDistance = 40; ///< m; beyond it the camera is placed ahead again
+    float placeAhead = 25;  ///< m in front of the car when placed
+    float placeSide = 6;    ///< m to its side
+    float placeHeight = 2;  ///< m above it
+    float minDistance = 4;  ///< m; the camera backs off when the car comes closer
     void setViewConfig(const VehicleViewConfig& config) override;
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
@@ -100,10 +102,11 @@ public:
 class CameraFree final : public VehicleCameraMode {
 public:
     CameraFree() : VehicleCameraMode("5") {}
-    float moveSpeed = 12;  ///< m/s
-    float lookSpeed = 3;   ///< degrees per mouse axis unit
+    float moveSpeed = 12; ///< m/s
+    float lookSpeed = 3;  ///< degrees per mouse axis unit
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
+
 private:
     float yaw_ = 0, pitch_ = 0;
 };

@@ -17,7 +17,8 @@ VehicleController& buildCar(SceneObject& root, const CarLayout& layout) {
     body.transform().setLocalPosition(Vec3(0, 0.35f, 0));
     body.addComponent<BoxCollider>(layout.bodySize);
     SceneObject& cabin = root.createChild("Cabin");
-    cabin.transform().setLocalPosition(Vec3(0, 0.35f + 0.5f * (layout.bodySize.y + layout.cabinSize.y), -0.3f));
+    cabin.transform().setLocalPosition(
+        Vec3(0, 0.35f + 0.5f * (layout.bodySize.y + layout.cabinSize.y), -0.3f));
     cabin.addComponent<BoxCollider>(layout.cabinSize);
     SceneObject& view = root.createChild("FPView");
     view.transform().setLocalPosition(Vec3(-0.35f, 1.2f, 0.1f));
@@ -26,8 +27,10 @@ VehicleController& buildCar(SceneObject& root, const CarLayout& layout) {
     const struct {
         const char* name;
         float x, z;
-    } wheels[] = {{"WheelFL", -halfTrack, halfBase}, {"WheelFR", halfTrack, halfBase},
-                  {"WheelRL", -halfTrack, -halfBase}, {"WheelRR", halfTrack, -halfBase}};
+    } wheels[] = {{"WheelFL", -halfTrack, halfBase},
+                  {"WheelFR", halfTrack, halfBase},
+                  {"WheelRL", -halfTrack, -halfBase},
+                  {"WheelRR", halfTrack, -halfBase}};
     // Springs carry a quarter of the weight at about 40 % of the travel; the damper is a little
     // over half of critical, so landings settle in one swing.
     const float quarter = layout.mass / 4;

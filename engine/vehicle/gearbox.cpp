@@ -14,8 +14,9 @@ void Gearbox::update(float wheelSpeed, bool reverse, float maxSpeedForward, floa
         gear = 1;
     }
     auto shareIn = [&](int g) {
-        const float range = g < 0 ? std::max(maxSpeedReverse, 0.1f) * 1.05f
-                                  : top * topSpeedShare[static_cast<std::size_t>(std::clamp(g, 1, GEARS) - 1)];
+        const float range = g < 0
+                                ? std::max(maxSpeedReverse, 0.1f) * 1.05f
+                                : top * topSpeedShare[static_cast<std::size_t>(std::clamp(g, 1, GEARS) - 1)];
         return std::abs(wheelSpeed) / range;
     };
     share_ = shareIn(gear);

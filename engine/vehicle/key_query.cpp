@@ -17,8 +17,12 @@ const KeyQuery* currentQuery = nullptr;
 const StaticReset resetQuery{[] { currentQuery = nullptr; }};
 } // namespace
 
-const KeyQuery& KeyQuery::current() { return currentQuery ? *currentQuery : noKeys; }
-void KeyQuery::setCurrent(const KeyQuery* query) { currentQuery = query; }
+const KeyQuery& KeyQuery::current() {
+    return currentQuery ? *currentQuery : noKeys;
+}
+void KeyQuery::setCurrent(const KeyQuery* query) {
+    currentQuery = query;
+}
 
 float KeyState::axis(std::string_view name) const {
     auto it = axes_.find(name);

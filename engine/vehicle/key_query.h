@@ -42,8 +42,12 @@ public:
     void setMouseButton(int button, bool held) { buttons_[button] = held; }
     void endFrame() { down_.clear(); }
 
-    [[nodiscard]] bool key(std::string_view name) const override { return held_.count(std::string(name)) > 0; }
-    [[nodiscard]] bool keyDown(std::string_view name) const override { return down_.count(std::string(name)) > 0; }
+    [[nodiscard]] bool key(std::string_view name) const override {
+        return held_.count(std::string(name)) > 0;
+    }
+    [[nodiscard]] bool keyDown(std::string_view name) const override {
+        return down_.count(std::string(name)) > 0;
+    }
     [[nodiscard]] float axis(std::string_view name) const override;
     [[nodiscard]] bool mouseButton(int button) const override;
 

@@ -17,16 +17,23 @@ VehicleCameraController::VehicleCameraController(const VehicleCameraController& 
 
 VehicleCameraMode& VehicleCameraController::modeObject(Mode m) {
     switch (m) {
-    case Mode::AttachTo: return attachTo;
-    case Mode::SmoothFollow: return smoothFollow;
-    case Mode::MouseOrbit: return mouseOrbit;
-    case Mode::LookAt: return lookAt;
-    case Mode::Free: break;
+    case Mode::AttachTo:
+        return attachTo;
+    case Mode::SmoothFollow:
+        return smoothFollow;
+    case Mode::MouseOrbit:
+        return mouseOrbit;
+    case Mode::LookAt:
+        return lookAt;
+    case Mode::Free:
+        break;
     }
     return freeView;
 }
 
-Transform* VehicleCameraController::targetTransform() const { return target ? &target->transform() : nullptr; }
+Transform* VehicleCameraController::targetTransform() const {
+    return target ? &target->transform() : nullptr;
+}
 
 float VehicleCameraController::frameTime() const {
     return useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
@@ -70,11 +77,13 @@ void VehicleCameraController::acquireTarget() {
 
 void VehicleCameraController::computeTargetOffset() {
     Transform* t = targetTransform();
-    targetOffset_ = followCenterOfMass && targetBody_ && t ? t->transformDirection(localTargetOffset_) : Vec3(0);
+    targetOffset_ =
+        followCenterOfMass && targetBody_ && t ? t->transformDirection(localTargetOffset_) : Vec3(0);
 }
 
 void VehicleCameraController::setViewConfig(const VehicleViewConfig& config) {
-    for (int i = 0; i < MODE_COUNT; ++i) modeObject(static_cast<Mode>(i)).setViewConfig(config);
+    for (int i = 0; i < MODE_COUNT; ++i)
+        modeObject(static_cast<Mode>(i)).setViewConfig(config);
 }
 
 void VehicleCameraController::nextCameraMode() {

@@ -13,14 +13,18 @@
 
 namespace engine {
 
-Rigidbody* VehicleController::rigidbody() const { return getComponent<Rigidbody>(); }
+Rigidbody* VehicleController::rigidbody() const {
+    return getComponent<Rigidbody>();
+}
 
 float VehicleController::forwardSpeed() const {
     const Rigidbody* rb = rigidbody();
     return rb ? glm::dot(rb->velocity(), transform().forward()) : 0.0f;
 }
 
-void VehicleController::Awake() { refreshParts(); }
+void VehicleController::Awake() {
+    refreshParts();
+}
 
 void VehicleController::refreshParts() {
     wheels_ = sceneObject().getComponentsInChildren<WheelCollider>(true);
@@ -40,7 +44,8 @@ void VehicleController::refreshParts() {
 }
 
 void VehicleController::OnDisable() {
-    for (WheelCollider* w : wheels_) w->motorTorque = 0;
+    for (WheelCollider* w : wheels_)
+        w->motorTorque = 0;
 }
 
 void VehicleController::FixedUpdate() {
@@ -55,7 +60,8 @@ void VehicleController::FixedUpdate() {
     const float speed = forwardSpeed();
 
     float wheelSpeed = 0;
-    for (WheelCollider* w : wheels_) wheelSpeed += w->rpm() * 2 * 3.14159265f / 60 * w->radius;
+    for (WheelCollider* w : wheels_)
+        wheelSpeed += w->rpm() * 2 * 3.14159265f / 60 * w->radius;
     wheelSpeed /= static_cast<float>(wheels_.size());
     gearbox.update(wheelSpeed, throttle < -0.1f, maxSpeedForward, maxSpeedReverse, dt);
 
@@ -82,7 +88,8 @@ void VehicleController::FixedUpdate() {
         w.steerAngle = front_[i] ? steerAngle : 0.0f;
         w.forwardFriction.stiffness = frictionBaseForward_ * tireFriction;
         // A pulled handbrake lets the rear slide, which is what it is for.
-        w.sidewaysFriction.stiffness = frictionBaseSideways_ * tireFriction * (front_[i] ? 1.0f : 1 - 0.45f * handbrake);
+        w.sidewaysFriction.stiffness =
+            frictionBaseSideways_ * tireFriction * (front_[i] ? 1.0f : 1 - 0.45f * handbrake);
     }
     applyAntiRoll(*rb);
 
@@ -110,12 +117,13 @@ void VehicleController::applyAntiRoll(Rigidbody& rb) {
     }
 }
 
-float VehicleController::freeDistance(const Vec3& origin, const Vec3& direction, float maxDistance, float radius,
-                                      unsigned layerMask) {
+float VehicleController::freeDistance(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                      float radius, unsigned layerMask) {
     RaycastHit hit;
-    const bool got = radius > 0
-                         ? Physics::sphereCast(origin, radius, direction, hit, maxDistance, layerMask, ownColliders_)
-                         : Physics::raycast(origin, direction, hit, maxDistance, layerMask, ownColliders_);
+    const bool got =
+        radius > 0
+            ? Physics::sphereCast(origin, radius, direction, hit, maxDistance, layerMask, ownColliders_)
+            : Physics::raycast(origin, direction, hit, maxDistance, layerMask, ownColliders_);
     return got ? std::min(hit.distance, maxDistance) : maxDistance;
 }
 

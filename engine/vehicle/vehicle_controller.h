@@ -26,15 +26,15 @@ public:
     VehicleController(const VehicleController&) = default;
 
     // --- tuning
-    float maxSpeedForward = 24;   ///< m/s; the drive force fades out just below it
-    float maxSpeedReverse = 8;    ///< m/s
-    float maxDriveForce = 6500;   ///< N at the tyres, all driven wheels together
-    float maxBrakeForce = 11000;  ///< N at the tyres, all wheels together
-    float handbrakeTorque = 3000; ///< N·m on each rear wheel
-    float tireFriction = 1.0f;    ///< grip factor of every tyre
-    float maxSteerAngle = 34;     ///< degrees, at walking speed
-    float highSpeedSteerAngle = 9; ///< degrees, from `steerFadeSpeed` on
-    float steerFadeSpeed = 28;     ///< m/s
+    float maxSpeedForward = 24;     ///< m/s; the drive force fades out just below it
+    float maxSpeedReverse = 8;      ///< m/s
+    float maxDriveForce = 6500;     ///< N at the tyres, all driven wheels together
+    float maxBrakeForce = 11000;    ///< N at the tyres, all wheels together
+    float handbrakeTorque = 3000;   ///< N·m on each rear wheel
+    float tireFriction = 1.0f;      ///< grip factor of every tyre
+    float maxSteerAngle = 34;       ///< degrees, at walking speed
+    float highSpeedSteerAngle = 9;  ///< degrees, from `steerFadeSpeed` on
+    float steerFadeSpeed = 28;      ///< m/s
     float antiRollStiffness = 9000; ///< N per m of travel difference across an axle
 
     // --- the four drive inputs, written by the input stage (or directly)
@@ -55,8 +55,8 @@ public:
 
     /// How far the camera may go from `origin` along `direction` (up to `maxDistance` m) before it
     /// meets something on `layerMask` other than this car; a sphere of `radius` m, or a ray when 0.
-    [[nodiscard]] float freeDistance(const Vec3& origin, const Vec3& direction, float maxDistance, float radius,
-                                     unsigned layerMask = Layers::DEFAULT_RAYCAST);
+    [[nodiscard]] float freeDistance(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                     float radius, unsigned layerMask = Layers::DEFAULT_RAYCAST);
     /// Finds the wheels and colliders again (after parts were added or removed).
     void refreshParts();
 
@@ -81,7 +81,9 @@ public:
     float maxEngineRpm = 6200;
     float throttle = 0; ///< 0..1, how hard the engine works
     /// Pitch for a looped engine sample: 0.6 at idle up to 1.8 at the limit.
-    [[nodiscard]] float pitch() const { return 0.6f + 1.2f * (maxEngineRpm > 0 ? engineRpm / maxEngineRpm : 0.0f); }
+    [[nodiscard]] float pitch() const {
+        return 0.6f + 1.2f * (maxEngineRpm > 0 ? engineRpm / maxEngineRpm : 0.0f);
+    }
 };
 
 /// Per-car camera settings, read by the camera modes when the camera takes the car as its target.

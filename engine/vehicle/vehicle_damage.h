@@ -9,9 +9,9 @@ namespace engine {
 /// Disabled, it records nothing and costs nothing (races switch it off).
 class VehicleDamage final : public Component {
 public:
-    float impactThreshold = 4000;   ///< N·s below which a hit leaves no mark
-    float impulseToWreck = 60000;   ///< N·s above the threshold, summed, that wreck the car
-    float minimumPower = 0.4f;      ///< drive force share left at full damage
+    float impactThreshold = 4000; ///< N·s below which a hit leaves no mark
+    float impulseToWreck = 60000; ///< N·s above the threshold, summed, that wreck the car
+    float minimumPower = 0.4f;    ///< drive force share left at full damage
 
     /// 0 intact .. 1 wrecked.
     [[nodiscard]] float damage() const { return damage_; }

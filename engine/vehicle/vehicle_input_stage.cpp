@@ -13,11 +13,17 @@ namespace {
 DriveInputSource* currentSource = nullptr;
 const StaticReset resetSource{[] { currentSource = nullptr; }};
 
-float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+float finite(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
 } // namespace
 
-DriveInputSource* DriveInputSource::current() { return currentSource; }
-void DriveInputSource::setCurrent(DriveInputSource* source) { currentSource = source; }
+DriveInputSource* DriveInputSource::current() {
+    return currentSource;
+}
+void DriveInputSource::setCurrent(DriveInputSource* source) {
+    currentSource = source;
+}
 
 DriveCommand VehicleInputStage::resolve(float forward, float reverse, float forwardSpeed, bool continuous,
                                         bool reverseKeyHeld) {
@@ -47,7 +53,8 @@ void VehicleInputStage::apply(VehicleController& vehicle) {
         reverse = clamp01(-v);
     }
     const bool ctrl = keys.key("left ctrl") || keys.key("right ctrl");
-    const DriveCommand cmd = resolve(forward, reverse, vehicle.forwardSpeed(), continuousForwardAndReverse, ctrl);
+    const DriveCommand cmd =
+        resolve(forward, reverse, vehicle.forwardSpeed(), continuousForwardAndReverse, ctrl);
     vehicle.steerInput = steer;
     vehicle.throttleInput = cmd.throttle;
     vehicle.brakeInput = cmd.brake;

@@ -46,8 +46,8 @@ public:
 
     /// The pedal logic: `forwardSpeed` in m/s along the car; `reverseKeyHeld` is the Control key
     /// of the non-continuous mode.
-    [[nodiscard]] static DriveCommand resolve(float forward, float reverse, float forwardSpeed, bool continuous,
-                                              bool reverseKeyHeld);
+    [[nodiscard]] static DriveCommand resolve(float forward, float reverse, float forwardSpeed,
+                                              bool continuous, bool reverseKeyHeld);
 };
 
 } // namespace engine

@@ -20,12 +20,21 @@ namespace engine::detail {
 inline constexpr int G_DYNAMIC = 1, G_STATIC = 2, G_KINEMATIC = 4, G_TRIG_STATIC = 8, G_TRIG_MOVING = 16;
 inline constexpr int M_DYNAMIC = 31, M_STATIC = G_DYNAMIC | G_TRIG_MOVING,
                      M_KINEMATIC = G_DYNAMIC | G_TRIG_STATIC | G_TRIG_MOVING,
-                     M_TRIG_STATIC = G_DYNAMIC | G_KINEMATIC, M_TRIG_MOVING = G_DYNAMIC | G_STATIC | G_KINEMATIC;
+                     M_TRIG_STATIC = G_DYNAMIC | G_KINEMATIC,
+                     M_TRIG_MOVING = G_DYNAMIC | G_STATIC | G_KINEMATIC;
 
-inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 toBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 toVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
 /// World pose of a transform without its scale.
 btTransform poseOf(const Transform& t);
 
@@ -46,10 +55,10 @@ struct ColliderRec : PhysObj {
     std::vector<btVector3> vertices;
     std::vector<int> indices;
     btTransform shapeOffset = btTransform::getIdentity(); // shape pose in the collider's object frame
-    std::unique_ptr<btCollisionObject> object;              // static solids and all triggers
+    std::unique_ptr<btCollisionObject> object;            // static solids and all triggers
     bool inWorld = false;
     BodyRec* owner = nullptr;
-    btTransform localToBody = btTransform::getIdentity();   // collider object pose in the body object frame
+    btTransform localToBody = btTransform::getIdentity(); // collider object pose in the body object frame
     int childIndex = -1;
     bool shapeDirty = true;
     unsigned seenVersion = ~0u;
@@ -61,9 +70,9 @@ struct ColliderRec : PhysObj {
 struct WheelRec {
     WheelCollider* wheel = nullptr;
     BodyRec* owner = nullptr;
-    float omega = 0;        // rad/s
-    float spin = 0;         // rad, for the visual wheel
-    float compression = 0;  // m, 0 = fully extended
+    float omega = 0;       // rad/s
+    float spin = 0;        // rad, for the visual wheel
+    float compression = 0; // m, 0 = fully extended
     float lastCompression = 0;
     bool grounded = false;
     bool hadContact = false;
@@ -76,12 +85,13 @@ struct BodyRec : PhysObj {
     std::unique_ptr<btEmptyShape> empty;
     std::unique_ptr<btMotionState> motion;
     std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderRec*> solids;   // by compound child index
+    std::vector<ColliderRec*> solids; // by compound child index
     std::vector<ColliderRec*> triggers;
     std::vector<WheelRec*> wheels;
     btTransform com = btTransform::getIdentity(); // centre-of-mass frame in the object frame
     unsigned writtenVersion = ~0u;
     bool dirty = true;
+    bool inWorld = false;
     btVector3 preStepVelocity{0, 0, 0};
 };
 
@@ -104,7 +114,14 @@ struct PairEntry {
     std::vector<RawPoint> points;
 };
 
-enum class CallKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+enum class CallKind : std::uint8_t {
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit,
+    CollisionEnter,
+    CollisionStay,
+    CollisionExit
+};
 
 struct PendingCall {
     Ref<Component> component;
@@ -133,6 +150,8 @@ struct WorldImpl {
     void step(float dt);
     void resolveTopology();
     void rebuildBody(BodyRec& b);
+    /// Takes the body out of the simulation until its next rebuild (its shape is about to change).
+    void pullBody(BodyRec& b);
     void syncIn();
     void syncOut();
     void updateWheels(float dt);

@@ -16,7 +16,9 @@ struct PhysicsFixture {
     engine::Harness h;
     engine::PhysicsWorld& world;
     PhysicsFixture() : world(h.app().addSubsystem(std::make_unique<engine::PhysicsWorld>())) {}
-    engine::Scene& load(const std::function<void(engine::Scene&)>& build) { return h.loadScene("Physics", build); }
+    engine::Scene& load(const std::function<void(engine::Scene&)>& build) {
+        return h.loadScene("Physics", build);
+    }
     /// Steps whole fixed steps (frames of exactly one fixed step).
     void steps(int n) { h.step(n, engine::Time::fixedDeltaTime()); }
     void seconds(float s) { steps(static_cast<int>(s / engine::Time::fixedDeltaTime() + 0.5f)); }

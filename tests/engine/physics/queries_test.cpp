@@ -16,7 +16,8 @@ struct Row {
     Collider *trigger = nullptr, *near = nullptr, *far = nullptr;
     Row() {
         f.load([&](Scene& s) {
-            trigger = physics_test::staticBox(s, "Trigger", Vec3(2, 0, 0), Vec3(1)).getComponent<BoxCollider>();
+            trigger =
+                physics_test::staticBox(s, "Trigger", Vec3(2, 0, 0), Vec3(1)).getComponent<BoxCollider>();
             trigger->setTrigger(true);
             SceneObject& n = physics_test::staticBox(s, "Near", Vec3(5, 0, 0), Vec3(1));
             n.setLayer(3);
@@ -38,10 +39,8 @@ TEST(Queries, RaycastTakesTheNearestColliderTheFilterAllows) {
         const char* expected; // null: no hit
         float distance;
     } cases[] = {
-        {Layers::ALL, false, Physics::INF, "Near", 4.5f},
-        {1u << 4, false, Physics::INF, "Far", 9.5f},
-        {Layers::ALL, true, Physics::INF, "Far", 9.5f},
-        {1u << 0, false, Physics::INF, nullptr, 0},
+        {Layers::ALL, false, Physics::INF, "Near", 4.5f}, {1u << 4, false, Physics::INF, "Far", 9.5f},
+        {Layers::ALL, true, Physics::INF, "Far", 9.5f},   {1u << 0, false, Physics::INF, nullptr, 0},
         {Layers::ALL, false, 4.0f, nullptr, 0},
     };
     row.f.steps(1);
@@ -110,9 +109,19 @@ TEST(Queries, HitsOnABodyNameTheChildColliderThatWasHit) {
     ASSERT_NE(hit.rigidbody(), nullptr);
     ASSERT_TRUE(Physics::raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit));
     EXPECT_EQ(hit.collider, back);
-    EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 3), Vec3(0, -1, 0), 10, 1u << 0)) << "the nose's layer is masked out";
+    EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 3), Vec3(0, -1, 0), 10, 1u << 0))
+        << "the nose's layer is masked out";
     ASSERT_TRUE(Physics::sphereCast(Vec3(0, 5, 3), 0.2f, Vec3(0, -1, 0), hit));
     EXPECT_EQ(hit.collider, front);
+    // Taking a part off rebuilds the body before anything meets its old shape.
+    front->setEnabled(false);
+    f.steps(1);
+    EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 3), Vec3(0, -1, 0)));
+    ASSERT_TRUE(Physics::raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit));
+    EXPECT_EQ(hit.collider, back);
+    f.h.scenes().destroy(back->sceneObject());
+    f.steps(2);
+    EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 0), Vec3(0, -1, 0)));
 }
 
 TEST(Queries, NoWorldMeansNoHit) {

@@ -52,9 +52,12 @@ TEST(Rigidbody, ConstraintMaskFreezesTheChosenAxes) {
             f.steps(1);
         }
         const Vec3 end = rb->transform().position();
-        EXPECT_EQ(std::abs(end.x - start.x) < 1e-3f, c.xFixed) << "mask " << c.mask << " dx " << end.x - start.x;
-        EXPECT_EQ(std::abs(end.z - start.z) < 1e-3f, c.zFixed) << "mask " << c.mask << " dz " << end.z - start.z;
-        EXPECT_EQ(angleBetween(startRot, rb->transform().rotation()) < 0.01f, c.rotationFixed) << "mask " << c.mask;
+        EXPECT_EQ(std::abs(end.x - start.x) < 1e-3f, c.xFixed)
+            << "mask " << c.mask << " dx " << end.x - start.x;
+        EXPECT_EQ(std::abs(end.z - start.z) < 1e-3f, c.zFixed)
+            << "mask " << c.mask << " dz " << end.z - start.z;
+        EXPECT_EQ(angleBetween(startRot, rb->transform().rotation()) < 0.01f, c.rotationFixed)
+            << "mask " << c.mask;
         EXPECT_LT(end.y, start.y - 0.5f) << "mask " << c.mask << ": it still falls";
         if (c.mask == 122) {
             EXPECT_NEAR(rb->velocity().y, 0, 0.05f) << "settled on the slope";
@@ -69,10 +72,10 @@ TEST(Rigidbody, ForceModesChangeVelocityAsDocumented) {
         int steps;
         float expectedVx;
     } cases[] = {
-        {ForceMode::Impulse, Vec3(40, 0, 0), 1, 10},        // 40 N·s on 4 kg
-        {ForceMode::VelocityChange, Vec3(3, 0, 0), 1, 3},   // mass does not matter
-        {ForceMode::Force, Vec3(8, 0, 0), 100, 2},          // 8 N for 1 s on 4 kg
-        {ForceMode::Acceleration, Vec3(5, 0, 0), 100, 5},   // 5 m/s² for 1 s
+        {ForceMode::Impulse, Vec3(40, 0, 0), 1, 10},      // 40 N·s on 4 kg
+        {ForceMode::VelocityChange, Vec3(3, 0, 0), 1, 3}, // mass does not matter
+        {ForceMode::Force, Vec3(8, 0, 0), 100, 2},        // 8 N for 1 s on 4 kg
+        {ForceMode::Acceleration, Vec3(5, 0, 0), 100, 5}, // 5 m/s² for 1 s
     };
     for (const Case& c : cases) {
         PhysicsFixture f;
@@ -182,8 +185,10 @@ TEST(Colliders, EveryShapeRestsAtItsScaledHalfHeight) {
     auto cube = std::make_shared<Mesh>();
     for (float x : {-0.5f, 0.5f})
         for (float y : {-0.5f, 0.5f})
-            for (float z : {-0.5f, 0.5f}) cube->positions.push_back({x, y, z});
-    cube->indices = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5, 2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
+            for (float z : {-0.5f, 0.5f})
+                cube->positions.push_back({x, y, z});
+    cube->indices = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5,
+                     2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
     struct Case {
         const char* name;
         std::function<void(SceneObject&)> add;
@@ -193,10 +198,13 @@ TEST(Colliders, EveryShapeRestsAtItsScaledHalfHeight) {
         {"box", [](SceneObject& o) { o.addComponent<BoxCollider>(Vec3(1, 0.6f, 1)); }, Vec3(1, 2, 1), 0.6f},
         {"sphere", [](SceneObject& o) { o.addComponent<SphereCollider>(0.5f); }, Vec3(3), 1.5f},
         {"capsule", [](SceneObject& o) { o.addComponent<CapsuleCollider>(0.3f, 2.0f, 1); }, Vec3(1), 1.0f},
-        {"lying capsule", [](SceneObject& o) { o.addComponent<CapsuleCollider>(0.3f, 2.0f, 2); }, Vec3(1), 0.3f},
-        {"convex mesh", [&](SceneObject& o) { o.addComponent<MeshCollider>(cube, true); }, Vec3(2, 1, 2), 0.5f},
-        {"offset centre", [](SceneObject& o) { o.addComponent<BoxCollider>(Vec3(1)).setCenter(Vec3(0, 1, 0)); },
-         Vec3(1), -0.5f},
+        {"lying capsule", [](SceneObject& o) { o.addComponent<CapsuleCollider>(0.3f, 2.0f, 2); }, Vec3(1),
+         0.3f},
+        {"convex mesh", [&](SceneObject& o) { o.addComponent<MeshCollider>(cube, true); }, Vec3(2, 1, 2),
+         0.5f},
+        {"offset centre",
+         [](SceneObject& o) { o.addComponent<BoxCollider>(Vec3(1)).setCenter(Vec3(0, 1, 0)); }, Vec3(1),
+         -0.5f},
     };
     for (const Case& c : cases) {
         PhysicsFixture f;
@@ -233,7 +241,8 @@ TEST(Colliders, ConcaveMeshIsSolidForOthers) {
     f.seconds(2);
     EXPECT_NEAR(ball->transform().position().y, 1.25f, 0.03f);
     // Editing the mesh (and bumping its version) moves the surface.
-    for (Vec3& p : floor->positions) p.y = -0.5f;
+    for (Vec3& p : floor->positions)
+        p.y = -0.5f;
     ++floor->version;
     f.seconds(2);
     EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.03f);

@@ -64,7 +64,8 @@ TEST(Terrain, RestingBodyDropsIntoANewDent) {
     ASSERT_TRUE(ball.isSleeping());
     EXPECT_NEAR(ball.transform().position().y, t.origin.y + 5.5f, 0.05f);
     for (int x = 9; x <= 11; ++x)
-        for (int z = 9; z <= 11; ++z) t.data->setHeight(x, z, 0.3f);
+        for (int z = 9; z <= 11; ++z)
+            t.data->setHeight(x, z, 0.3f);
     t.f.seconds(2);
     EXPECT_LT(ball.transform().position().y, t.origin.y + 4.0f);
 }

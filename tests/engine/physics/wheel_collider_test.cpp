@@ -93,7 +93,8 @@ TEST(WheelCollider, AirborneWheelIsNotGrounded) {
     Cart c;
     c.rb->transform().setPosition(Vec3(0, 30, 0));
     c.f.steps(2);
-    for (auto* w : c.wheels) EXPECT_FALSE(w->isGrounded());
+    for (auto* w : c.wheels)
+        EXPECT_FALSE(w->isGrounded());
     WheelHit hit;
     EXPECT_FALSE(c.wheels[0]->getGroundHit(hit));
 }
@@ -103,7 +104,8 @@ TEST(WheelFrictionCurve, RisesToItsPeakThenSettlesOnTheAsymptote) {
     struct Case {
         float normalised, expected;
     } cases[] = {{0, 0}, {0.5f, 0.75f}, {1, 1}, {-1, 1}, {4, 0.75f}, {20, 0.75f}};
-    for (const Case& c : cases) EXPECT_NEAR(curve.evaluate(c.normalised), c.expected, 1e-4f) << c.normalised;
+    for (const Case& c : cases)
+        EXPECT_NEAR(curve.evaluate(c.normalised), c.expected, 1e-4f) << c.normalised;
     const float mid = curve.evaluate(2.5f);
     EXPECT_LT(mid, 1);
     EXPECT_GT(mid, 0.75f);

@@ -34,8 +34,8 @@ struct CameraScene {
 
 TEST(VehicleCameraController, NextModeCyclesAndWrapsOnlyWhileEnabled) {
     CameraScene c;
-    const Mode order[] = {Mode::SmoothFollow, Mode::MouseOrbit, Mode::LookAt, Mode::Free, Mode::AttachTo,
-                          Mode::SmoothFollow};
+    const Mode order[] = {Mode::SmoothFollow, Mode::MouseOrbit, Mode::LookAt,
+                          Mode::Free,         Mode::AttachTo,   Mode::SmoothFollow};
     for (int i = 0; i + 1 < 6; ++i) {
         ASSERT_EQ(c.cam->mode, order[i]);
         c.cam->nextCameraMode();
@@ -78,7 +78,8 @@ TEST(VehicleCameraController, SmoothFollowSitsBehindAndAboveTheCarFromItsViewSet
     EXPECT_GT(glm::dot(c.rig().forward(), Vec3(0, 0, 1)), 0.9f) << "looks along the car";
     // Driving off, it trails behind at about the same distance.
     c.s.inputs(0, 1);
-    for (int i = 0; i < 400; ++i) c.frame();
+    for (int i = 0; i < 400; ++i)
+        c.frame();
     const Vec3 later = c.s.car->transform().position() - c.rig().position();
     EXPECT_GT(later.z, 6);
     EXPECT_LT(later.z, 16);
@@ -91,7 +92,8 @@ TEST(VehicleCameraController, AttachedModeRidesOnTheDriversPoint) {
     c.cam->attachTo.attachTarget = Ref<SceneObject>(view);
     c.cam->mode = Mode::AttachTo;
     c.s.inputs(0.5f, 1);
-    for (int i = 0; i < 120; ++i) c.frame();
+    for (int i = 0; i < 120; ++i)
+        c.frame();
     EXPECT_LT(glm::length(c.rig().position() - view->transform().position()), 1e-3f);
     EXPECT_LT(angleBetween(c.rig().rotation(), view->transform().rotation()), 0.1f);
 }
@@ -120,10 +122,12 @@ TEST(VehicleCameraController, LookAtModeWatchesFromAheadAndMovesOnWhenLeftBehind
     c.s.inputs(0, 1);
     for (int i = 0; i < 150; ++i) {
         c.frame();
-        const Vec3 toCar = glm::normalize(c.s.car->transform().position() + c.cam->targetOffset() - c.rig().position());
+        const Vec3 toCar =
+            glm::normalize(c.s.car->transform().position() + c.cam->targetOffset() - c.rig().position());
         ASSERT_GT(glm::dot(c.rig().forward(), toCar), 0.99f);
     }
-    for (int i = 0; i < 600; ++i) c.frame();
+    for (int i = 0; i < 600; ++i)
+        c.frame();
     EXPECT_GT(c.rig().position().z, placed.z + 30) << "placed ahead again";
 }
 
@@ -150,11 +154,13 @@ TEST(VehicleCameraController, MouseOrbitAndFreeModeFollowTheKeysAndMouse) {
     const Vec3 before = c.rig().position();
     const Vec3 ahead = c.rig().forward();
     c.keys.setAxis("Vertical", 1);
-    for (int i = 0; i < 50; ++i) c.frame(); // half a second at 12 m/s
+    for (int i = 0; i < 50; ++i)
+        c.frame(); // half a second at 12 m/s
     EXPECT_NEAR(glm::dot(c.rig().position() - before, ahead), 6, 0.1f);
     c.keys.setAxis("Vertical", 0);
     c.keys.hold("e");
     const float y = c.rig().position().y;
-    for (int i = 0; i < 50; ++i) c.frame();
+    for (int i = 0; i < 50; ++i)
+        c.frame();
     EXPECT_NEAR(c.rig().position().y - y, 6, 0.1f);
 }

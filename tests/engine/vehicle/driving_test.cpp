@@ -62,7 +62,8 @@ TEST(Driving, ASwitchedOffControllerStopsDriving) {
     s.inputs(0, 1);
     s.seconds(3);
     s.car->setEnabled(false);
-    for (auto* w : s.car->wheels()) EXPECT_EQ(w->motorTorque, 0);
+    for (auto* w : s.car->wheels())
+        EXPECT_EQ(w->motorTorque, 0);
     const float v = s.car->forwardSpeed();
     s.seconds(3);
     EXPECT_LT(s.car->forwardSpeed(), v - 1) << "rolls out";
@@ -144,7 +145,8 @@ TEST(Driving, DriveForceAndTyreFrictionChangeHowTheCarPerforms) {
         CarScene s;
         s.car->tireFriction = friction;
         s.inputs(0, 1);
-        while (s.car->forwardSpeed() < 18) s.steps(1);
+        while (s.car->forwardSpeed() < 18)
+            s.steps(1);
         const float z0 = s.pose().position().z;
         s.inputs(0, 0, 1);
         s.seconds(6);
@@ -153,4 +155,28 @@ TEST(Driving, DriveForceAndTyreFrictionChangeHowTheCarPerforms) {
     const float slippery = brakingDistance(0.4f), grippy = brakingDistance(1.2f);
     EXPECT_GT(slippery, grippy * 1.5f);
     EXPECT_GT(grippy, 10) << "18 m/s cannot stop in less";
+}
+
+// Cars are spawned as copies of a template; each copy is a car of its own.
+TEST(Driving, CopiesOfACarTemplateDriveIndependently) {
+    CarScene s;
+    SceneObject& original = s.car->sceneObject();
+    original.setActive(false); // the template
+    const ObjectTemplate tpl = ObjectTemplate::ofObject(original);
+    SceneObject* a = s.h.scenes().instantiate(tpl, Vec3(-10, 0.6f, 0), identityQuat());
+    SceneObject* b = s.h.scenes().instantiate(tpl, Vec3(10, 0.6f, 0), identityQuat());
+    ASSERT_TRUE(a && b);
+    a->setActive(true);
+    b->setActive(true);
+    auto* ca = a->getComponent<VehicleController>();
+    auto* cb = b->getComponent<VehicleController>();
+    ASSERT_EQ(ca->wheels().size(), 4u);
+    EXPECT_TRUE(ca->wheels()[0]->sceneObject().isChildOf(*a)) << "its own wheels, not the template's";
+    s.seconds(1);
+    ca->throttleInput = 1;
+    s.seconds(3);
+    EXPECT_GT(ca->forwardSpeed(), 8);
+    EXPECT_LT(std::abs(cb->forwardSpeed()), 0.1f);
+    EXPECT_NEAR(b->transform().position().x, 10, 0.05f);
+    EXPECT_NEAR(original.transform().position().z, 0, 0.05f);
 }

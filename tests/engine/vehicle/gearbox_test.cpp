@@ -25,14 +25,16 @@ TEST(Gearbox, ShiftsUpWhileAcceleratingAndDownWhileSlowing) {
         EXPECT_LE(box.gear, lastGear) << "never up while slowing";
         lastGear = box.gear;
     }
-    for (int i = 0; i < 100; ++i) box.update(0, false, 24, 8, 0.01f); // the last shift waits its turn
+    for (int i = 0; i < 100; ++i)
+        box.update(0, false, 24, 8, 0.01f); // the last shift waits its turn
     EXPECT_EQ(box.gear, 1);
 }
 
 TEST(Gearbox, HoldsAGearAtSteadySpeedAndKeepsTheMinimumShiftTime) {
     for (float speed : {3.0f, 9.0f, 14.0f, 20.0f}) {
         Gearbox box;
-        for (int i = 0; i < 200; ++i) box.update(speed, false, 24, 8, 0.01f);
+        for (int i = 0; i < 200; ++i)
+            box.update(speed, false, 24, 8, 0.01f);
         const int settled = box.gear;
         for (int i = 0; i < 300; ++i) {
             box.update(speed, false, 24, 8, 0.01f);

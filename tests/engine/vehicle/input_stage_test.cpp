@@ -36,7 +36,8 @@ TEST(VehicleInputStage, PedalsBecomeThrottleAndBrakeBySpeed) {
         {1, 0.3f, 4, false, true, -0.3f, 0},
     };
     for (const Case& c : cases) {
-        const DriveCommand cmd = VehicleInputStage::resolve(c.forward, c.reverse, c.speed, c.continuous, c.ctrl);
+        const DriveCommand cmd =
+            VehicleInputStage::resolve(c.forward, c.reverse, c.speed, c.continuous, c.ctrl);
         EXPECT_FLOAT_EQ(cmd.throttle, c.throttle) << c.forward << "/" << c.reverse << " at " << c.speed;
         EXPECT_FLOAT_EQ(cmd.brake, c.brake) << c.forward << "/" << c.reverse << " at " << c.speed;
     }

@@ -32,9 +32,8 @@ TEST(Tuning, JumpsAndLandsWithoutBouncingAway) {
     auto mesh = std::make_shared<Mesh>();
     mesh->positions = {{-4, 0, 52}, {4, 0, 52}, {-4, 1.6f, 60}, {4, 1.6f, 60}, {-4, 0, 60}, {4, 0, 60}};
     mesh->indices = {0, 2, 1, 1, 2, 3, 2, 4, 3, 3, 4, 5};
-    CarScene s(vehicle_test::flat, Vec3(0, 0.6f, 0), [&](Scene& sc) {
-        sc.createObject("Ramp").addComponent<MeshCollider>(mesh);
-    });
+    CarScene s(vehicle_test::flat, Vec3(0, 0.6f, 0),
+               [&](Scene& sc) { sc.createObject("Ramp").addComponent<MeshCollider>(mesh); });
     const float restY = s.pose().position().y; // the origin's height on its springs
     s.car->maxSpeedForward = 16;
     s.inputs(0, 1);
@@ -89,7 +88,8 @@ TEST(Tuning, DoesNotRollOverOnFlatGround) {
         float minUp = 1;
         int step = 0;
         s.drive(14, [&] {
-            const float side = std::fmod(static_cast<float>(step++) / 100, 2 * c.period) < c.period ? 1.0f : -1.0f;
+            const float side =
+                std::fmod(static_cast<float>(step++) / 100, 2 * c.period) < c.period ? 1.0f : -1.0f;
             s.inputs(side, 1);
             minUp = std::min(minUp, s.pose().up().y);
         });

@@ -19,7 +19,9 @@ namespace vehicle_test {
 /// Height in m of the ground at world (x, z); the terrain covers ±400 m around the origin.
 using Ground = std::function<float(float x, float z)>;
 
-inline float flat(float, float) { return 0; }
+inline float flat(float, float) {
+    return 0;
+}
 
 struct CarScene {
     engine::Harness h;
