@@ -5,6 +5,8 @@
 #include "engine/physics/world_impl.h"
 #include "engine/scene/scene_object.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +34,10 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     Collider* collider = nullptr;
     RayCallback(const btVector3& from, const btVector3& to, const WorldImpl* w, unsigned m,
                 std::span<Collider* const> ig, const btCollisionObject* io)
-        : ClosestRayResultCallback(from, to), world(w), mask(m), ignore(ig), ignoreObject(io) {}
+        : ClosestRayResultCallback(from, to), world(w), mask(m), ignore(ig), ignoreObject(io) {
+        // The default convex ray test wanders by millimetres, which a stiff suspension feels as noise.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return acceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), ignoreObject);
     }

@@ -243,16 +243,20 @@ void WorldImpl::rebuildBody(BodyRec& b) {
     }
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(static_cast<PhysObj*>(&b));
+    // Bullet's default thresholds (0.8 m/s) would freeze a car that is still rolling slowly.
+    b.body->setSleepingThresholds(0.05f, 0.05f);
     if (rb.kinematic_) {
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.body->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(b.body.get(), G_KINEMATIC, M_KINEMATIC);
     } else {
         world.addRigidBody(b.body.get(), G_DYNAMIC, M_DYNAMIC);
-        b.body->setLinearVelocity(lin);
-        b.body->setAngularVelocity(ang);
     }
     applyBodySettings(b);
+    if (!rb.kinematic_) {
+        b.body->setLinearVelocity(lin * b.body->getLinearFactor());
+        b.body->setAngularVelocity(ang * b.body->getAngularFactor());
+    }
     b.writtenVersion = rb.transform().version();
     for (ColliderRec* t : b.triggers) {
         t->localToBody = inv * poseOf(t->collider->transform());
@@ -295,7 +299,10 @@ void WorldImpl::syncIn() {
                 colliderChanged(*c->collider); // the sample array moved: the shape must point at the new one
             } else if (data->version() != c->dataVersion) {
                 c->dataVersion = data->version();
-                // The shape reads the samples in place; bodies resting on it must wake to notice.
+                // The shape reads the samples in place, but contact points cached against the old
+                // surface would hold bodies up: drop them, and wake whatever rests on the terrain.
+                if (c->object && c->inWorld)
+                    world.getPairCache()->cleanProxyFromPairs(c->object->getBroadphaseHandle(), &dispatcher);
                 for (auto& b : bodies)
                     if (b->body && !b->rb->kinematic_) b->body->activate(true);
             }

@@ -55,6 +55,11 @@ bool WheelCollider::isGrounded() const {
     return r && r->grounded;
 }
 
+float WheelCollider::compression() const {
+    const detail::WheelRec* r = rec_.get();
+    return r && r->grounded ? r->compression : 0.0f;
+}
+
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
     const detail::WheelRec* r = rec_.get();
     if (!r || !r->grounded) return false;
@@ -85,6 +90,7 @@ namespace {
 // standstill instead of dividing by nearly zero.
 constexpr float SLIP_SPEED_FLOOR = 1.5f;
 constexpr float GRAVITY = 9.81f;
+constexpr float ROLLING_RESISTANCE = 0.012f;
 } // namespace
 
 void WorldImpl::updateWheels(float dt) {
@@ -118,7 +124,7 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     const bool grounded = raycast(top, -up, travel + radius, wc.layerMask, {}, &body, &hit);
     w.grounded = grounded;
     float omega = w.omega;
-    const float brakeStep = std::max(wc.brakeTorque, 0.0f) * dt / inertia;
+    float brakeStep = std::max(wc.brakeTorque, 0.0f) * dt / inertia;
     auto applyBrake = [&] {
         if (std::abs(omega) <= brakeStep) omega = 0;
         else omega -= std::copysign(brakeStep, omega);
@@ -148,6 +154,8 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     load = std::clamp(load, 0.0f, 10 * bodyWeight);
     w.compression = std::min(compression, travel);
     w.lastCompression = compression;
+    // Rolling resistance, so a free-rolling car comes to rest instead of drifting for ever.
+    brakeStep += ROLLING_RESISTANCE * load * radius * dt / inertia;
 
     // Tyre frame on the ground plane.
     const Vec3 n = hit.normal;

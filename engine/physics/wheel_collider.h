@@ -68,6 +68,8 @@ public:
     /// Rotation speed, revolutions per minute (positive rolling forward).
     [[nodiscard]] float rpm() const;
     [[nodiscard]] bool isGrounded() const;
+    /// How far the suspension is pushed in from full extension, m (0 in the air).
+    [[nodiscard]] float compression() const;
     /// False while the wheel is in the air.
     bool getGroundHit(WheelHit& hit) const;
     /// Centre and rotation of the visual wheel (spin and steering included).
