@@ -1,6 +1,7 @@
 #include "game/race/section_challenge.h"
 
 #include "engine/scene/scene_object.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/progression/xppoints.h"
 #include "game/race/carloader.h"
 #include "game/race/in_game_ui.h"
@@ -16,7 +17,8 @@ float raceTime() {
 
 // Forward positive, backward negative; 0 without a car.
 float throttleOfSpawnedCar() {
-    return 0; // VEHICLE-PENDING
+    const engine::VehicleController* vehicle = carloader::getSpawnedCarController();
+    return vehicle ? vehicle->throttleInput : 0.0f;
 }
 } // namespace
 

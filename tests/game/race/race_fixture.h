@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
@@ -65,6 +66,7 @@ protected:
             body->setMass(1000);
             body->setUseGravity(false);
             carCollider = &car->addComponent<engine::BoxCollider>(engine::Vec3(2, 1, 4));
+            vehicle = &car->addComponent<engine::VehicleController>(); // no wheels: inputs only
             for (int i = 0; i < config.extraCarColliders; ++i) {
                 engine::SceneObject& part = s.createObject("Part" + std::to_string(i), car);
                 part.setTag(carloader::VEHICLE_BODY_TAG);
@@ -171,6 +173,7 @@ protected:
     engine::Text* respawnText = nullptr;
     engine::SceneObject* car = nullptr;
     engine::Rigidbody* body = nullptr;
+    engine::VehicleController* vehicle = nullptr;
     engine::Collider* carCollider = nullptr;
     engine::SceneObject* wall = nullptr;
     std::vector<checkpointcollider*> gates;

@@ -183,3 +183,33 @@ TEST_F(RaceTest, WithoutAChosenEventTheDefaultCompetitionRuns) {
     EXPECT_EQ(rules().eventData.firstPlaceTime, 55.0f);
     EXPECT_EQ(rules().eventData.map, BuildNumbers::Map::Desert);
 }
+
+TEST_F(RaceTest, OneReverseManoeuvreCostsFortyOnce) {
+    startRace(EventType::section);
+    auto& section = static_cast<SectionChallenge&>(rules());
+    // Backwards along -x, away from every gate and the wall.
+    auto drive = [&](float kmh, float throttle, float seconds) {
+        body->setVelocity(engine::Vec3(-kmh / 3.6f, 0, 0));
+        vehicle->throttleInput = throttle;
+        harness->stepSeconds(seconds, FRAME);
+    };
+    const struct {
+        float kmh, throttle;
+        int total;
+        const char* why;
+    } steps[] = {
+        {4, -1, 0, "below 5 km/h reversing costs nothing"},
+        {6, -0.05f, 0, "a throttle of -0.05 is not reversing"},
+        {6, -1, 40, "reversing at 6 km/h costs 40"},
+        {20, -1, 40, "however long it lasts"},
+        {6, 0, 40, "letting go of the throttle does not re-arm the check"},
+        {6, -1, 40, "so reversing again is still the same manoeuvre"},
+        {6, 0.5f, 40, "forward throttle re-arms it"},
+        {6, -1, 80, "the next manoeuvre costs again"},
+    };
+    for (const auto& s : steps) {
+        drive(s.kmh, s.throttle, 1);
+        EXPECT_EQ(section.reverseDriveDecrease.getTotalDeduction(), s.total) << s.why;
+    }
+    EXPECT_EQ(rules().getTotalDeductions(), 80);
+}
