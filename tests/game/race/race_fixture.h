@@ -21,6 +21,7 @@
 #include "game/race/timer.h"
 #include "tests/game/progression/fresh_install.h"
 
+#include <functional>
 #include <vector>
 
 struct RaceConfig {
@@ -30,6 +31,8 @@ struct RaceConfig {
     bool withDamageBar = true;
     /// Extra body colliders of the car on child objects, all tagged.
     int extraCarColliders = 0;
+    /// More objects for the scene.
+    std::function<void(engine::Scene&)> extra;
 };
 
 class RaceTest : public FreshInstall {
@@ -87,6 +90,7 @@ protected:
             finish.addComponent<engine::BoxCollider>(engine::Vec3(10, 4, 2)).setTrigger(true);
             finishLine = &finish.addComponent<FinishlineCollider>();
             finishLine->numberOfRounds = config.rounds;
+            if (config.extra) config.extra(s);
         });
         harness->step(1, FRAME);
     }
