@@ -38,7 +38,11 @@ int SectionChallenge::getPointsPerCheckPoint() const {
 void SectionChallenge::OnCheckPointTriggered(int checkPointNumber) {
     (void)checkPointNumber;
     const int points = getPointsPerCheckPoint();
-    if (InGameUI* ui = InGameUI::Instance()) ui->showPointMessage("+" + std::to_string(points) + " Points Checkpoint passed!");
+    if (InGameUI* ui = InGameUI::Instance()) {
+        std::string message = std::to_string(points); // built in steps: g++ 12 misreads "+" + string
+        message.insert(0, 1, '+');
+        ui->showPointMessage(message + " Points Checkpoint passed!");
+    }
     currentPoints += points;
 }
 

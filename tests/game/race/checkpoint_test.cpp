@@ -176,3 +176,17 @@ TEST_F(RaceTest, AGateWithoutNumberOrTriggerIsCountedAndReportedWhileTheRaceGoes
               2);
     EXPECT_GT(clock().pasttime, 0.0f) << "the frame loop goes on";
 }
+
+TEST_F(RaceTest, ARestartResetsGateProgressAndTheRespawnPoint) {
+    startRace(EventType::section, {.gates = 3});
+    passGate(1);
+    passGate(2);
+    ASSERT_EQ(lights(), "GGW");
+    MenuPause::Instance()->restartChallenge();
+    EXPECT_EQ(lights(), "WRR") << "the clock resets progress before the gates light up";
+    EXPECT_EQ(timer::getCurrentCheckpointToUnlock(), 1);
+    EXPECT_EQ(timer::getNrOfCheckpoints(), 3) << "counted once per scene load";
+    EXPECT_FALSE(checkpointcollider::getRespawnPoint());
+    passGate(1);
+    EXPECT_EQ(lights(), "GWR") << "gate 1 opens again";
+}

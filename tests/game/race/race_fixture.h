@@ -32,7 +32,7 @@ struct RaceConfig {
     /// Extra body colliders of the car on child objects, all tagged.
     int extraCarColliders = 0;
     /// More objects for the scene.
-    std::function<void(engine::Scene&)> extra;
+    std::function<void(engine::Scene&)> extra = nullptr;
 };
 
 class RaceTest : public FreshInstall {
