@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
@@ -41,6 +42,9 @@ void InGameUI::Init() {
     carDestroyed = false;
     enableSmokeEffect(false);
     enableExplosionEffect(false);
+    if (maxDriveForce != UNINITIALIZED)
+        if (engine::VehicleController* vehicle = carloader::getSpawnedCarController())
+            vehicle->maxDriveForce = maxDriveForce;
 }
 
 void InGameUI::Start_() { timeRespawnButtonIsActive = engine::Time::realtimeSinceStartup(); }
@@ -50,9 +54,12 @@ void InGameUI::Update() {
         showMessageLength -= engine::Time::deltaTime();
         if (showMessageLength <= 0) disableMessageBoxes();
     }
+    engine::VehicleController* vehicle = carloader::getSpawnedCarController();
+    if (maxDriveForce == UNINITIALIZED && vehicle) maxDriveForce = vehicle->maxDriveForce;
     if (carDestroyed) {
         enableRespawnButton(true);
         showRedPointMessage("CAR DESTROYED");
+        if (vehicle) vehicle->maxDriveForce = 0;
     }
     float speed = 0;
     if (!countdown::isCountDownActive())

@@ -39,9 +39,13 @@ TEST_F(RaceTest, TheClockRunsOnlyWhileTheGameIsActive) {
     EXPECT_TRUE(countdown::isCountDownActive());
     EXPECT_EQ(clock().pasttime, 0.0f) << "not during the countdown";
     EXPECT_EQ(body->constraints(), 122) << "the car is held";
+    EXPECT_FALSE(vehicle->enabled());
+    EXPECT_TRUE(carCollider->enabled());
     harness->stepSeconds(1.1f, FRAME);
     EXPECT_FALSE(countdown::isCountDownActive());
     EXPECT_EQ(body->constraints(), 0);
+    EXPECT_TRUE(vehicle->enabled());
+    EXPECT_FALSE(vehicleDamage->enabled()) << "the vehicle's own damage stays off for the race";
     const float running = clock().pasttime;
     EXPECT_NEAR(running, 1.0f, 0.05f);
 
@@ -189,4 +193,22 @@ TEST_F(RaceTest, ARestartResetsGateProgressAndTheRespawnPoint) {
     EXPECT_FALSE(checkpointcollider::getRespawnPoint());
     passGate(1);
     EXPECT_EQ(lights(), "GWR") << "gate 1 opens again";
+}
+
+TEST_F(RaceTest, TheCountdownShowsThreeTwoOneThenStart) {
+    startRace(EventType::time, {.withCountdown = true});
+    const struct {
+        float at; // s since the scene started
+        const char* text;
+        bool active;
+    } moments[] = {{0.5f, "3", true},      {1.5f, "2", true},      {2.5f, "1", true},
+                   {3.5f, "START", false}, {4.0f, "START", false}, {4.2f, "", false}};
+    float now = FRAME;
+    for (const auto& m : moments) {
+        harness->stepSeconds(m.at - now, FRAME);
+        now = m.at;
+        EXPECT_EQ(countdownText->text, m.text) << m.at;
+        EXPECT_EQ(countdown::isCountDownActive(), m.active) << m.at;
+    }
+    EXPECT_FALSE(countdown::Instance()->textBoxEnabled);
 }

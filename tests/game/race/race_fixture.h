@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/vehicle_damage.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
@@ -58,7 +59,10 @@ protected:
             engine::SceneObject& race = s.createObject("Race");
             race.addComponent<EventHandler>();
             race.addComponent<timer>();
-            if (config.withCountdown) race.addComponent<countdown>();
+            if (config.withCountdown) {
+                countdownText = &s.createObject("txtCountdown").addComponent<engine::Text>();
+                race.addComponent<countdown>().txtCountdown = countdownText;
+            }
             auto& loader = race.addComponent<carloader>();
             ui = &buildHud(s, config);
 
@@ -70,6 +74,7 @@ protected:
             body->setUseGravity(false);
             carCollider = &car->addComponent<engine::BoxCollider>(engine::Vec3(2, 1, 4));
             vehicle = &car->addComponent<engine::VehicleController>(); // no wheels: inputs only
+            vehicleDamage = &car->addComponent<engine::VehicleDamage>();
             for (int i = 0; i < config.extraCarColliders; ++i) {
                 engine::SceneObject& part = s.createObject("Part" + std::to_string(i), car);
                 part.setTag(carloader::VEHICLE_BODY_TAG);
@@ -175,9 +180,11 @@ protected:
     InGameUI* ui = nullptr;
     engine::Text* messageText = nullptr;
     engine::Text* respawnText = nullptr;
+    engine::Text* countdownText = nullptr;
     engine::SceneObject* car = nullptr;
     engine::Rigidbody* body = nullptr;
     engine::VehicleController* vehicle = nullptr;
+    engine::VehicleDamage* vehicleDamage = nullptr;
     engine::Collider* carCollider = nullptr;
     engine::SceneObject* wall = nullptr;
     std::vector<checkpointcollider*> gates;

@@ -98,6 +98,15 @@ TEST_F(RaceTest, DamageTurnsTheBarRedAt800AndDestroysTheCarAt1000) {
         EXPECT_TRUE(respawnShown());
         EXPECT_EQ(respawnText->text, "Restart");
         EXPECT_EQ(message(), "CAR DESTROYED");
+        EXPECT_EQ(vehicle->maxDriveForce, 0.0f) << "a wreck cannot drive";
+
+        restart();
+        EXPECT_EQ(vehicle->maxDriveForce, engine::VehicleController().maxDriveForce) << "its own force again";
+        EXPECT_FALSE(ui->carDestroyed);
+        EXPECT_FALSE(carChildShown("SmokeEffect"));
+        EXPECT_FALSE(carChildShown("SmallExplosionEffect"));
+        EXPECT_FLOAT_EQ(ui->imgDamageBar->fillAmount(), 1.0f);
+        EXPECT_EQ(ui->imgWarningOil->color, engine::Color::white());
     }
 }
 
