@@ -47,7 +47,24 @@ void InGameUI::Init() {
             vehicle->maxDriveForce = maxDriveForce;
 }
 
-void InGameUI::Start_() { timeRespawnButtonIsActive = engine::Time::realtimeSinceStartup(); }
+void InGameUI::Start_() {
+    if (engine::Button* button = btnRespawn.get())
+        button->onClick.addListener([self = engine::Ref<InGameUI>(this)] {
+            if (self) self->onRespawnPressed();
+        });
+    timeRespawnButtonIsActive = engine::Time::realtimeSinceStartup();
+}
+
+void InGameUI::onRespawnPressed() {
+    const auto& point = checkpointcollider::getRespawnPoint();
+    if (!point || carDestroyed) {
+        if (MenuPause* menu = MenuPause::Instance()) menu->restartChallenge();
+        return;
+    }
+    changeCarPosition(*point);
+    removeSmokeAndExplosionEffect();
+    disableMessageBoxes();
+}
 
 void InGameUI::Update() {
     if (showMessageLength >= 0) {

@@ -212,3 +212,29 @@ TEST_F(RaceTest, TheCountdownShowsThreeTwoOneThenStart) {
     }
     EXPECT_FALSE(countdown::Instance()->textBoxEnabled);
 }
+
+TEST_F(RaceTest, TheRespawnButtonGoesBackToTheLastGateOrRestarts) {
+    startRace(EventType::section, {.gates = 3});
+    auto press = [&] { ui->btnRespawn->onClick.invoke(); };
+
+    harness->stepSeconds(1, FRAME);
+    press(); // no gate passed yet
+    EXPECT_LT(clock().pasttime, 0.01f) << "a full restart";
+
+    for (int n = 1; n <= 3; ++n) passGate(n);
+    hit(15000);
+    harness->stepSeconds(1, FRAME);
+    placeCar(engine::Vec3(-30, 0, 0));
+    body->setVelocity(engine::Vec3(-5, 0, 0));
+    press();
+    EXPECT_EQ(car->transform().position(), gates[2]->transform().position());
+    EXPECT_EQ(body->velocity(), engine::Vec3(0));
+    EXPECT_EQ(rules().getTotalDeductions(), 150) << "the run's figures stay";
+    EXPECT_GT(clock().pasttime, 1.0f);
+    EXPECT_EQ(message(), "<none>");
+
+    ui->setCarDestroyed();
+    press();
+    EXPECT_LT(clock().pasttime, 0.01f) << "a wreck restarts the run";
+    EXPECT_EQ(rules().getTotalDeductions(), 0);
+}
