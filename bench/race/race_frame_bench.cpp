@@ -63,7 +63,8 @@ struct RunningRace {
         for (int z = 0; z < RES; ++z)
             for (int x = 0; x < RES; ++x)
                 heights[static_cast<std::size_t>(z) * RES + x] =
-                    0.3f + 0.02f * std::sin(0.05f * static_cast<float>(x)) * std::cos(0.07f * static_cast<float>(z));
+                    0.3f +
+                    0.02f * std::sin(0.05f * static_cast<float>(x)) * std::cos(0.07f * static_cast<float>(z));
         terrain->setHeights(std::move(heights));
         SceneDefinition race;
         race.name = "Race";
@@ -105,7 +106,8 @@ struct RunningRace {
             root.transform().setPosition(Vec3(-12, 1.5f, 0)); // circles the origin
             car = &buildCar(root);
             root.getComponent<VehicleInputStage>()->setEnabled(false);
-            for (Collider* c : root.getComponentsInChildren<Collider>(true)) c->sceneObject().setTag(carloader::VEHICLE_BODY_TAG);
+            for (Collider* c : root.getComponentsInChildren<Collider>(true))
+                c->sceneObject().setTag(carloader::VEHICLE_BODY_TAG);
             loader.clonecar = &root;
         };
         app.scenes().addScene(std::move(race));
@@ -113,14 +115,16 @@ struct RunningRace {
         car->maxSpeedForward = 9;
         car->steerInput = 0.5f;
         car->throttleInput = 1;
-        for (int i = 0; i < 180; ++i) app.frame(1.0f / 60); // settle and get going
+        for (int i = 0; i < 180; ++i)
+            app.frame(1.0f / 60); // settle and get going
     }
 };
 
 void BM_RaceFrame(benchmark::State& state) {
     ScopedLogCapture quiet;
     RunningRace race;
-    for (auto _ : state) race.app.frame(1.0f / 60);
+    for (auto _ : state)
+        race.app.frame(1.0f / 60);
     state.counters["car_kmh"] = EventHandler::getRunningEvent()->currentSpeed;
     state.counters["race_s"] = timer::Instance()->pasttime;
 }

@@ -13,7 +13,9 @@
 
 // A restart starts the countdown before any restart-aware object resets, so the countdown
 // starts before every one of them and so subscribes first.
-countdown::countdown() { setExecutionOrder(-200); }
+countdown::countdown() {
+    setExecutionOrder(-200);
+}
 
 void countdown::Awake() {
     LightSingleton::Awake();
@@ -29,7 +31,8 @@ void countdown::Start() {
 
 void countdown::OnDestroy() {
     LightSingleton::OnDestroy();
-    if (MenuPause* menu = MenuPause::Instance()) menu->OnGameRestartedAwake.remove<&countdown::activateCountdown>(this);
+    if (MenuPause* menu = MenuPause::Instance())
+        menu->OnGameRestartedAwake.remove<&countdown::activateCountdown>(this);
     if (Instance() == nullptr) countDownActive = false;
 }
 

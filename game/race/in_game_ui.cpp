@@ -101,7 +101,9 @@ void InGameUI::showPointMessage(const std::string& message, const engine::Color&
     noMessageShownTime = 0;
 }
 
-void InGameUI::disableMessageBoxes() { setActive(messageBox, false); }
+void InGameUI::disableMessageBoxes() {
+    setActive(messageBox, false);
+}
 
 void InGameUI::setGameState(bool gameFinished) {
     setActive(panelGame, !gameFinished);

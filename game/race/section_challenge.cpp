@@ -22,13 +22,17 @@ float throttleOfSpawnedCar() {
 }
 } // namespace
 
-Picture SectionChallenge::getSprite() const { return Eventresources::picture(&Eventresources::imgTypeSection); }
+Picture SectionChallenge::getSprite() const {
+    return Eventresources::picture(&Eventresources::imgTypeSection);
+}
 
 std::string SectionChallenge::getHighScoreText() const {
     return eventData.highscoreTime() == 0 ? "NEW" : std::to_string(eventData.highscorePoints());
 }
 
-std::string SectionChallenge::formatPoints() const { return std::to_string(currentPoints) + " Points"; }
+std::string SectionChallenge::formatPoints() const {
+    return std::to_string(currentPoints) + " Points";
+}
 
 int SectionChallenge::getPointsPerCheckPoint() const {
     const int gates = timer::NUMBER_OF_CHECKPOINTS;
@@ -68,7 +72,9 @@ void SectionChallenge::checkIfDrivingReverse() {
     }
 }
 
-int SectionChallenge::computeFinalPoints() const { return eventData.basePoints - totalEventDeductions; }
+int SectionChallenge::computeFinalPoints() const {
+    return eventData.basePoints - totalEventDeductions;
+}
 
 int SectionChallenge::getRanking(int earnedPoints, float time) const {
     if (time == 0) return 0;
@@ -89,11 +95,17 @@ std::string SectionChallenge::getRankRequirements(int rank) const {
     return std::to_string(base - (rank - 1) * (base / POINT_RANKING_STEP_DIVIDER)) + " Points";
 }
 
-std::string SectionChallenge::getAchievedRankData() const { return std::to_string(getEarnedPoints()) + " Points"; }
+std::string SectionChallenge::getAchievedRankData() const {
+    return std::to_string(getEarnedPoints()) + " Points";
+}
 
-Picture Competition::getSprite() const { return Eventresources::picture(&Eventresources::imgTypeCompetition); }
+Picture Competition::getSprite() const {
+    return Eventresources::picture(&Eventresources::imgTypeCompetition);
+}
 
-std::string Competition::getCurrentTime() const { return Eventresources::getPreciseTimeString(raceTime()); }
+std::string Competition::getCurrentTime() const {
+    return Eventresources::getPreciseTimeString(raceTime());
+}
 
 int Competition::computeFinalPoints() const {
     const int timePoints = xppoints::computeTimeChallengePoints(eventData, raceTime());

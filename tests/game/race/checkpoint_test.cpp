@@ -175,9 +175,10 @@ TEST_F(RaceTest, AGateWithoutNumberOrTriggerIsCountedAndReportedWhileTheRaceGoes
     EXPECT_EQ(log().count(engine::LogLevel::Error,
                           "Each checkpoint must have a map-unique checkpoint number of 1 or greater."),
               1);
-    EXPECT_EQ(log().count(engine::LogLevel::Error,
-                          "All gameobjects with the checkpoint script attached must have a trigger collider!"),
-              2);
+    EXPECT_EQ(
+        log().count(engine::LogLevel::Error,
+                    "All gameobjects with the checkpoint script attached must have a trigger collider!"),
+        2);
     EXPECT_GT(clock().pasttime, 0.0f) << "the frame loop goes on";
 }
 
@@ -221,7 +222,8 @@ TEST_F(RaceTest, TheRespawnButtonGoesBackToTheLastGateOrRestarts) {
     press(); // no gate passed yet
     EXPECT_LT(clock().pasttime, 0.01f) << "a full restart";
 
-    for (int n = 1; n <= 3; ++n) passGate(n);
+    for (int n = 1; n <= 3; ++n)
+        passGate(n);
     hit(15000);
     harness->stepSeconds(1, FRAME);
     placeCar(engine::Vec3(-30, 0, 0));

@@ -89,7 +89,8 @@ protected:
             wall->transform().setPosition(engine::Vec3(50, 0, 0));
             wall->addComponent<engine::BoxCollider>(engine::Vec3(1, 4, 8));
 
-            for (int n = 1; n <= config.gates; ++n) gates.push_back(&addGate(s, n, engine::Vec3(0, 0, 20.0f * n)));
+            for (int n = 1; n <= config.gates; ++n)
+                gates.push_back(&addGate(s, n, engine::Vec3(0, 0, 20.0f * n)));
             engine::SceneObject& finish = s.createObject("Finish");
             finish.transform().setPosition(engine::Vec3(0, 0, 20.0f * (config.gates + 1)));
             finish.addComponent<engine::BoxCollider>(engine::Vec3(10, 4, 2)).setTrigger(true);
@@ -134,13 +135,15 @@ protected:
 
     /// Which light a gate shows: 'W', 'R', 'G', or '?' when not exactly one.
     static char light(const checkpointcollider& gate) {
-        const bool w = gate.LightWhite->activeSelf(), r = gate.LightRed->activeSelf(), g = gate.LightGreen->activeSelf();
+        const bool w = gate.LightWhite->activeSelf(), r = gate.LightRed->activeSelf(),
+                   g = gate.LightGreen->activeSelf();
         if (w + r + g != 1) return '?';
         return w ? 'W' : r ? 'R' : 'G';
     }
     std::string lights() const {
         std::string out;
-        for (const auto* g : gates) out += light(*g);
+        for (const auto* g : gates)
+            out += light(*g);
         return out;
     }
 

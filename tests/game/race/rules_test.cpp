@@ -10,7 +10,9 @@ using EventType = selectEvent::EventType;
 using EventFunctions = EventHandler::EventFunctions;
 
 namespace {
-void restart() { MenuPause::Instance()->restartChallenge(); }
+void restart() {
+    MenuPause::Instance()->restartChallenge();
+}
 } // namespace
 
 TEST_F(RaceTest, ImpulsesTurnIntoDeductionsCappedAt150) {
@@ -22,7 +24,7 @@ TEST_F(RaceTest, ImpulsesTurnIntoDeductionsCappedAt150) {
         bool suspends;
         const char* message;
     } cases[] = {
-        {99, 0, false, "<none>"},  // one point per 100 N·s: too weak to count or suspend
+        {99, 0, false, "<none>"}, // one point per 100 N·s: too weak to count or suspend
         {100, 1, true, "-1 Points Collision"},
         {7550, 75, true, "-75 Points Collision"},
         {15000, 150, true, "-150 Points Collision"},
@@ -83,7 +85,8 @@ TEST_F(RaceTest, DamageTurnsTheBarRedAt800AndDestroysTheCarAt1000) {
 
         hit(15000);
         EXPECT_EQ(rules().collisionDecrease.deductions, 900);
-        for (const engine::Image* icon : {ui->imgDamageBar.get(), ui->imgWarningOil.get(), ui->imgWarningEngine.get()})
+        for (const engine::Image* icon :
+             {ui->imgDamageBar.get(), ui->imgWarningOil.get(), ui->imgWarningEngine.get()})
             EXPECT_EQ(icon->color, damageColor);
         EXPECT_TRUE(carChildShown("SmokeEffect"));
         EXPECT_FALSE(rules().isMaxDamageReached());

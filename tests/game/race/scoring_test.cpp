@@ -36,9 +36,9 @@ TEST_F(ScoringTest, TimeChallengePointsFollowTheTime) {
         float firstPlaceTime, t;
         int earned, ranking;
     } cases[] = {
-        {55, 55, 10000, 1},  {55, 60.5f, 9000, 2}, {55, 50, 10909, 1},
-        {55, 111, 0, 10},    // slower than twice T: negative time points
-        {0, 10, 9200, 10},   // T = 0: 80 points a second, every time tenth
+        {55, 55, 10000, 1}, {55, 60.5f, 9000, 2},
+        {55, 50, 10909, 1}, {55, 111, 0, 10}, // slower than twice T: negative time points
+        {0, 10, 9200, 10},                    // T = 0: 80 points a second, every time tenth
     };
     for (const auto& c : cases) {
         restartApp();
@@ -55,9 +55,10 @@ TEST_F(ScoringTest, TimeRankingLimitsAreInclusiveStepsOfATenth) {
     const struct {
         float time;
         int ranking;
-    } cases[] = {{0, 0},    {30, 1},    {55, 1},    {55.01f, 2}, {60.5f, 2}, {60.51f, 3}, {66, 3}, {71.5f, 4},
-                 {77, 5},   {82.5f, 6}, {88, 7},    {93.5f, 8},  {99, 9},    {99.01f, 10}, {500, 10}};
-    for (const auto& c : cases) EXPECT_EQ(rules.getRanking(123, c.time), c.ranking) << c.time;
+    } cases[] = {{0, 0},  {30, 1},    {55, 1}, {55.01f, 2}, {60.5f, 2}, {60.51f, 3},  {66, 3},  {71.5f, 4},
+                 {77, 5}, {82.5f, 6}, {88, 7}, {93.5f, 8},  {99, 9},    {99.01f, 10}, {500, 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(rules.getRanking(123, c.time), c.ranking) << c.time;
 }
 
 TEST_F(ScoringTest, PointsRankingLimitsAreStepsOfATenthOfTheBase) {
@@ -69,7 +70,8 @@ TEST_F(ScoringTest, PointsRankingLimitsAreStepsOfATenthOfTheBase) {
         int ranking;
     } cases[] = {{5000, 0, 0},  {0, 70, 10},   {10000, 70, 1}, {12000, 70, 1}, {9999, 70, 2},
                  {9000, 70, 2}, {8999, 70, 3}, {8000, 70, 3},  {2000, 70, 9},  {1999, 70, 10}};
-    for (const auto& c : cases) EXPECT_EQ(rules.getRanking(c.points, c.time), c.ranking) << c.points;
+    for (const auto& c : cases)
+        EXPECT_EQ(rules.getRanking(c.points, c.time), c.ranking) << c.points;
 }
 
 TEST_F(ScoringTest, PlaceLimitTextsOfEachScoring) {
@@ -81,7 +83,8 @@ TEST_F(ScoringTest, PlaceLimitTextsOfEachScoring) {
     const struct {
         int rank;
         const char *time, *points;
-    } cases[] = {{1, "0:55.00", "10000 Points"}, {2, "1:00.50", "9000 Points"}, {10, "1:44.50", "1000 Points"}};
+    } cases[] = {
+        {1, "0:55.00", "10000 Points"}, {2, "1:00.50", "9000 Points"}, {10, "1:44.50", "1000 Points"}};
     for (const auto& c : cases) {
         EXPECT_EQ(time->getRankRequirements(c.rank), c.time);
         EXPECT_EQ(section->getRankRequirements(c.rank), c.points);
@@ -100,8 +103,8 @@ TEST_F(ScoringTest, CompetitionAveragesTimePointsAndTheSectionResult) {
     } cases[] = {
         {55, 100, 9950, 2}, // (10000 + 10000 − 100) / 2
         {55, 0, 10000, 1},
-        {50, 0, 10454, 1},  // (10000 + 10909) / 2, truncated
-        {300, 0, 0, 10},    // a negative sum earns nothing
+        {50, 0, 10454, 1}, // (10000 + 10909) / 2, truncated
+        {300, 0, 0, 10},   // a negative sum earns nothing
     };
     for (const auto& c : cases) {
         restartApp();
@@ -118,7 +121,8 @@ TEST_F(ScoringTest, ASectionRunThroughSevenGatesKeepsTheBasePoints) {
     EXPECT_EQ(rules().getCurrentPoints(), "1000 Points");
     passGate(1);
     EXPECT_EQ(message(), "+1285 Points Checkpoint passed!");
-    for (int n = 2; n <= 7; ++n) passGate(n);
+    for (int n = 2; n <= 7; ++n)
+        passGate(n);
     EXPECT_EQ(rules().getCurrentPoints(), "9995 Points") << "the remainder of the division is not shown";
     passFinish();
     ASSERT_TRUE(timer::isGameFinished());
