@@ -225,3 +225,15 @@ TEST_F(RaceTest, OneReverseManoeuvreCostsFortyOnce) {
     }
     EXPECT_EQ(rules().getTotalDeductions(), 80);
 }
+
+TEST_F(RaceTest, TheRespawnButtonHidesOnceTheCarDrivesAgain) {
+    startRace(EventType::section);
+    harness->stepSeconds(2.8f, FRAME);
+    ASSERT_TRUE(respawnShown());
+    ui->timeRespawnButtonRemainActive(1);
+    body->setVelocity(engine::Vec3(-10, 0, 0));
+    harness->stepSeconds(0.9f, FRAME);
+    EXPECT_TRUE(respawnShown()) << "held for the time asked";
+    harness->stepSeconds(0.2f, FRAME);
+    EXPECT_FALSE(respawnShown());
+}

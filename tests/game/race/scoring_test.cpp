@@ -36,9 +36,11 @@ TEST_F(ScoringTest, TimeChallengePointsFollowTheTime) {
         float firstPlaceTime, t;
         int earned, ranking;
     } cases[] = {
-        {55, 55, 10000, 1}, {55, 60.5f, 9000, 2},
-        {55, 50, 10909, 1}, {55, 111, 0, 10}, // slower than twice T: negative time points
-        {0, 10, 9200, 10},                    // T = 0: 80 points a second, every time tenth
+        {55, 55, 10000, 1},   // on the first-place time: the base points
+        {55, 60.5f, 9000, 2}, // B / T points off for every second slower
+        {55, 50, 10909, 1},   // and on for every second faster
+        {55, 111, 0, 10},     // slower than twice T: negative time points
+        {0, 10, 9200, 10},    // T = 0: 80 points a second, every time tenth
     };
     for (const auto& c : cases) {
         restartApp();
