@@ -324,9 +324,9 @@ void main() {
     float r = radius * uProj * 0.5 / d;
     float occ = 0.0;
     for (int i = 0; i < 8; ++i) {
-        vec2 off = KERNEL[i] * r * (0.35 + 0.65 * float(i + 1) / 8.0) + uTexel * 2.0 * KERNEL[(i + 3) - ((i + 3) / 8) * 8];
+        vec2 off = KERNEL[i] * r * (0.35 + 0.65 * float(i + 1) / 8.0) + uTexel * 2.0 * KERNEL[(i + 3) % 8];
         float diff = d - linearDepth(vUv + off);
-        occ += clamp(diff / radius, 0.0, 1.0) * (1.0 - smoothstep(radius, radius * 3.0, diff));
+        occ += clamp(diff / radius, 0.0, 1.0) * (1.0 - smoothstep(radius * 0.5, radius * 1.5, diff));
     }
     fragColor = vec4(vec3(clamp(1.0 - occ / 8.0 * uAoParams.y, 0.0, 1.0)), 1.0);
 }
@@ -383,7 +383,7 @@ void main() {
     vec2 uv = vUv;
     vec3 c;
     if (uWeightsA.z > 0.0) {
-        vec2 off = (uv - 0.5) * uWeightsA.z * 0.02;
+        vec2 off = (uv - 0.5) * uWeightsA.z * 0.012;
         c = vec3(texture(uSource, uv - off).r, texture(uSource, uv).g, texture(uSource, uv + off).b);
     } else {
         c = texture(uSource, uv).rgb;
