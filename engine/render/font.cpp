@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -57,8 +58,12 @@ std::shared_ptr<Font> Font::load(const std::string& path, float bakePixels) {
         return nullptr;
     }
     const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The font parser trusts its input, so only files that look like TrueType reach it.
+    const auto tag = [&](const char* t) { return ttf.size() >= 12 && std::equal(t, t + 4, ttf.begin()); };
+    const bool looksLikeFont = tag("\x00\x01\x00\x00") || tag("true") || tag("OTTO") || tag("ttcf");
+    const int offset = looksLikeFont ? stbtt_GetFontOffsetForIndex(ttf.data(), 0) : -1;
     stbtt_fontinfo info;
-    if (ttf.size() < 12 || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+    if (offset < 0 || !stbtt_InitFont(&info, ttf.data(), offset)) {
         logError("[render] not a TrueType font: " + path);
         return nullptr;
     }

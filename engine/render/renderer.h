@@ -36,6 +36,8 @@ struct RenderStats {
     int triangles = 0;
     int particles = 0;
     int postPasses = 0;
+    /// Meshes and textures sent to the GPU during the frame (0 once a scene is loaded).
+    int uploads = 0;
 };
 
 /// A `Subsystem` that draws every enabled camera after the late updates, then the `Draw2D` list.

@@ -1,5 +1,7 @@
 #include "engine/render/gl/gl_program.h"
 
+#include "engine/render/gl/gl_resources.h"
+
 #include <vector>
 
 namespace engine::gl {
@@ -39,7 +41,7 @@ GLuint compile(GLenum type, const std::string& source, std::string& error) {
 } // namespace
 
 Program::~Program() {
-    if (id_) glDeleteProgram(id_);
+    if (id_ && hasCurrentContext()) glDeleteProgram(id_);
 }
 
 bool Program::build(const std::string& name, const std::string& vertex, const std::string& fragment,

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/render/font.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -87,6 +88,7 @@ void Target::release() {
 }
 
 GlRenderer::~GlRenderer() {
+    if (!hasCurrentContext()) return;
     for (Target* t : {&output_, &scene_, &shadowMap_, &aoTarget_, &bloomA_, &bloomB_, &dofA_, &dofB_}) t->release();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &quadVao_);
@@ -166,6 +168,7 @@ void GlRenderer::preload() {
                 if (l.texture) res_->texture(*l.texture, l.texture);
         }
     });
+    if (const FontPtr font = Font::loadDefault()) res_->texture(*font->atlas(), font->atlas());
 }
 
 void GlRenderer::waitForGpu() { glFinish(); }
@@ -289,6 +292,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
 
 void GlRenderer::draw(const RenderFrame& frame) {
     const int w = std::max(Screen::width(), 1), h = std::max(Screen::height(), 1);
+    const int uploadsBefore = res_->uploads();
     output_.ensure(w, h, true, false);
     prepareSun(frame);
     drawShadows(frame);
@@ -307,6 +311,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindVertexArray(0);
+    stats_.uploads = res_->uploads() - uploadsBefore;
     hasFrame_ = true;
 }
 

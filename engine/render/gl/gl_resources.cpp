@@ -1,8 +1,12 @@
 #include "engine/render/gl/gl_resources.h"
 
+#include <SDL.h>
+
 #include <vector>
 
 namespace engine::gl {
+
+bool hasCurrentContext() { return SDL_GL_GetCurrentContext() != nullptr; }
 
 void uploadImage(GLenum target, const Image& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -30,6 +34,7 @@ Resources::Resources() {
 }
 
 Resources::~Resources() {
+    if (!hasCurrentContext()) return;
     for (auto& [k, e] : meshes_) {
         glDeleteVertexArrays(1, &e.gpu.vao);
         glDeleteBuffers(1, &e.gpu.vbo);

@@ -52,6 +52,10 @@ private:
     int uploads_ = 0;
 };
 
+/// False once the context the renderer drew with is gone (its objects went with it), so
+/// destructors must not call OpenGL any more.
+[[nodiscard]] bool hasCurrentContext();
+
 /// Uploads an image into the bound 2D texture target.
 void uploadImage(GLenum target, const Image& image);
 

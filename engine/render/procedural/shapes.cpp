@@ -137,7 +137,8 @@ MeshPtr makeTreeMesh(float height, bool broadleaf, unsigned seed) {
         // Three stacked cones, each narrower.
         float base = trunkH * 0.8f;
         for (int i = 0; i < 3; ++i) {
-            const float h = (height - base) * (0.55f - 0.1f * static_cast<float>(i)) + height * 0.12f;
+            // The last cone's tip is the tree's top.
+            const float h = i == 2 ? height - base : (height - base) * (0.55f - 0.1f * static_cast<float>(i)) + height * 0.12f;
             const float r = height * (0.26f - 0.06f * static_cast<float>(i));
             b.cylinder(Vec3(0, base + h * 0.5f, 0), r, 0, h, 8, 1, true);
             base += h * 0.55f;
