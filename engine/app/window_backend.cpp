@@ -16,16 +16,15 @@ struct WindowBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::vector<WindowEventHandler> handlers;
-    bool videoStarted = false;
     bool minimized = false;
 
+    // SDL's video stays up for the process: shutting it down unloads the OpenGL driver, which
+    // a later window or offscreen context would have to load again.
     void close() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         context = nullptr;
         window = nullptr;
-        videoStarted = false;
     }
     void updateScreen() {
         int w = 0, h = 0;
@@ -50,7 +49,6 @@ int WindowBackend::open(const WindowSettings& settings) {
         logError(std::string("[window] no display to open a window on: ") + SDL_GetError());
         return EXIT_NO_DISPLAY;
     }
-    m.videoStarted = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -18,14 +18,12 @@ std::unique_ptr<GlContext> GlContext::createOffscreen(std::string& error) {
     SDL_Window* window = SDL_CreateWindow("varok offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         error = std::string("cannot create a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     if (epoxy_gl_version() < 33) {
@@ -33,7 +31,6 @@ std::unique_ptr<GlContext> GlContext::createOffscreen(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     auto out = std::unique_ptr<GlContext>(new GlContext());
@@ -44,10 +41,11 @@ std::unique_ptr<GlContext> GlContext::createOffscreen(std::string& error) {
     return out;
 }
 
+// SDL's video stays up for the process: shutting it down unloads the OpenGL driver, and loading
+// it again for the next context costs more than keeping it.
 GlContext::~GlContext() {
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace engine

@@ -67,7 +67,8 @@ bool Renderer::inView(const Camera& camera, const Renderable& r) {
 }
 
 void Renderer::updateVisibility() {
-    std::vector<Renderable*> now;
+    std::vector<Renderable*>& now = nowVisible_;
+    now.clear();
     const auto test = [&](Renderable* r) {
         bool seen = false;
         for (const Camera* cam : frame_.cameras)

@@ -71,6 +71,7 @@ private:
     void updateVisibility();
     RenderFrame frame_;
     std::vector<Renderable*> wasVisible_;
+    std::vector<Renderable*> nowVisible_;
     const void* lastScene_ = nullptr;
 };
 

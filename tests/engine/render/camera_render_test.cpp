@@ -4,6 +4,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/render/procedural/props.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/scene/scene_object.h"
@@ -111,4 +112,36 @@ TEST_F(GlTest, ScreenshotsRoundTripThroughPng) {
     EXPECT_EQ(png->pixels, live->pixels);
     EXPECT_TRUE(png->pixel(5, 5) == Color::rgba8(10, 120, 200)) << "top-left corner is background";
     EXPECT_FALSE(png->pixel(640, 400) == Color::rgba8(10, 120, 200)) << "the crate is in the middle";
+}
+
+TEST_F(GlTest, PicturesAreDrawnUprightAndParticlesShow) {
+    Camera* cam = nullptr;
+    ParticleEmitter* boom = nullptr;
+    h->loadScene("Pictures", [&](Scene& s) {
+        cam = &solidCamera(s, "Cam", Color::black(), 0, {0, 0, 1, 1});
+        SceneObject& e = s.createObject("Explosion");
+        e.transform().setPosition(Vec3(3, 0, 20));
+        boom = &e.addComponent<ParticleEmitter>(ParticlePreset::Explosion);
+        boom->gravity = Vec3(0);
+        boom->speed = 0.5f;
+    });
+    // Top half red, bottom half blue, as the picture file has it.
+    Image picture(4, 4, 4, Color::blue());
+    for (int x = 0; x < 4; ++x) picture.setPixel(x, 0, Color::red()), picture.setPixel(x, 1, Color::red());
+    auto texture = std::make_shared<Texture>(std::move(picture));
+    texture->mipmaps = false;
+    texture->wrap = TextureWrap::Clamp; // as pictures of the interface are
+    Draw2D::drawQuad({100, 100, 200, 200}, Color::white(), texture);
+    boom->emit(30);
+    h->step();
+    Image img = frame();
+    EXPECT_GT(shareOf(img, 110, 720 - 290, 180, 50, isRed), 0.95f) << "upper part of the picture";
+    EXPECT_GT(shareOf(img, 110, 720 - 160, 180, 50, isBlue), 0.95f) << "lower part of the picture";
+    const Vec2 p = pixelOf(*cam, Vec3(3, 0, 20), img.height);
+    EXPECT_GT(shareOf(img, static_cast<int>(p.x) - 10, static_cast<int>(p.y) - 10, 20, 20, isLit), 0.9f)
+        << "the explosion glows where it is";
+    EXPECT_EQ(renderer->stats().particles, 30);
+    boom->clear();
+    h->step();
+    EXPECT_EQ(shareOf(frame(), 0, 0, 1280, 720, isLit), 0.0f);
 }
