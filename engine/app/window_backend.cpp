@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -47,6 +48,14 @@ int WindowBackend::open(const WindowSettings& settings) {
     if (m.window) return EXIT_OK;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         logError(std::string("[window] no display to open a window on: ") + SDL_GetError());
+        return EXIT_NO_DISPLAY;
+    }
+    // Without a display SDL falls back to drawing nowhere; that is no window for a player,
+    // unless someone asked for that driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(wanted && *wanted)) {
+        logError("[window] no display to open a window on (set DISPLAY, or run under a desktop session)");
         return EXIT_NO_DISPLAY;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

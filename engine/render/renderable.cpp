@@ -40,9 +40,13 @@ Bounds Terrain::worldBounds() const {
         const Vec3 p = transform().position();
         return {p, p};
     }
-    float top = 0;
-    for (float h : data->heights()) top = std::max(top, h);
-    return Bounds::transformed(Vec3(0), Vec3(data->size().x, top * data->size().y, data->size().z),
+    if (topFrom_ != data.get() || topVersion_ != data->version()) {
+        topFrom_ = data.get();
+        topVersion_ = data->version();
+        top01_ = 0;
+        for (float h : data->heights()) top01_ = std::max(top01_, h);
+    }
+    return Bounds::transformed(Vec3(0), Vec3(data->size().x, top01_ * data->size().y, data->size().z),
                                transform().localToWorld());
 }
 

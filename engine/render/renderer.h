@@ -59,7 +59,7 @@ public:
     virtual void waitForGpu() {}
     [[nodiscard]] const RenderStats& stats() const { return stats_; }
 
-    /// Cameras whose view contains `renderable`'s bounds and layer.
+    /// True when `camera` draws `renderable`'s layer and its bounds reach into the view.
     [[nodiscard]] static bool inView(const Camera& camera, const Renderable& renderable);
 
 protected:

@@ -43,6 +43,9 @@ private:
     mutable unsigned builtVersion_ = ~0u;
     mutable int builtStep_ = 0;
     mutable const TerrainData* builtFrom_ = nullptr;
+    mutable float top01_ = 0;
+    mutable unsigned topVersion_ = ~0u;
+    mutable const TerrainData* topFrom_ = nullptr;
 };
 
 } // namespace engine

@@ -209,7 +209,7 @@ void GlRenderer::prepareSun(const RenderFrame& frame) {
     const QualityLevel& q = QualitySettings::current();
     sun_.shadows = sun->shadows != LightShadows::None && q.shadowResolution > 0;
     sun_.strength = clamp01(sun->shadowStrength);
-    sun_.taps = !sun_.shadows ? 0 : (q.softShadows && sun->shadows == LightShadows::Soft ? 9 : 1);
+    sun_.taps = !sun_.shadows ? 0 : (q.softShadows && sun->shadows == LightShadows::Soft ? 4 : 1);
 }
 
 void GlRenderer::drawShadows(const RenderFrame& frame) {

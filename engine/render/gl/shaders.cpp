@@ -43,10 +43,12 @@ float shadowFactor(vec4 sc) {
     if (uShadowTaps == 1) {
         s = texture(uShadowMap, vec3(p.xy, p.z - bias));
     } else {
-        for (int i = -1; i <= 1; ++i)
-            for (int j = -1; j <= 1; ++j)
-                s += texture(uShadowMap, vec3(p.xy + vec2(float(i), float(j)) * uShadowTexel, p.z - bias));
-        s /= 9.0;
+        // Four filtered taps: each one already blends four texels.
+        for (int i = 0; i < 4; ++i) {
+            vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * uShadowTexel;
+            s += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
+        }
+        s *= 0.25;
     }
     return mix(1.0 - uShadowStrength, 1.0, s);
 }

@@ -7,6 +7,7 @@
 #include "engine/render/gl_renderer.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -62,4 +63,20 @@ TEST(WindowBackend, RunsTheFrameLoopTogglesFullscreenAndQuitsOnClose) {
     EXPECT_EQ(window.run(), WindowBackend::EXIT_OK);
     EXPECT_TRUE(h.app().quitRequested());
     EXPECT_EQ(Time::frameCount(), 5u);
+}
+
+TEST(WindowBackend, WithoutADisplayItSaysSoAndAnswersItsExitCode) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    Harness h;
+    WindowBackend window(h.app());
+    EXPECT_EQ(window.open(), WindowBackend::EXIT_NO_DISPLAY);
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_TRUE(h.log().contains(LogLevel::Error, "[window] no display"));
+    EXPECT_EQ(window.run(), WindowBackend::EXIT_NO_DISPLAY);
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
