@@ -38,20 +38,26 @@ void renderScene(benchmark::State& state, const char* step) {
         app.scenes().addScene({"Race", [&](engine::Scene& s) { render_test::buildRaceScene(s, race); }, {}});
         app.scenes().loadScene(0);
         render_test::applyQualityStep(race, step);
-        for (int i = 0; i < 5; ++i) app.frame(1.0f / 60); // load, upload, fill the dust
+        for (int i = 0; i < 5; ++i)
+            app.frame(1.0f / 60); // load, upload, fill the dust
         renderer.waitForGpu();
         frameMs.reserve(4096);
         for (auto _ : state) {
             const auto t0 = std::chrono::steady_clock::now();
             app.frame(1.0f / 60);
             renderer.waitForGpu(); // a frame counts once its pixels exist
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
     }
     std::sort(frameMs.begin(), frameMs.end());
-    const auto at = [&](double q) { return frameMs[std::min(frameMs.size() - 1, static_cast<std::size_t>(q * static_cast<double>(frameMs.size())))]; };
+    const auto at = [&](double q) {
+        return frameMs[std::min(frameMs.size() - 1,
+                                static_cast<std::size_t>(q * static_cast<double>(frameMs.size())))];
+    };
     double total = 0;
-    for (double ms : frameMs) total += ms;
+    for (double ms : frameMs)
+        total += ms;
     state.counters["fps"] = static_cast<double>(frameMs.size()) * 1000.0 / total;
     state.counters["median_ms"] = at(0.5);
     state.counters["p95_ms"] = at(0.95);
@@ -61,7 +67,16 @@ void renderScene(benchmark::State& state, const char* step) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(renderScene, Fastest, "Fastest")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK_CAPTURE(renderScene, BatterySafer, "BatterySafer")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(renderScene, Fastest, "Fastest")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(renderScene, BatterySafer, "BatterySafer")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(renderScene, Medium, "Medium")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK_CAPTURE(renderScene, HighEnd, "HighEnd")->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK_CAPTURE(renderScene, HighEnd, "HighEnd")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();

@@ -35,13 +35,18 @@ struct WindowBackend::Impl {
         s.height = h;
         s.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
         float ddpi = 0;
-        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) s.dpi = ddpi;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+            s.dpi = ddpi;
     }
 };
 
-WindowBackend::WindowBackend(Application& app) : impl_(std::make_unique<Impl>()) { impl_->app = &app; }
+WindowBackend::WindowBackend(Application& app) : impl_(std::make_unique<Impl>()) {
+    impl_->app = &app;
+}
 
-WindowBackend::~WindowBackend() { impl_->close(); }
+WindowBackend::~WindowBackend() {
+    impl_->close();
+}
 
 int WindowBackend::open(const WindowSettings& settings) {
     Impl& m = *impl_;
@@ -54,7 +59,8 @@ int WindowBackend::open(const WindowSettings& settings) {
     // unless someone asked for that driver by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(wanted && *wanted)) {
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(wanted && *wanted)) {
         logError("[window] no display to open a window on (set DISPLAY, or run under a desktop session)");
         return EXIT_NO_DISPLAY;
     }
@@ -65,8 +71,8 @@ int WindowBackend::open(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                settings.height, flags);
+    m.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                settings.width, settings.height, flags);
     if (!m.window) {
         logError(std::string("[window] cannot open a window with OpenGL: ") + SDL_GetError());
         m.close();
@@ -74,23 +80,28 @@ int WindowBackend::open(const WindowSettings& settings) {
     }
     m.context = SDL_GL_CreateContext(m.window);
     if (!m.context || epoxy_gl_version() < 33) {
-        logError(std::string("[window] this machine offers no OpenGL 3.3 core profile, which the game needs") +
-                 (m.context ? "" : std::string(": ") + SDL_GetError()));
+        logError(
+            std::string("[window] this machine offers no OpenGL 3.3 core profile, which the game needs") +
+            (m.context ? "" : std::string(": ") + SDL_GetError()));
         m.close();
         return EXIT_NO_OPENGL;
     }
     if (settings.vsync && SDL_GL_SetSwapInterval(1) != 0)
         logWarning(std::string("[window] vertical sync is not available: ") + SDL_GetError());
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
-    logInfo(std::string("[window] OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    logInfo(std::string("[window] OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     m.updateScreen();
     return EXIT_OK;
 }
 
-bool WindowBackend::isOpen() const { return impl_->window != nullptr; }
+bool WindowBackend::isOpen() const {
+    return impl_->window != nullptr;
+}
 
-void WindowBackend::addEventHandler(WindowEventHandler handler) { impl_->handlers.push_back(std::move(handler)); }
+void WindowBackend::addEventHandler(WindowEventHandler handler) {
+    impl_->handlers.push_back(std::move(handler));
+}
 
 void WindowBackend::setFullscreen(bool fullscreen) {
     if (!impl_->window) return;
@@ -108,9 +119,12 @@ void WindowBackend::pollEvents() {
     if (!m.window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        for (const auto& h : m.handlers) h(&e);
+        for (const auto& h : m.handlers)
+            h(&e);
         switch (e.type) {
-        case SDL_QUIT: m.app->quit(); break;
+        case SDL_QUIT:
+            m.app->quit();
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.app->quit();
             // A minimised window is the desktop's "app in the background".
@@ -123,14 +137,19 @@ void WindowBackend::pollEvents() {
                 m.app->pause(false);
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: m.app->pause(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: m.app->pause(false); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            m.app->pause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            m.app->pause(false);
+            break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
                                   (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
                 setFullscreen(!fullscreen());
             break;
-        default: break;
+        default:
+            break;
         }
     }
     m.updateScreen();

@@ -16,14 +16,17 @@ StaticReset reset{[] {
     clips.clear();
 }};
 
-Rect currentClip() { return clips.empty() ? Rect{0, 0, -1, -1} : clips.back(); }
+Rect currentClip() {
+    return clips.empty() ? Rect{0, 0, -1, -1} : clips.back();
+}
 } // namespace
 
 void Draw2D::drawQuad(const Rect& rect, const Color& color, TexturePtr texture, Vec2 uv0, Vec2 uv1) {
     list.push_back({rect, color, std::move(texture), uv0, uv1, currentClip()});
 }
 
-void Draw2D::drawText(const Font& font, std::string_view text, Vec2 baseline, float pixelSize, const Color& color) {
+void Draw2D::drawText(const Font& font, std::string_view text, Vec2 baseline, float pixelSize,
+                      const Color& color) {
     glyphScratch.clear();
     font.layout(text, pixelSize, baseline, glyphScratch);
     const Rect clip = currentClip();
@@ -36,7 +39,8 @@ void Draw2D::pushClip(const Rect& rect) {
     if (!clips.empty()) {
         const Rect& c = clips.back();
         const float x0 = std::max(r.x, c.x), y0 = std::max(r.y, c.y);
-        const float x1 = std::min(r.x + r.width, c.x + c.width), y1 = std::min(r.y + r.height, c.y + c.height);
+        const float x1 = std::min(r.x + r.width, c.x + c.width),
+                    y1 = std::min(r.y + r.height, c.y + c.height);
         r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     clips.push_back(r);
@@ -47,7 +51,9 @@ void Draw2D::popClip() {
     if (!clips.empty()) clips.pop_back();
 }
 
-const std::vector<Quad2D>& Draw2D::quads() { return list; }
+const std::vector<Quad2D>& Draw2D::quads() {
+    return list;
+}
 
 void Draw2D::clear() {
     list.clear();

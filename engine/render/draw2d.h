@@ -26,8 +26,8 @@ struct Quad2D {
 /// renderer after it drew them. Reset for every new application.
 class Draw2D {
 public:
-    static void drawQuad(const Rect& rect, const Color& color, TexturePtr texture = {},
-                         Vec2 uv0 = {0, 1}, Vec2 uv1 = {1, 0});
+    static void drawQuad(const Rect& rect, const Color& color, TexturePtr texture = {}, Vec2 uv0 = {0, 1},
+                         Vec2 uv1 = {1, 0});
     /// One line (or several, split at "\n") of UTF-8 text, the first baseline at `baseline`.
     static void drawText(const Font& font, std::string_view text, Vec2 baseline, float pixelSize,
                          const Color& color);

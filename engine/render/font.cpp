@@ -28,9 +28,12 @@ std::uint32_t nextCodepoint(std::string_view s, std::size_t& i) {
         ++i;
         return c;
     }
-    if ((c & 0xE0) == 0xC0) extra = 1, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0) extra = 2, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0) extra = 3, cp = c & 0x07;
+    if ((c & 0xE0) == 0xC0)
+        extra = 1, cp = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0)
+        extra = 2, cp = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0)
+        extra = 3, cp = c & 0x07;
     else {
         ++i;
         return 0xFFFD;
@@ -57,7 +60,8 @@ std::shared_ptr<Font> Font::load(const std::string& path, float bakePixels) {
         logError("[render] font not found: " + path);
         return nullptr;
     }
-    const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
     // The font parser trusts its input, so only files that look like TrueType reach it.
     const auto tag = [&](const char* t) { return ttf.size() >= 12 && std::equal(t, t + 4, ttf.begin()); };
     const bool looksLikeFont = tag("\x00\x01\x00\x00") || tag("true") || tag("OTTO") || tag("ttcf");
@@ -71,8 +75,8 @@ std::shared_ptr<Font> Font::load(const std::string& path, float bakePixels) {
     font->bakePixels_ = bakePixels;
     Image atlas(ATLAS_SIZE, ATLAS_SIZE, 1, Color::black());
     std::vector<stbtt_bakedchar> baked(CHAR_COUNT);
-    const int rows = stbtt_BakeFontBitmap(ttf.data(), 0, bakePixels, atlas.pixels.data(), ATLAS_SIZE, ATLAS_SIZE,
-                                          FIRST_CHAR, CHAR_COUNT, baked.data());
+    const int rows = stbtt_BakeFontBitmap(ttf.data(), 0, bakePixels, atlas.pixels.data(), ATLAS_SIZE,
+                                          ATLAS_SIZE, FIRST_CHAR, CHAR_COUNT, baked.data());
     if (rows == 0) {
         logError("[render] font has no glyphs: " + path);
         return nullptr;
@@ -103,7 +107,8 @@ std::shared_ptr<Font> Font::loadDefault() {
     const char* env = std::getenv("VAROK_FONT");
     const std::string path = env && *env ? env : DEFAULT_PATH;
     if (!std::ifstream(path)) {
-        logError("[render] font not found: " + path + " (install the fonts-dejavu-core package or set VAROK_FONT)");
+        logError("[render] font not found: " + path +
+                 " (install the fonts-dejavu-core package or set VAROK_FONT)");
         return nullptr;
     }
     cached = load(path);

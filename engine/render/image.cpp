@@ -13,13 +13,16 @@
 namespace engine {
 
 namespace {
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 } // namespace
 
 Image::Image(int w, int h, int ch, Color fill) : width(w), height(h), channels(ch) {
     pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * static_cast<std::size_t>(ch));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) setPixel(x, y, fill);
+        for (int x = 0; x < w; ++x)
+            setPixel(x, y, fill);
 }
 
 Color Image::pixel(int x, int y) const {

@@ -23,7 +23,8 @@ bool Material::setCubemap(std::string_view property, CubemapPtr cube) {
 }
 
 bool Material::hasProperty(std::string_view property) const {
-    return property == "_MainTex" || property == "_Cube" || property == "_Color" || property == "_EmissionColor";
+    return property == "_MainTex" || property == "_Cube" || property == "_Color" ||
+           property == "_EmissionColor";
 }
 
 } // namespace engine

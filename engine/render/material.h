@@ -32,7 +32,7 @@ public:
     CubemapPtr reflectionCube;
     /// Added light, not shaded (gate lights, lamps). Black for none.
     Color emissionColor = Color::black();
-    float metallic = 0;   ///< 0..1
+    float metallic = 0;      ///< 0..1
     float smoothness = 0.3f; ///< 0..1: highlight tightness and reflection strength
 
     /// Sets a texture by shader property name: "_MainTex". False (and a warning) for others.

@@ -73,7 +73,8 @@ void ParticleEmitter::emit(int count) {
     Vec3 origin = transform().position();
     if (followCamera)
         if (Camera* cam = Camera::main()) origin = cam->transform().position() + Vec3(0, 12, 0);
-    for (int i = 0; i < n; ++i) spawn(origin);
+    for (int i = 0; i < n; ++i)
+        spawn(origin);
 }
 
 void ParticleEmitter::simulate(float seconds) {
@@ -91,10 +92,13 @@ void ParticleEmitter::simulate(float seconds) {
     Vec3 origin = transform().position();
     if (followCamera)
         if (Camera* cam = Camera::main()) origin = cam->transform().position() + Vec3(0, 12, 0);
-    for (int i = 0; i < whole; ++i) spawn(origin);
+    for (int i = 0; i < whole; ++i)
+        spawn(origin);
 }
 
-void ParticleEmitter::Update() { simulate(Time::deltaTime()); }
+void ParticleEmitter::Update() {
+    simulate(Time::deltaTime());
+}
 
 Bounds ParticleEmitter::worldBounds() const {
     if (particles_.empty()) {

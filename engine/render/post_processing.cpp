@@ -7,12 +7,15 @@
 
 namespace engine {
 
-PostProcessProfile::PostProcessProfile(const PostProcessProfile& other) { *this = other; }
+PostProcessProfile::PostProcessProfile(const PostProcessProfile& other) {
+    *this = other;
+}
 
 PostProcessProfile& PostProcessProfile::operator=(const PostProcessProfile& other) {
     if (this == &other) return *this;
     settings_.clear();
-    for (const auto& s : other.settings_) settings_.push_back(s->clone());
+    for (const auto& s : other.settings_)
+        settings_.push_back(s->clone());
     return *this;
 }
 
@@ -45,7 +48,9 @@ bool PostProcessState::any() const {
 
 namespace {
 
-float mix(float a, float b, float t) { return a + (b - a) * t; }
+float mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 Color mix(const Color& a, const Color& b, float t) {
     return {mix(a.r, b.r, t), mix(a.g, b.g, t), mix(a.b, b.b, t), mix(a.a, b.a, t)};
 }
@@ -101,10 +106,12 @@ PostProcessState resolvePostProcess(const PostProcessLayer& layer, const Vec3& c
     if (!layer.isActiveAndEnabled()) return s;
     std::vector<PostProcessVolume*> usable;
     for (PostProcessVolume* v : volumes)
-        if (v && v->isActiveAndEnabled() && v->profile && (layer.volumeLayer >> v->sceneObject().layer()) & 1u)
+        if (v && v->isActiveAndEnabled() && v->profile &&
+            (layer.volumeLayer >> v->sceneObject().layer()) & 1u)
             usable.push_back(v);
-    std::stable_sort(usable.begin(), usable.end(),
-                     [](const PostProcessVolume* a, const PostProcessVolume* b) { return a->priority < b->priority; });
+    std::stable_sort(
+        usable.begin(), usable.end(),
+        [](const PostProcessVolume* a, const PostProcessVolume* b) { return a->priority < b->priority; });
     for (PostProcessVolume* v : usable) {
         const float w = v->weightAt(cameraPosition);
         if (w <= 0) continue;

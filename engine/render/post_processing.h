@@ -19,8 +19,7 @@ struct PostProcessEffectSettings {
     bool active = true;
 };
 
-template <class Self, PostEffect K>
-struct PostEffectBase : PostProcessEffectSettings {
+template <class Self, PostEffect K> struct PostEffectBase : PostProcessEffectSettings {
     static constexpr PostEffect KIND = K;
     [[nodiscard]] PostEffect kind() const override { return K; }
     [[nodiscard]] std::unique_ptr<PostProcessEffectSettings> clone() const override {
@@ -29,11 +28,11 @@ struct PostEffectBase : PostProcessEffectSettings {
 };
 
 struct AmbientOcclusion : PostEffectBase<AmbientOcclusion, PostEffect::AmbientOcclusion> {
-    float intensity = 1;  ///< 0..4
-    float radius = 0.6f;  ///< m
+    float intensity = 1; ///< 0..4
+    float radius = 0.6f; ///< m
 };
 struct Bloom : PostEffectBase<Bloom, PostEffect::Bloom> {
-    float intensity = 1.5f; ///< 0..
+    float intensity = 1.5f;  ///< 0..
     float threshold = 0.75f; ///< brightness (0..1) above which pixels glow
 };
 struct ChromaticAberration : PostEffectBase<ChromaticAberration, PostEffect::ChromaticAberration> {
@@ -50,8 +49,8 @@ struct DepthOfField : PostEffectBase<DepthOfField, PostEffect::DepthOfField> {
     float aperture = 5.6f;    ///< f-number: lower blurs more
 };
 struct Vignette : PostEffectBase<Vignette, PostEffect::Vignette> {
-    float intensity = 0.35f;  ///< 0..1
-    float smoothness = 0.4f;  ///< 0..1
+    float intensity = 0.35f; ///< 0..1
+    float smoothness = 0.4f; ///< 0..1
     Color color = Color::black();
 };
 
@@ -63,30 +62,28 @@ public:
     PostProcessProfile& operator=(const PostProcessProfile& other);
 
     /// Adds (or answers the existing) settings of type T.
-    template <class T>
-    T& addSettings() {
+    template <class T> T& addSettings() {
         if (T* t = getSetting<T>()) return *t;
         auto s = std::make_unique<T>();
         T& ref = *s;
         settings_.push_back(std::move(s));
         return ref;
     }
-    template <class T>
-    [[nodiscard]] T* getSetting() const {
+    template <class T> [[nodiscard]] T* getSetting() const {
         for (const auto& s : settings_)
             if (s->kind() == T::KIND) return static_cast<T*>(s.get());
         return nullptr;
     }
-    template <class T>
-    [[nodiscard]] bool hasSettings() const { return getSetting<T>() != nullptr; }
-    template <class T>
-    bool tryGetSettings(T*& out) const {
+    template <class T> [[nodiscard]] bool hasSettings() const { return getSetting<T>() != nullptr; }
+    template <class T> bool tryGetSettings(T*& out) const {
         out = getSetting<T>();
         return out != nullptr;
     }
     [[nodiscard]] PostProcessEffectSettings* get(PostEffect kind) const;
     void removeSettings(PostEffect kind);
-    [[nodiscard]] const std::vector<std::unique_ptr<PostProcessEffectSettings>>& settings() const { return settings_; }
+    [[nodiscard]] const std::vector<std::unique_ptr<PostProcessEffectSettings>>& settings() const {
+        return settings_;
+    }
 
 private:
     std::vector<std::unique_ptr<PostProcessEffectSettings>> settings_;
@@ -98,8 +95,8 @@ using PostProcessProfilePtr = std::shared_ptr<PostProcessProfile>;
 class PostProcessVolume final : public Component {
 public:
     bool isGlobal = true;
-    float weight = 1;       ///< 0..1
-    float priority = 0;     ///< higher wins over lower where both apply
+    float weight = 1;   ///< 0..1
+    float priority = 0; ///< higher wins over lower where both apply
     float blendDistance = 0;
     Vec3 size{10, 10, 10};
     PostProcessProfilePtr profile;

@@ -31,13 +31,18 @@ StaticReset reset{[] {
 
 std::vector<std::string> QualitySettings::names() {
     std::vector<std::string> out;
-    for (const auto& l : levels()) out.push_back(l.name);
+    for (const auto& l : levels())
+        out.push_back(l.name);
     return out;
 }
 
-int QualitySettings::levelCount() { return static_cast<int>(levels().size()); }
+int QualitySettings::levelCount() {
+    return static_cast<int>(levels().size());
+}
 
-int QualitySettings::getQualityLevel() { return currentLevel; }
+int QualitySettings::getQualityLevel() {
+    return currentLevel;
+}
 
 void QualitySettings::setQualityLevel(int index, bool applyExpensiveChanges) {
     (void)applyExpensiveChanges;
@@ -53,12 +58,16 @@ int QualitySettings::indexOf(const std::string& name) {
     return -1;
 }
 
-const QualityLevel& QualitySettings::current() { return levels()[static_cast<std::size_t>(currentLevel)]; }
+const QualityLevel& QualitySettings::current() {
+    return levels()[static_cast<std::size_t>(currentLevel)];
+}
 
 const QualityLevel& QualitySettings::level(int index) {
     return levels()[static_cast<std::size_t>(std::clamp(index, 0, levelCount() - 1))];
 }
 
-MulticastEvent<int>& QualitySettings::changed() { return changedEvent; }
+MulticastEvent<int>& QualitySettings::changed() {
+    return changedEvent;
+}
 
 } // namespace engine

@@ -11,7 +11,9 @@ RenderSettingsState settings;
 StaticReset reset{[] { settings = {}; }};
 } // namespace
 
-RenderSettingsState& RenderSettings::state() { return settings; }
+RenderSettingsState& RenderSettings::state() {
+    return settings;
+}
 
 float RenderSettings::fogFactor(float distance) {
     const RenderSettingsState& s = settings;
@@ -22,7 +24,8 @@ float RenderSettings::fogFactor(float distance) {
         if (span <= 0) return distance < s.fogEndDistance ? 1.0f : 0.0f;
         return clamp01((s.fogEndDistance - distance) / span);
     }
-    case FogMode::Exponential: return clamp01(std::exp(-s.fogDensity * distance));
+    case FogMode::Exponential:
+        return clamp01(std::exp(-s.fogDensity * distance));
     case FogMode::ExponentialSquared: {
         const float d = s.fogDensity * distance;
         return clamp01(std::exp(-d * d));

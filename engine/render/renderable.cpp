@@ -14,7 +14,8 @@ Bounds Bounds::transformed(const Vec3& localMin, const Vec3& localMax, const Mat
     const Vec3 wc = Vec3(m * Vec4(c, 1));
     Vec3 we{0};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) we[i] += std::abs(m[j][i]) * e[j];
+        for (int j = 0; j < 3; ++j)
+            we[i] += std::abs(m[j][i]) * e[j];
     return {wc - we, wc + we};
 }
 
@@ -22,7 +23,8 @@ void Renderable::OnDisable() {
     seenThisFrame_ = false;
     if (!visible_) return;
     visible_ = false;
-    for (const auto& c : sceneObject().components()) HookCaller::becameInvisible(*c);
+    for (const auto& c : sceneObject().components())
+        HookCaller::becameInvisible(*c);
 }
 
 Bounds MeshRenderer::worldBounds() const {
@@ -44,7 +46,8 @@ Bounds Terrain::worldBounds() const {
         topFrom_ = data.get();
         topVersion_ = data->version();
         top01_ = 0;
-        for (float h : data->heights()) top01_ = std::max(top01_, h);
+        for (float h : data->heights())
+            top01_ = std::max(top01_, h);
     }
     return Bounds::transformed(Vec3(0), Vec3(data->size().x, top01_ * data->size().y, data->size().z),
                                transform().localToWorld());
@@ -62,12 +65,13 @@ Vec4 Terrain::layerWeights(float x, float z) const {
     const std::size_t n = std::min<std::size_t>(layers.size(), 4);
     for (std::size_t i = 0; i < n; ++i) {
         const TerrainLayer& l = layers[i];
-        w[static_cast<int>(i)] = band(h01, l.minHeight, l.maxHeight, l.blend) *
-                                 band(slope, l.minSlope, l.maxSlope, l.blend * 90);
+        w[static_cast<int>(i)] =
+            band(h01, l.minHeight, l.maxHeight, l.blend) * band(slope, l.minSlope, l.maxSlope, l.blend * 90);
     }
     // Later layers cover earlier ones (rock over grass, snow over rock).
     for (int i = static_cast<int>(n) - 1; i > 0; --i)
-        for (int j = 0; j < i; ++j) w[j] *= 1 - w[i];
+        for (int j = 0; j < i; ++j)
+            w[j] *= 1 - w[i];
     const float sum = w.x + w.y + w.z + w.w;
     if (sum <= 1e-4f) return {1, 0, 0, 0};
     return w / sum;
@@ -94,7 +98,8 @@ const MeshPtr& Terrain::mesh(int step) const {
     const int res = data->resolution();
     const Vec2 cell = data->cellSize();
     std::vector<int> samples;
-    for (int i = 0; i < res; i += step) samples.push_back(i);
+    for (int i = 0; i < res; i += step)
+        samples.push_back(i);
     if (samples.back() != res - 1) samples.push_back(res - 1);
     const int n = static_cast<int>(samples.size());
     for (int zi = 0; zi < n; ++zi)

@@ -12,7 +12,8 @@ struct Bounds {
     [[nodiscard]] Vec3 center() const { return (min + max) * 0.5f; }
     [[nodiscard]] Vec3 extents() const { return (max - min) * 0.5f; }
     /// The box around `local` corners moved by `localToWorld`.
-    [[nodiscard]] static Bounds transformed(const Vec3& localMin, const Vec3& localMax, const Mat4& localToWorld);
+    [[nodiscard]] static Bounds transformed(const Vec3& localMin, const Vec3& localMax,
+                                            const Mat4& localToWorld);
 };
 
 /// Drawn by the renderer when its object is active and it is enabled. The renderer sends

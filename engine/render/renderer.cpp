@@ -30,9 +30,12 @@ void Renderer::gather() {
     scenes->forEachComponent([&](Component& c) {
         if (!c.isActiveAndEnabled()) return;
         if (auto* r = dynamic_cast<Renderable*>(&c)) {
-            if (auto* m = dynamic_cast<MeshRenderer*>(r)) frame_.meshes.push_back(m);
-            else if (auto* t = dynamic_cast<Terrain*>(r)) frame_.terrains.push_back(t);
-            else if (auto* e = dynamic_cast<ParticleEmitter*>(r)) frame_.emitters.push_back(e);
+            if (auto* m = dynamic_cast<MeshRenderer*>(r))
+                frame_.meshes.push_back(m);
+            else if (auto* t = dynamic_cast<Terrain*>(r))
+                frame_.terrains.push_back(t);
+            else if (auto* e = dynamic_cast<ParticleEmitter*>(r))
+                frame_.emitters.push_back(e);
         } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
             frame_.cameras.push_back(cam);
         } else if (auto* l = dynamic_cast<Light*>(&c)) {
@@ -52,7 +55,8 @@ bool Renderer::inView(const Camera& camera, const Renderable& r) {
     // A box is outside when all its corners lie beyond one clip plane.
     Vec4 corners[8];
     for (int i = 0; i < 8; ++i)
-        corners[i] = vp * Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1);
+        corners[i] =
+            vp * Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1);
     for (int axis = 0; axis < 3; ++axis)
         for (int sign = -1; sign <= 1; sign += 2) {
             bool allOut = true;
@@ -79,9 +83,12 @@ void Renderer::updateVisibility() {
         r->seenThisFrame_ = seen;
         if (seen) now.push_back(r);
     };
-    for (auto* m : frame_.meshes) test(m);
-    for (auto* t : frame_.terrains) test(t);
-    for (auto* e : frame_.emitters) test(e);
+    for (auto* m : frame_.meshes)
+        test(m);
+    for (auto* t : frame_.terrains)
+        test(t);
+    for (auto* e : frame_.emitters)
+        test(e);
     // Hooks may disable or destroy things; check liveness through the previous list's refs.
     std::vector<Ref<Renderable>> gone;
     for (Renderable* r : wasVisible_)
@@ -93,12 +100,14 @@ void Renderer::updateVisibility() {
     for (auto& ref : gone)
         if (Renderable* r = ref.get(); r && r->visible_) {
             r->visible_ = false;
-            for (const auto& c : r->sceneObject().components()) HookCaller::becameInvisible(*c);
+            for (const auto& c : r->sceneObject().components())
+                HookCaller::becameInvisible(*c);
         }
     for (auto& ref : came)
         if (Renderable* r = ref.get(); r && !r->visible_) {
             r->visible_ = true;
-            for (const auto& c : r->sceneObject().components()) HookCaller::becameVisible(*c);
+            for (const auto& c : r->sceneObject().components())
+                HookCaller::becameVisible(*c);
         }
 }
 

@@ -14,7 +14,8 @@ enum class TextureWrap { Repeat, Clamp };
 class Texture {
 public:
     Texture() = default;
-    explicit Texture(Image img, std::string textureName = {}) : image(std::move(img)), name(std::move(textureName)) {}
+    explicit Texture(Image img, std::string textureName = {})
+        : image(std::move(img)), name(std::move(textureName)) {}
     Image image;
     std::string name;
     TextureWrap wrap = TextureWrap::Repeat;

@@ -9,14 +9,17 @@ namespace engine::gl {
 namespace {
 
 constexpr const char* UNIFORM_NAMES[U_COUNT] = {
-    "uModel", "uViewProj", "uNormalMat", "uLightVP", "uColor", "uMainTex", "uTexScale", "uCube", "uReflect",
-    "uEmission", "uSmooth", "uMetal", "uSunDir", "uSunColor", "uAmbFlat", "uAmbSky", "uSkyTop", "uSkyHorizon",
-    "uSkyGround", "uShadowMap", "uShadowTaps", "uShadowStrength", "uShadowTexel", "uCamPos", "uFogMode",
-    "uFogColor", "uFogParams", "uPointPos", "uPointColor", "uPointCount", "uUnlit", "uLayer0", "uLayer1",
-    "uLayer2", "uLayer3", "uTile", "uTint0", "uTint1", "uTint2", "uTint3", "uInvViewProj", "uSunSize",
-    "uCamRight", "uCamUp", "uAlphaTex", "uScreen", "uSource", "uDepth", "uAoTex", "uBloomTex", "uBlurTex",
-    "uTexel", "uDirection", "uThreshold", "uClip", "uWeightsA", "uWeightsB", "uGrade", "uFilter", "uVignette",
-    "uVignetteColor", "uDof", "uAoParams", "uProj", "uAlphaCut",
+    "uModel",         "uViewProj",  "uNormalMat",  "uLightVP",        "uColor",       "uMainTex",
+    "uTexScale",      "uCube",      "uReflect",    "uEmission",       "uSmooth",      "uMetal",
+    "uSunDir",        "uSunColor",  "uAmbFlat",    "uAmbSky",         "uSkyTop",      "uSkyHorizon",
+    "uSkyGround",     "uShadowMap", "uShadowTaps", "uShadowStrength", "uShadowTexel", "uCamPos",
+    "uFogMode",       "uFogColor",  "uFogParams",  "uPointPos",       "uPointColor",  "uPointCount",
+    "uUnlit",         "uLayer0",    "uLayer1",     "uLayer2",         "uLayer3",      "uTile",
+    "uTint0",         "uTint1",     "uTint2",      "uTint3",          "uInvViewProj", "uSunSize",
+    "uCamRight",      "uCamUp",     "uAlphaTex",   "uScreen",         "uSource",      "uDepth",
+    "uAoTex",         "uBloomTex",  "uBlurTex",    "uTexel",          "uDirection",   "uThreshold",
+    "uClip",          "uWeightsA",  "uWeightsB",   "uGrade",          "uFilter",      "uVignette",
+    "uVignetteColor", "uDof",       "uAoParams",   "uProj",           "uAlphaCut",
 };
 
 GLuint compile(GLenum type, const std::string& source, std::string& error) {
@@ -81,7 +84,8 @@ bool Program::build(const std::string& name, const std::string& vertex, const st
         error = name + " link: " + log.data();
         return false;
     }
-    for (int u = 0; u < U_COUNT; ++u) locations_[u] = glGetUniformLocation(id_, UNIFORM_NAMES[u]);
+    for (int u = 0; u < U_COUNT; ++u)
+        locations_[u] = glGetUniformLocation(id_, UNIFORM_NAMES[u]);
     return true;
 }
 

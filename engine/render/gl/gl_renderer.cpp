@@ -40,12 +40,24 @@ namespace gl {
 
 namespace {
 
-void uniform(const Program& p, Uniform u, const Mat4& m) { glUniformMatrix4fv(p.loc(u), 1, GL_FALSE, glm::value_ptr(m)); }
-void uniform(const Program& p, Uniform u, const Vec3& v) { glUniform3f(p.loc(u), v.x, v.y, v.z); }
-void uniform(const Program& p, Uniform u, const Color& c) { glUniform4f(p.loc(u), c.r, c.g, c.b, c.a); }
-void uniform(const Program& p, Uniform u, float v) { glUniform1f(p.loc(u), v); }
-void uniformI(const Program& p, Uniform u, int v) { glUniform1i(p.loc(u), v); }
-Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+void uniform(const Program& p, Uniform u, const Mat4& m) {
+    glUniformMatrix4fv(p.loc(u), 1, GL_FALSE, glm::value_ptr(m));
+}
+void uniform(const Program& p, Uniform u, const Vec3& v) {
+    glUniform3f(p.loc(u), v.x, v.y, v.z);
+}
+void uniform(const Program& p, Uniform u, const Color& c) {
+    glUniform4f(p.loc(u), c.r, c.g, c.b, c.a);
+}
+void uniform(const Program& p, Uniform u, float v) {
+    glUniform1f(p.loc(u), v);
+}
+void uniformI(const Program& p, Uniform u, int v) {
+    glUniform1i(p.loc(u), v);
+}
+Vec3 rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 constexpr int SHADOW_UNIT = 7;
 
@@ -70,7 +82,8 @@ void Target::ensure(int w, int h, bool withDepth, bool filtered) {
     if (withDepth) {
         glGenTextures(1, &depth);
         glBindTexture(GL_TEXTURE_2D, depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -89,7 +102,8 @@ void Target::release() {
 
 GlRenderer::~GlRenderer() {
     if (!hasCurrentContext()) return;
-    for (Target* t : {&output_, &scene_, &shadowMap_, &aoTarget_, &bloomA_, &bloomB_, &dofA_, &dofB_}) t->release();
+    for (Target* t : {&output_, &scene_, &shadowMap_, &aoTarget_, &bloomA_, &bloomB_, &dofA_, &dofB_})
+        t->release();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &overlayVao_);
@@ -158,7 +172,8 @@ void GlRenderer::preload() {
     scenes->forEachComponent([&](Component& c) {
         if (auto* m = dynamic_cast<MeshRenderer*>(&c)) {
             if (m->mesh) res_->mesh(*m->mesh, m->mesh);
-            if (m->material && m->material->mainTexture) res_->texture(*m->material->mainTexture, m->material->mainTexture);
+            if (m->material && m->material->mainTexture)
+                res_->texture(*m->material->mainTexture, m->material->mainTexture);
             if (m->material && m->material->reflectionCube)
                 res_->cubemap(*m->material->reflectionCube, m->material->reflectionCube);
         } else if (auto* t = dynamic_cast<Terrain*>(&c)) {
@@ -171,7 +186,9 @@ void GlRenderer::preload() {
     if (const FontPtr font = Font::loadDefault()) res_->texture(*font->atlas(), font->atlas());
 }
 
-void GlRenderer::waitForGpu() { glFinish(); }
+void GlRenderer::waitForGpu() {
+    glFinish();
+}
 
 std::optional<Image> GlRenderer::readPixels() {
     if (!hasFrame_ || !output_.fbo) {
@@ -187,7 +204,8 @@ std::optional<Image> GlRenderer::readPixels() {
     for (int y = 0; y < img.height; ++y)
         std::copy_n(&rows[static_cast<std::size_t>(img.height - 1 - y) * stride], stride,
                     &img.pixels[static_cast<std::size_t>(y) * stride]);
-    for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+    for (std::size_t i = 3; i < img.pixels.size(); i += 4)
+        img.pixels[i] = 255;
     return img;
 }
 
@@ -200,7 +218,8 @@ void GlRenderer::prepareSun(const RenderFrame& frame) {
         if (l->type == LightType::Directional && !sun) sun = l;
         if (l->type == LightType::Point && pointPos_.size() < 4) {
             pointPos_.emplace_back(l->transform().position(), std::max(l->range, 0.01f));
-            pointColor_.emplace_back(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
+            pointColor_.emplace_back(l->color.r * l->intensity, l->color.g * l->intensity,
+                                     l->color.b * l->intensity, 1);
         }
     }
     if (!sun) return;
@@ -271,7 +290,9 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     shadow_.use();
     uniform(shadow_, U_LIGHT_VP, sun_.lightViewProj);
     for (const MeshRenderer* m : frame.meshes) {
-        if (!m->castShadows || !m->mesh || (m->material && m->material->shading == MaterialShading::Transparent)) continue;
+        if (!m->castShadows || !m->mesh ||
+            (m->material && m->material->shading == MaterialShading::Transparent))
+            continue;
         const GpuMesh& g = res_->mesh(*m->mesh, m->mesh);
         uniform(shadow_, U_MODEL, m->transform().localToWorld());
         glBindVertexArray(g.vao);
@@ -302,7 +323,8 @@ void GlRenderer::draw(const RenderFrame& frame) {
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Camera* cam : frame.cameras) drawCamera(*cam, frame);
+    for (const Camera* cam : frame.cameras)
+        drawCamera(*cam, frame);
     drawOverlay();
     if (settings_.presentToWindow) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
@@ -356,8 +378,11 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
-    case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClear::Nothing: break;
+    case CameraClear::DepthOnly:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::Nothing:
+        break;
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -429,8 +454,10 @@ void GlRenderer::setSceneUniforms(const Program& p, const Camera& cam) {
     glBindTexture(GL_TEXTURE_2D, sun_.shadows ? shadowMap_.depth : 0);
     uniformI(p, U_POINT_COUNT, static_cast<int>(pointPos_.size()));
     if (!pointPos_.empty()) {
-        glUniform4fv(p.loc(U_POINT_POS), static_cast<GLsizei>(pointPos_.size()), glm::value_ptr(pointPos_[0]));
-        glUniform4fv(p.loc(U_POINT_COLOR), static_cast<GLsizei>(pointColor_.size()), glm::value_ptr(pointColor_[0]));
+        glUniform4fv(p.loc(U_POINT_POS), static_cast<GLsizei>(pointPos_.size()),
+                     glm::value_ptr(pointPos_[0]));
+        glUniform4fv(p.loc(U_POINT_COLOR), static_cast<GLsizei>(pointColor_.size()),
+                     glm::value_ptr(pointColor_[0]));
     }
 }
 
@@ -439,7 +466,8 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
     if (g.indexCount == 0) return;
     const Mat4& model = r.transform().localToWorld();
     uniform(mesh_, U_MODEL, model);
-    glUniformMatrix3fv(mesh_.loc(U_NORMAL_MAT), 1, GL_FALSE, glm::value_ptr(glm::transpose(glm::inverse(Mat3(model)))));
+    glUniformMatrix3fv(mesh_.loc(U_NORMAL_MAT), 1, GL_FALSE,
+                       glm::value_ptr(glm::transpose(glm::inverse(Mat3(model)))));
     uniform(mesh_, U_COLOR, m.color);
     glUniform2f(mesh_.loc(U_TEX_SCALE), m.mainTextureScale.x, m.mainTextureScale.y);
     uniform(mesh_, U_EMISSION, rgb(m.emissionColor));
@@ -447,7 +475,8 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
     uniform(mesh_, U_METAL, clamp01(m.metallic));
     uniformI(mesh_, U_UNLIT, m.shading == MaterialShading::Unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.mainTexture ? res_->texture(*m.mainTexture, m.mainTexture) : res_->white());
+    glBindTexture(GL_TEXTURE_2D,
+                  m.mainTexture ? res_->texture(*m.mainTexture, m.mainTexture) : res_->white());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_CUBE_MAP,
                   m.reflectionCube ? res_->cubemap(*m.reflectionCube, m.reflectionCube) : res_->greyCube());
@@ -485,7 +514,8 @@ void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool tr
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const MeshRenderer* r : transparent_) drawMesh(*r, *r->material);
+    for (const MeshRenderer* r : transparent_)
+        drawMesh(*r, *r->material);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -507,11 +537,14 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
         static constexpr Uniform LAYER[4] = {U_LAYER0, U_LAYER1, U_LAYER2, U_LAYER3};
         static constexpr Uniform TINT[4] = {U_TINT0, U_TINT1, U_TINT2, U_TINT3};
         for (int i = 0; i < 4; ++i) {
-            const TerrainLayer* l = i < static_cast<int>(t->layers.size()) ? &t->layers[static_cast<std::size_t>(i)] : nullptr;
+            const TerrainLayer* l =
+                i < static_cast<int>(t->layers.size()) ? &t->layers[static_cast<std::size_t>(i)] : nullptr;
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
             GLuint tex = res_->white();
-            if (l && l->texture) tex = res_->texture(*l->texture, l->texture);
-            else if (!l && i == 0) tex = res_->texture(*defaultGround_, defaultGround_);
+            if (l && l->texture)
+                tex = res_->texture(*l->texture, l->texture);
+            else if (!l && i == 0)
+                tex = res_->texture(*defaultGround_, defaultGround_);
             glBindTexture(GL_TEXTURE_2D, tex);
             uniformI(terrain_, LAYER[i], i);
             uniform(terrain_, TINT[i], l ? l->tint : Color::white());

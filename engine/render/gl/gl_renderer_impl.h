@@ -14,7 +14,7 @@ class Camera;
 class Light;
 class Material;
 class MeshRenderer;
-}
+} // namespace engine
 
 namespace engine::gl {
 

@@ -6,14 +6,18 @@
 
 namespace engine::gl {
 
-bool hasCurrentContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+bool hasCurrentContext() {
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
 
 void uploadImage(GLenum target, const Image& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (image.channels == 1)
-        glTexImage2D(target, 0, GL_R8, image.width, image.height, 0, GL_RED, GL_UNSIGNED_BYTE, image.pixels.data());
+        glTexImage2D(target, 0, GL_R8, image.width, image.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     image.pixels.data());
     else
-        glTexImage2D(target, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        glTexImage2D(target, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.pixels.data());
 }
 
 Resources::Resources() {
@@ -40,8 +44,10 @@ Resources::~Resources() {
         glDeleteBuffers(1, &e.gpu.vbo);
         glDeleteBuffers(1, &e.gpu.ibo);
     }
-    for (auto& [k, e] : textures_) glDeleteTextures(1, &e.id);
-    for (auto& [k, e] : cubes_) glDeleteTextures(1, &e.id);
+    for (auto& [k, e] : textures_)
+        glDeleteTextures(1, &e.id);
+    for (auto& [k, e] : cubes_)
+        glDeleteTextures(1, &e.id);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &greyCube_);
 }
@@ -72,14 +78,16 @@ const GpuMesh& Resources::mesh(const Mesh& m, const std::shared_ptr<const void>&
     }
     glBindVertexArray(e.gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
     const GLsizei stride = 12 * sizeof(float);
     const auto attrib = [&](GLuint index, GLint size, std::size_t offset) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
     };
     attrib(0, 3, 0);
     attrib(1, 3, 3);
@@ -130,7 +138,8 @@ GLuint Resources::cubemap(const Cubemap& c, const std::shared_ptr<const void>& o
     if (!e.id) glGenTextures(1, &e.id);
     glBindTexture(GL_TEXTURE_CUBE_MAP, e.id);
     for (int f = 0; f < 6; ++f)
-        uploadImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f), c.faces[static_cast<std::size_t>(f)]);
+        uploadImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(f),
+                    c.faces[static_cast<std::size_t>(f)]);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

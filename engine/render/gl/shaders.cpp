@@ -203,9 +203,13 @@ void main() { gl_Position = uLightVP * uModel * vec4(aPos, 1.0); }
 )";
 }
 
-std::string shadowFragment() { return std::string(HEADER) + "void main() {}\n"; }
+std::string shadowFragment() {
+    return std::string(HEADER) + "void main() {}\n";
+}
 
-std::string fullscreenVertex() { return std::string(HEADER) + FULLSCREEN; }
+std::string fullscreenVertex() {
+    return std::string(HEADER) + FULLSCREEN;
+}
 
 std::string skyFragment() {
     return std::string(HEADER) + R"(

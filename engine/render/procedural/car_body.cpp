@@ -48,8 +48,10 @@ CarBody buildOffroadCar(Scene& scene, const CarBodySpec& s, std::string name, Sc
     for (int sx : {-1, 1})
         for (int sz : {-1, 1}) {
             const float lean = sz > 0 ? -0.35f : -0.08f; // pillars lean in like the glass
-            const Vec3 base(static_cast<float>(sx) * (W * 0.5f - 0.1f), belt, cabinZ + static_cast<float>(sz) * (cabinLen * 0.5f - 0.06f));
-            const Vec3 top = base + Vec3(-static_cast<float>(sx) * 0.08f, cabinH, static_cast<float>(sz) * lean);
+            const Vec3 base(static_cast<float>(sx) * (W * 0.5f - 0.1f), belt,
+                            cabinZ + static_cast<float>(sz) * (cabinLen * 0.5f - 0.06f));
+            const Vec3 top =
+                base + Vec3(-static_cast<float>(sx) * 0.08f, cabinH, static_cast<float>(sz) * lean);
             paint.box((base + top) * 0.5f, Vec3(0.09f, cabinH, 0.09f));
         }
     paint.box(Vec3(0, roof + 0.04f, cabinZ - 0.08f), Vec3(W - 0.2f, 0.08f, cabinLen - 0.35f));
@@ -58,7 +60,8 @@ CarBody buildOffroadCar(Scene& scene, const CarBodySpec& s, std::string name, Sc
     (void)shell;
 
     MeshBuilder glassB;
-    glassB.taperedBox(Vec3(0, belt + cabinH * 0.5f, cabinZ), Vec3(W - 0.24f, cabinH, cabinLen - 0.1f), 0.35f, 0.08f, 0.08f);
+    glassB.taperedBox(Vec3(0, belt + cabinH * 0.5f, cabinZ), Vec3(W - 0.24f, cabinH, cabinLen - 0.1f), 0.35f,
+                      0.08f, 0.08f);
     createMeshObject(scene, "Glass", glassB.build("car glass"), glass, car.body);
 
     MeshBuilder t;
@@ -67,36 +70,47 @@ CarBody buildOffroadCar(Scene& scene, const CarBodySpec& s, std::string name, Sc
     t.box(Vec3(0, bumperY, L * 0.5f + 0.08f), Vec3(W + 0.06f, 0.24f, 0.18f));
     t.box(Vec3(0, bumperY, -L * 0.5f - 0.08f), Vec3(W + 0.06f, 0.24f, 0.18f));
     t.box(Vec3(0, bottom - 0.06f, 0), Vec3(W * 0.7f, 0.14f, L * 0.8f)); // under-body and axles
-    for (int sz : {-1, 1}) t.box(Vec3(0, R, static_cast<float>(sz) * s.wheelBase * 0.5f), Vec3(s.track, 0.1f, 0.1f));
+    for (int sz : {-1, 1})
+        t.box(Vec3(0, R, static_cast<float>(sz) * s.wheelBase * 0.5f), Vec3(s.track, 0.1f, 0.1f));
     for (int sx : {-1, 1})
         for (int sz : {-1, 1}) // black wheel-arch flares
-            t.box(Vec3(static_cast<float>(sx) * (W * 0.5f + 0.03f), bottom + R * 0.55f, static_cast<float>(sz) * s.wheelBase * 0.5f),
+            t.box(Vec3(static_cast<float>(sx) * (W * 0.5f + 0.03f), bottom + R * 0.55f,
+                       static_cast<float>(sz) * s.wheelBase * 0.5f),
                   Vec3(0.1f, 0.12f, R * 2.3f));
-    t.box(Vec3(0, (bottom + belt) * 0.5f + 0.05f, L * 0.5f + 0.005f), Vec3(W * 0.45f, 0.22f, 0.02f)); // grille
+    t.box(Vec3(0, (bottom + belt) * 0.5f + 0.05f, L * 0.5f + 0.005f),
+          Vec3(W * 0.45f, 0.22f, 0.02f)); // grille
     if (s.bullBar) {
         t.setColor(STEEL);
         for (int sx : {-1, 1})
-            t.cylinder(Vec3(static_cast<float>(sx) * W * 0.3f, bumperY + 0.3f, L * 0.5f + 0.2f), 0.04f, 0.04f, 0.55f, 6, 1, false);
+            t.cylinder(Vec3(static_cast<float>(sx) * W * 0.3f, bumperY + 0.3f, L * 0.5f + 0.2f), 0.04f, 0.04f,
+                       0.55f, 6, 1, false);
         t.cylinder(Vec3(0, bumperY + 0.55f, L * 0.5f + 0.2f), 0.04f, 0.04f, W * 0.62f, 6, 0, false);
     }
     if (s.roofRack) {
         t.setColor(STEEL);
         for (int sx : {-1, 1})
-            t.box(Vec3(static_cast<float>(sx) * (W * 0.5f - 0.2f), roof + 0.14f, cabinZ - 0.08f), Vec3(0.05f, 0.05f, cabinLen - 0.4f));
+            t.box(Vec3(static_cast<float>(sx) * (W * 0.5f - 0.2f), roof + 0.14f, cabinZ - 0.08f),
+                  Vec3(0.05f, 0.05f, cabinLen - 0.4f));
         for (int i = 0; i < 3; ++i)
-            t.box(Vec3(0, roof + 0.14f, cabinZ - cabinLen * 0.3f + cabinLen * 0.22f * static_cast<float>(i)), Vec3(W - 0.36f, 0.04f, 0.04f));
+            t.box(Vec3(0, roof + 0.14f, cabinZ - cabinLen * 0.3f + cabinLen * 0.22f * static_cast<float>(i)),
+                  Vec3(W - 0.36f, 0.04f, 0.04f));
     }
     createMeshObject(scene, "Trim", t.build("car trim"), trim, car.body);
 
     MeshBuilder lamps;
     lamps.setColor(Color::rgba8(255, 246, 214));
-    for (int sx : {-1, 1}) lamps.box(Vec3(static_cast<float>(sx) * W * 0.36f, belt - 0.14f, L * 0.5f - 0.02f), Vec3(0.26f, 0.14f, 0.06f));
+    for (int sx : {-1, 1})
+        lamps.box(Vec3(static_cast<float>(sx) * W * 0.36f, belt - 0.14f, L * 0.5f - 0.02f),
+                  Vec3(0.26f, 0.14f, 0.06f));
     lamps.setColor(Color::rgba8(210, 20, 16));
-    for (int sx : {-1, 1}) lamps.box(Vec3(static_cast<float>(sx) * W * 0.42f, belt - 0.12f, -L * 0.5f + 0.02f), Vec3(0.16f, 0.2f, 0.06f));
+    for (int sx : {-1, 1})
+        lamps.box(Vec3(static_cast<float>(sx) * W * 0.42f, belt - 0.12f, -L * 0.5f + 0.02f),
+                  Vec3(0.16f, 0.2f, 0.06f));
     createMeshObject(scene, "Lights", lamps.build("car lamps"), car.lights, car.body);
 
     if (s.spareWheel) {
-        SceneObject& spare = createMeshObject(scene, "SpareWheel", makeWheelMesh(R * 0.9f, s.wheelWidth * 0.9f), trim, car.body);
+        SceneObject& spare = createMeshObject(scene, "SpareWheel",
+                                              makeWheelMesh(R * 0.9f, s.wheelWidth * 0.9f), trim, car.body);
         spare.transform().setLocalPosition(Vec3(0, (bottom + belt) * 0.5f + 0.12f, -L * 0.5f - 0.22f));
         spare.transform().setLocalRotation(angleAxis(90, VEC3_UP));
     }
@@ -127,8 +141,10 @@ CarBody buildOffroadCar(Scene& scene, const CarBodySpec& s, std::string name, Sc
 
 void setWheelPose(const CarBody& car, int wheel, float steerDegrees, float rollDegrees) {
     if (wheel < 0 || wheel > 3) return;
-    car.wheelPivots[static_cast<std::size_t>(wheel)]->transform().setLocalRotation(angleAxis(steerDegrees, VEC3_UP));
-    car.wheels[static_cast<std::size_t>(wheel)]->transform().setLocalRotation(angleAxis(rollDegrees, VEC3_RIGHT));
+    car.wheelPivots[static_cast<std::size_t>(wheel)]->transform().setLocalRotation(
+        angleAxis(steerDegrees, VEC3_UP));
+    car.wheels[static_cast<std::size_t>(wheel)]->transform().setLocalRotation(
+        angleAxis(rollDegrees, VEC3_RIGHT));
 }
 
 } // namespace engine

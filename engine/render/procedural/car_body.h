@@ -15,9 +15,9 @@ class SceneObject;
 struct CarBodySpec {
     float length = 4.3f;
     float width = 1.9f;
-    float height = 1.85f;     ///< ground to roof
-    float wheelBase = 2.6f;   ///< between the axles
-    float track = 1.62f;      ///< between the wheel centres across
+    float height = 1.85f;   ///< ground to roof
+    float wheelBase = 2.6f; ///< between the axles
+    float track = 1.62f;    ///< between the wheel centres across
     float wheelRadius = 0.42f;
     float wheelWidth = 0.32f;
     Color paint = Color::rgba8(200, 30, 30);
@@ -43,7 +43,8 @@ struct CarBody {
 };
 
 /// Builds the car's objects in `scene`, under `parent` when given.
-CarBody buildOffroadCar(Scene& scene, const CarBodySpec& spec, std::string name = "Car", SceneObject* parent = nullptr);
+CarBody buildOffroadCar(Scene& scene, const CarBodySpec& spec, std::string name = "Car",
+                        SceneObject* parent = nullptr);
 /// Steering angle (degrees, positive to the right) and roll angle (degrees) of one wheel.
 void setWheelPose(const CarBody& car, int wheel, float steerDegrees, float rollDegrees);
 

@@ -32,16 +32,22 @@ void MeshBuilder::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& 
     triangle(a, c, d, outside);
 }
 
-void MeshBuilder::box(const Vec3& center, const Vec3& size) { taperedBox(center, size, 0, 0, 0); }
+void MeshBuilder::box(const Vec3& center, const Vec3& size) {
+    taperedBox(center, size, 0, 0, 0);
+}
 
-void MeshBuilder::taperedBox(const Vec3& center, const Vec3& size, float taperFront, float taperBack, float taperSides) {
+void MeshBuilder::taperedBox(const Vec3& center, const Vec3& size, float taperFront, float taperBack,
+                             float taperSides) {
     const Vec3 h = size * 0.5f;
     // Bottom corners, then top corners pulled in by the tapers.
     const Vec3 b[4] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}};
-    const Vec3 t[4] = {{-h.x + taperSides, h.y, -h.z + taperBack}, {h.x - taperSides, h.y, -h.z + taperBack},
-                       {h.x - taperSides, h.y, h.z - taperFront}, {-h.x + taperSides, h.y, h.z - taperFront}};
+    const Vec3 t[4] = {{-h.x + taperSides, h.y, -h.z + taperBack},
+                       {h.x - taperSides, h.y, -h.z + taperBack},
+                       {h.x - taperSides, h.y, h.z - taperFront},
+                       {-h.x + taperSides, h.y, h.z - taperFront}};
     Vec3 B[4], T[4];
-    for (int i = 0; i < 4; ++i) B[i] = center + b[i], T[i] = center + t[i];
+    for (int i = 0; i < 4; ++i)
+        B[i] = center + b[i], T[i] = center + t[i];
     const Vec3 away = center; // every face of a convex box faces away from its centre
     const auto outside = [&](const Vec3& p, const Vec3& q, const Vec3& r, const Vec3& s) {
         const Vec3 mid = (p + q + r + s) * 0.25f;
@@ -55,8 +61,8 @@ void MeshBuilder::taperedBox(const Vec3& center, const Vec3& size, float taperFr
     }
 }
 
-void MeshBuilder::cylinder(const Vec3& center, float radius, float radiusTop, float length, int segments, int axis,
-                           bool caps) {
+void MeshBuilder::cylinder(const Vec3& center, float radius, float radiusTop, float length, int segments,
+                           int axis, bool caps) {
     segments = std::max(segments, 3);
     const auto point = [&](float r, float angle, float along) {
         const float u = r * std::cos(angle), v = r * std::sin(angle);
@@ -76,8 +82,10 @@ void MeshBuilder::cylinder(const Vec3& center, float radius, float radiusTop, fl
         axisDir[axis] = 1;
         const Vec3 radial = mid - center;
         const Vec3 out = mid + (radial - axisDir * glm::dot(radial, axisDir));
-        if (radiusTop > 1e-5f) quad(p0, p1, q1, q0, out);
-        else triangle(p0, p1, q0, out);
+        if (radiusTop > 1e-5f)
+            quad(p0, p1, q1, q0, out);
+        else
+            triangle(p0, p1, q0, out);
         if (caps) {
             triangle(point(0, 0, -h), p0, p1, point(0, 0, -h - 1));
             if (radiusTop > 1e-5f) triangle(point(0, 0, h), q0, q1, point(0, 0, h + 1));
@@ -91,16 +99,20 @@ void MeshBuilder::sphere(const Vec3& center, float radius, int rings, int segmen
     const auto point = [&](int ring, int seg) {
         const float theta = 3.14159265f * static_cast<float>(ring) / static_cast<float>(rings);
         const float phi = 6.2831853f * static_cast<float>(seg) / static_cast<float>(segments);
-        return center + radius * Vec3(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+        return center + radius * Vec3(std::sin(theta) * std::cos(phi), std::cos(theta),
+                                      std::sin(theta) * std::sin(phi));
     };
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
             const Vec3 a = point(r, s), b = point(r, s + 1), c = point(r + 1, s + 1), d = point(r + 1, s);
             const Vec3 mid = (a + b + c + d) * 0.25f;
             const Vec3 out = mid + (mid - center);
-            if (r == 0) triangle(a, c, d, out);
-            else if (r == rings - 1) triangle(a, b, c, out);
-            else quad(a, b, c, d, out);
+            if (r == 0)
+                triangle(a, c, d, out);
+            else if (r == rings - 1)
+                triangle(a, b, c, out);
+            else
+                quad(a, b, c, d, out);
         }
 }
 

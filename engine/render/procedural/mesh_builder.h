@@ -12,8 +12,14 @@ namespace engine {
 /// current transform first.
 class MeshBuilder {
 public:
-    MeshBuilder& setColor(const Color& c) { color_ = c; return *this; }
-    MeshBuilder& setTransform(const Mat4& m) { transform_ = m; return *this; }
+    MeshBuilder& setColor(const Color& c) {
+        color_ = c;
+        return *this;
+    }
+    MeshBuilder& setTransform(const Mat4& m) {
+        transform_ = m;
+        return *this;
+    }
     void triangle(Vec3 a, Vec3 b, Vec3 c, const Vec3& outside);
     /// a, b, c, d around the quad's edge in either direction.
     void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& outside);
@@ -21,7 +27,8 @@ public:
     void box(const Vec3& center, const Vec3& size);
     /// A box whose top face is narrowed towards +Z by `taperFront` and towards -Z by `taperBack`
     /// (m), as hoods and cabins are.
-    void taperedBox(const Vec3& center, const Vec3& size, float taperFront, float taperBack, float taperSides = 0);
+    void taperedBox(const Vec3& center, const Vec3& size, float taperFront, float taperBack,
+                    float taperSides = 0);
     /// Along `axis` (0 X, 1 Y, 2 Z), `segments` sides; `radiusTop` may differ (cones).
     void cylinder(const Vec3& center, float radius, float radiusTop, float length, int segments, int axis = 1,
                   bool caps = true);

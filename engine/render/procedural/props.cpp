@@ -8,7 +8,8 @@
 
 namespace engine {
 
-SceneObject& createMeshObject(Scene& scene, std::string name, MeshPtr mesh, MaterialPtr material, SceneObject* parent) {
+SceneObject& createMeshObject(Scene& scene, std::string name, MeshPtr mesh, MaterialPtr material,
+                              SceneObject* parent) {
     SceneObject& o = scene.createObject(std::move(name), parent);
     o.addComponent<MeshRenderer>(std::move(mesh), std::move(material));
     return o;
@@ -19,22 +20,27 @@ GateParts buildGate(Scene& scene, const GateSpec& spec, std::string name, SceneO
     parts.root = &scene.createObject(std::move(name), parent);
     auto archMaterial = makeMaterial(spec.color, "gate");
     archMaterial->smoothness = 0.4f;
-    parts.arch = &createMeshObject(scene, "Arch", makeArchMesh(spec.width, spec.height, spec.thickness, Color::white()),
+    parts.arch = &createMeshObject(scene, "Arch",
+                                   makeArchMesh(spec.width, spec.height, spec.thickness, Color::white()),
                                    archMaterial, parts.root);
     parts.lightMaterial = makeMaterial(spec.lightColor, "gate light");
     parts.lightMaterial->shading = MaterialShading::Unlit;
-    parts.lightMaterial->emissionColor = Color(spec.lightColor.r * 0.6f, spec.lightColor.g * 0.6f, spec.lightColor.b * 0.6f);
+    parts.lightMaterial->emissionColor =
+        Color(spec.lightColor.r * 0.6f, spec.lightColor.g * 0.6f, spec.lightColor.b * 0.6f);
     MeshBuilder lamps;
     const float inner = spec.width * 0.5f, t = spec.thickness;
     for (int side : {-1, 1})
         for (int i = 0; i < spec.lightsPerPillar; ++i) {
-            const float y = spec.height * (static_cast<float>(i) + 1) / (static_cast<float>(spec.lightsPerPillar) + 1);
-            lamps.box(Vec3(static_cast<float>(side) * (inner + 0.02f), y, 0), Vec3(0.08f, t * 0.5f, t * 0.5f));
+            const float y =
+                spec.height * (static_cast<float>(i) + 1) / (static_cast<float>(spec.lightsPerPillar) + 1);
+            lamps.box(Vec3(static_cast<float>(side) * (inner + 0.02f), y, 0),
+                      Vec3(0.08f, t * 0.5f, t * 0.5f));
         }
     for (int i = 0; i < 5; ++i)
         lamps.box(Vec3(-inner * 0.8f + inner * 0.4f * static_cast<float>(i), spec.height + 0.02f, -t * 0.62f),
                   Vec3(t * 0.5f, t * 0.5f, 0.06f));
-    parts.lights = &createMeshObject(scene, "Lights", lamps.build("gate lights"), parts.lightMaterial, parts.root);
+    parts.lights =
+        &createMeshObject(scene, "Lights", lamps.build("gate lights"), parts.lightMaterial, parts.root);
     if (spec.banner) {
         auto banner = makeMaterial(Color::white(), "finish banner");
         banner->mainTexture = makeCheckerTexture(64, 8, Color::white(), Color::black());
@@ -45,7 +51,8 @@ GateParts buildGate(Scene& scene, const GateSpec& spec, std::string name, SceneO
         // Texture the banner along its length: u across X, v up.
         Mesh& m = *o.getComponent<MeshRenderer>()->mesh;
         for (std::size_t i = 0; i < m.positions.size(); ++i)
-            m.uvs[i] = Vec2(m.positions[i].x / spec.width * 4 + 0.5f, (m.positions[i].y - spec.height + 0.8f) / 0.8f);
+            m.uvs[i] = Vec2(m.positions[i].x / spec.width * 4 + 0.5f,
+                            (m.positions[i].y - spec.height + 0.8f) / 0.8f);
         ++m.version;
     }
     return parts;

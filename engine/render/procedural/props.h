@@ -16,8 +16,8 @@ SceneObject& createMeshObject(Scene& scene, std::string name, MeshPtr mesh, Mate
                               SceneObject* parent = nullptr);
 
 struct GateSpec {
-    float width = 9;       ///< inner width in m
-    float height = 4.5f;   ///< inner height in m
+    float width = 9;     ///< inner width in m
+    float height = 4.5f; ///< inner height in m
     float thickness = 0.45f;
     Color color = Color::rgba8(230, 110, 20);
     /// Emissive lamps down the inner faces of both pillars.
@@ -36,6 +36,7 @@ struct GateParts {
 };
 
 /// A gate standing on its origin, spanning X; cars drive through along Z.
-GateParts buildGate(Scene& scene, const GateSpec& spec, std::string name = "Gate", SceneObject* parent = nullptr);
+GateParts buildGate(Scene& scene, const GateSpec& spec, std::string name = "Gate",
+                    SceneObject* parent = nullptr);
 
 } // namespace engine

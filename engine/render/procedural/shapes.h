@@ -21,7 +21,8 @@ namespace engine {
 /// A wooden crate with framed edges, base at y = 0.
 [[nodiscard]] MeshPtr makeCrateMesh(float size, const Color& color = Color::rgba8(150, 108, 62));
 /// An irregular boulder of about `radius`, base roughly at y = 0; `seed` picks its shape.
-[[nodiscard]] MeshPtr makeRockMesh(float radius, unsigned seed, const Color& color = Color::rgba8(120, 116, 110));
+[[nodiscard]] MeshPtr makeRockMesh(float radius, unsigned seed,
+                                   const Color& color = Color::rgba8(120, 116, 110));
 /// A conifer (`broadleaf` false) or a round-crowned tree, base at y = 0.
 [[nodiscard]] MeshPtr makeTreeMesh(float height, bool broadleaf, unsigned seed);
 /// Posts and two rails along +X from the origin.

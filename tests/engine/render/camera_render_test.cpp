@@ -13,12 +13,24 @@ using namespace engine;
 using namespace render_test;
 
 namespace {
-bool isRed(const Color& c) { return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f; }
-bool isBlue(const Color& c) { return c.b > 0.9f && c.r < 0.1f && c.g < 0.1f; }
-bool isGreen(const Color& c) { return c.g > 0.9f && c.r < 0.1f && c.b < 0.1f; }
-bool isWhite(const Color& c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; }
-bool isLit(const Color& c) { return c.r + c.g + c.b > 1.5f; }
-bool isDark(const Color& c) { return c.r + c.g + c.b < 0.05f; }
+bool isRed(const Color& c) {
+    return c.r > 0.9f && c.g < 0.1f && c.b < 0.1f;
+}
+bool isBlue(const Color& c) {
+    return c.b > 0.9f && c.r < 0.1f && c.g < 0.1f;
+}
+bool isGreen(const Color& c) {
+    return c.g > 0.9f && c.r < 0.1f && c.b < 0.1f;
+}
+bool isWhite(const Color& c) {
+    return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+}
+bool isLit(const Color& c) {
+    return c.r + c.g + c.b > 1.5f;
+}
+bool isDark(const Color& c) {
+    return c.r + c.g + c.b < 0.05f;
+}
 
 Camera& solidCamera(Scene& s, const char* name, Color bg, float depth, Rect viewport) {
     Camera& c = s.createObject(name).addComponent<Camera>();
@@ -31,7 +43,7 @@ Camera& solidCamera(Scene& s, const char* name, Color bg, float depth, Rect view
 } // namespace
 
 TEST_F(GlTest, CamerasDrawByDepthIntoTheirViewportsWithTheirMasks) {
-    Camera *right = nullptr;
+    Camera* right = nullptr;
     SceneObject* box = nullptr;
     h->loadScene("Cams", [&](Scene& s) {
         solidCamera(s, "Hidden", Color::green(), -5, {0, 0, 1, 1});
@@ -77,7 +89,8 @@ TEST_F(GlTest, TextIsDrawnWhereItWasPlacedAndClipped) {
     const int top = 720 - 300 - static_cast<int>(ascent);
     EXPECT_GT(shareOf(img, 200, top, static_cast<int>(width), static_cast<int>(ascent), isLit), 0.12f);
     EXPECT_EQ(shareOf(img, 0, 0, 1280, top - 4, isLit), 0.0f) << "nothing above the text";
-    EXPECT_EQ(shareOf(img, 210 + static_cast<int>(width), 0, 1000, 720, isLit), 0.0f) << "nothing right of it";
+    EXPECT_EQ(shareOf(img, 210 + static_cast<int>(width), 0, 1000, 720, isLit), 0.0f)
+        << "nothing right of it";
     EXPECT_EQ(shareOf(img, 0, 430, 1280, 290, isLit), 0.0f) << "nothing below the descenders";
 
     // The overlay is per frame: without new draws the text is gone.
@@ -91,14 +104,18 @@ TEST_F(GlTest, TextIsDrawnWhereItWasPlacedAndClipped) {
     h->step();
     img = frame();
     EXPECT_GT(shareOf(img, 200, top, static_cast<int>(width / 2), static_cast<int>(ascent), isLit), 0.1f);
-    EXPECT_EQ(shareOf(img, 202 + static_cast<int>(width / 2), top, static_cast<int>(width / 2), static_cast<int>(ascent), isLit), 0.0f);
+    EXPECT_EQ(shareOf(img, 202 + static_cast<int>(width / 2), top, static_cast<int>(width / 2),
+                      static_cast<int>(ascent), isLit),
+              0.0f);
     EXPECT_NEAR(img.pixel(1025, 720 - 125).r, 0.5f, 0.02f);
 }
 
 TEST_F(GlTest, ScreenshotsRoundTripThroughPng) {
     h->loadScene("Shot", [](Scene& s) {
         solidCamera(s, "Cam", Color::rgba8(10, 120, 200), 0, {0, 0, 1, 1});
-        createMeshObject(s, "Crate", makeCrateMesh(1), makeMaterial(Color::white())).transform().setPosition(Vec3(0, -0.5f, 4));
+        createMeshObject(s, "Crate", makeCrateMesh(1), makeMaterial(Color::white()))
+            .transform()
+            .setPosition(Vec3(0, -0.5f, 4));
     });
     EXPECT_FALSE(renderer->captureScreenshot(tempPath("early.png"))) << "nothing rendered yet";
     h->step();
@@ -127,7 +144,8 @@ TEST_F(GlTest, PicturesAreDrawnUprightAndParticlesShow) {
     });
     // Top half red, bottom half blue, as the picture file has it.
     Image picture(4, 4, 4, Color::blue());
-    for (int x = 0; x < 4; ++x) picture.setPixel(x, 0, Color::red()), picture.setPixel(x, 1, Color::red());
+    for (int x = 0; x < 4; ++x)
+        picture.setPixel(x, 0, Color::red()), picture.setPixel(x, 1, Color::red());
     auto texture = std::make_shared<Texture>(std::move(picture));
     texture->mipmaps = false;
     texture->wrap = TextureWrap::Clamp; // as pictures of the interface are

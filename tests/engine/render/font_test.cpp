@@ -27,10 +27,10 @@ TEST(Font, MeasuresAndLaysOutLinesOfText) {
     f->layout("A B\nC", 32, Vec2(100, 200), quads);
     ASSERT_EQ(quads.size(), 3u); // the blank and the line break draw nothing
     EXPECT_NEAR(quads[0].rect.x, 100, 3);
-    EXPECT_LT(quads[0].rect.y, 200.5f);                       // capitals sit on the baseline...
-    EXPECT_GT(quads[0].rect.y + quads[0].rect.height, 215);   // ...and rise above it
+    EXPECT_LT(quads[0].rect.y, 200.5f);                     // capitals sit on the baseline...
+    EXPECT_GT(quads[0].rect.y + quads[0].rect.height, 215); // ...and rise above it
     EXPECT_GT(quads[1].rect.x, quads[0].rect.x + quads[0].rect.width);
-    EXPECT_LT(quads[2].rect.y, quads[0].rect.y - 20);         // next line below
+    EXPECT_LT(quads[2].rect.y, quads[0].rect.y - 20); // next line below
     EXPECT_NEAR(quads[2].rect.x, 100, 3);
 }
 
@@ -41,13 +41,14 @@ TEST(Font, DecodesUtf8AndSurvivesMalformedBytes) {
     };
     const Case cases[] = {
         {"aä€", {'a', 0xE4, 0x20AC}},
-        {"\xC3", {0xFFFD}},           // cut short
-        {"\xC3(", {0xFFFD, '('}},     // bad continuation
+        {"\xC3", {0xFFFD}},       // cut short
+        {"\xC3(", {0xFFFD, '('}}, // bad continuation
         {"\xFFz", {0xFFFD, 'z'}},
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> got;
-        for (std::size_t i = 0; i < c.text.size();) got.push_back(nextCodepoint(c.text, i));
+        for (std::size_t i = 0; i < c.text.size();)
+            got.push_back(nextCodepoint(c.text, i));
         EXPECT_EQ(got, c.codepoints) << c.text;
     }
     FontPtr f = font();
@@ -62,7 +63,11 @@ TEST(Font, MissingOrBrokenFilesAreReportedNotFatal) {
     EXPECT_EQ(Font::load("/nonexistent/font.ttf"), nullptr);
     EXPECT_TRUE(log->contains(LogLevel::Error, "font not found: /nonexistent/font.ttf"));
     const std::string junk = testing::TempDir() + "junk.ttf";
-    { std::FILE* fp = std::fopen(junk.c_str(), "wb"); std::fputs("not a font at all", fp); std::fclose(fp); }
+    {
+        std::FILE* fp = std::fopen(junk.c_str(), "wb");
+        std::fputs("not a font at all", fp);
+        std::fclose(fp);
+    }
     EXPECT_EQ(Font::load(junk), nullptr);
     EXPECT_TRUE(log->contains(LogLevel::Error, "not a TrueType font"));
 }

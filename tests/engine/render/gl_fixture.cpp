@@ -8,7 +8,8 @@ namespace render_test {
 float imageDifference(const engine::Image& a, const engine::Image& b) {
     if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 1;
     double sum = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        sum += std::abs(int(a.pixels[i]) - int(b.pixels[i]));
     return static_cast<float>(sum / (255.0 * static_cast<double>(a.pixels.size())));
 }
 
@@ -25,4 +26,6 @@ float shareOf(const engine::Image& img, int x, int y, int w, int h, bool (*test)
 } // namespace render_test
 
 // The system's D-Bus library, which SDL's video start-up uses, keeps one buffer for the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

@@ -10,7 +10,8 @@ using namespace engine;
 TEST(Image, PngRoundTripKeepsEveryPixel) {
     Image img(37, 21, 4, Color::black());
     for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) img.setPixel(x, y, Color::rgba8(x * 6, y * 12, (x * y) % 256, 255 - x));
+        for (int x = 0; x < img.width; ++x)
+            img.setPixel(x, y, Color::rgba8(x * 6, y * 12, (x * y) % 256, 255 - x));
     const std::string path = testing::TempDir() + "round trip.png";
     ASSERT_TRUE(writePng(path, img));
     const std::optional<Image> back = readPng(path);
@@ -28,7 +29,11 @@ TEST(Image, FileErrorsAreReported) {
     EXPECT_TRUE(log->contains(LogLevel::Error, "failed to write PNG"));
     EXPECT_FALSE(writePng(testing::TempDir() + "empty.png", Image()));
     const std::string damaged = testing::TempDir() + "damaged.png";
-    { std::FILE* f = std::fopen(damaged.c_str(), "wb"); std::fputs("\x89PNG\r\n\x1a\nbroken", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(damaged.c_str(), "wb");
+        std::fputs("\x89PNG\r\n\x1a\nbroken", f);
+        std::fclose(f);
+    }
     EXPECT_FALSE(readPng(damaged));
 }
 

@@ -25,7 +25,8 @@ TEST_F(GlTest, FogAndAmbientMatchTheirFormulas) {
         Camera& cam = s.createObject("Cam").addComponent<Camera>();
         cam.clearFlags = CameraClear::SolidColor;
         cam.backgroundColor = Color::black();
-        SceneObject& wall = createMeshObject(s, "Wall", makeBoxMesh(Vec3(30, 30, 1)), makeMaterial(Color::white()));
+        SceneObject& wall =
+            createMeshObject(s, "Wall", makeBoxMesh(Vec3(30, 30, 1)), makeMaterial(Color::white()));
         wall.transform().setPosition(Vec3(0, 0, 40.5f));
         wall.getComponent<MeshRenderer>()->material->smoothness = 0;
     });
@@ -63,8 +64,8 @@ TEST_F(GlTest, FogAndAmbientMatchTheirFormulas) {
         const Color expected = lerp(rs.fogColor, lit, f);
         const Color got = frame().average(630, 350, 20, 20);
         EXPECT_LT(distance(got, expected), 0.02f)
-            << c.name << ": got " << got.r << " " << got.g << " " << got.b << ", want " << expected.r << " " << expected.g
-            << " " << expected.b;
+            << c.name << ": got " << got.r << " " << got.g << " " << got.b << ", want " << expected.r << " "
+            << expected.g << " " << expected.b;
     }
 }
 
@@ -78,7 +79,8 @@ TEST_F(GlTest, TheSunCastsShadowsOnlyAtQualityStepsWithShadowMaps) {
         SceneObject& ground = s.createObject("Ground");
         ground.transform().setPosition(Vec3(-40, 0, -40));
         ground.addComponent<Terrain>(flat);
-        SceneObject& roof = createMeshObject(s, "Roof", makeBoxMesh(Vec3(4, 0.2f, 4)), makeMaterial(Color::white()));
+        SceneObject& roof =
+            createMeshObject(s, "Roof", makeBoxMesh(Vec3(4, 0.2f, 4)), makeMaterial(Color::white()));
         roof.transform().setPosition(Vec3(0, 3, 0));
         SceneObject& c = s.createObject("Cam");
         c.setTag("MainCamera");
@@ -98,4 +100,42 @@ TEST_F(GlTest, TheSunCastsShadowsOnlyAtQualityStepsWithShadowMaps) {
     EXPECT_LT(groundUnderRoof("Medium"), unshadowed * 0.75f);
     EXPECT_LT(groundUnderRoof("HighEnd"), unshadowed * 0.75f);
     EXPECT_NEAR(groundUnderRoof("Fastest"), unshadowed, unshadowed * 0.05f);
+}
+
+TEST_F(GlTest, PaintReflectsItsCubeMapAndLampsGlow) {
+    MaterialPtr paint = makeMaterial(Color(0.5f, 0.5f, 0.5f));
+    MaterialPtr lamp = makeMaterial(Color::black());
+    Camera* cam = nullptr;
+    h->loadScene("Materials", [&](Scene& s) {
+        cam = &s.createObject("Cam").addComponent<Camera>();
+        cam->clearFlags = CameraClear::SolidColor;
+        cam->backgroundColor = Color::black();
+        createMeshObject(s, "Body", makeSphereMesh(1.5f, 12, 16), paint)
+            .transform()
+            .setPosition(Vec3(-2, 0, 8));
+        createMeshObject(s, "Lamp", makeBoxMesh(Vec3(1)), lamp).transform().setPosition(Vec3(2.5f, 0, 8));
+    });
+    RenderSettings::state().ambientMode = AmbientMode::Flat;
+    RenderSettings::state().ambientLight = Color(0.5f, 0.5f, 0.5f);
+    const auto at = [&](const Vec3& p) {
+        const Image img = frame();
+        const Vec2 px = pixelOf(*cam, p, img.height);
+        return img.average(static_cast<int>(px.x) - 3, static_cast<int>(px.y) - 3, 6, 6);
+    };
+    h->step();
+    const Color plain = at(Vec3(-2, 0, 6.5f));
+    EXPECT_NEAR(plain.r, plain.g, 0.02f);
+    EXPECT_LT(at(Vec3(2.5f, 0, 7.5f)).r, 0.05f) << "a black box without glow stays dark";
+
+    auto green = makeGradientCubemap(8, Color::green(), Color::green(), Color::green());
+    ASSERT_TRUE(paint->setCubemap("_Cube", green));
+    EXPECT_FALSE(paint->setCubemap("_Reflection", green));
+    paint->smoothness = 1;
+    lamp->emissionColor = Color(1, 0.2f, 0);
+    h->step();
+    const Color shiny = at(Vec3(-2, 0, 6.5f));
+    EXPECT_GT(shiny.g, shiny.r + 0.1f) << "the paint shows the green surroundings";
+    const Color glow = at(Vec3(2.5f, 0, 7.5f));
+    EXPECT_GT(glow.r, 0.9f);
+    EXPECT_NEAR(glow.g, 0.2f, 0.03f);
 }

@@ -14,9 +14,8 @@ struct PostFixture {
     std::vector<PostProcessVolume*> volumes;
 
     PostFixture() {
-        h.loadScene("Post", [&](Scene& s) {
-            layer = &s.createObject("Camera").addComponent<PostProcessLayer>();
-        });
+        h.loadScene("Post",
+                    [&](Scene& s) { layer = &s.createObject("Camera").addComponent<PostProcessLayer>(); });
     }
     PostProcessVolume& addVolume(const std::function<void(PostProcessProfile&)>& fill, float priority = 0) {
         SceneObject& o = h.scene().createObject("Volume" + std::to_string(volumes.size()));

@@ -22,9 +22,11 @@ void expectWellFormed(const Mesh& m, const std::string& name, const Vec3* inside
     int inward = 0;
     for (std::size_t t = 0; t < m.indices.size(); t += 3) {
         ASSERT_LT(std::max({m.indices[t], m.indices[t + 1], m.indices[t + 2]}), m.positions.size()) << name;
-        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                   c = m.positions[m.indices[t + 2]];
         const Vec3 n = glm::cross(b - a, c - a);
-        EXPECT_GT(glm::dot(glm::normalize(n), m.normals[m.indices[t]]), 0.99f) << name << " triangle " << t / 3;
+        EXPECT_GT(glm::dot(glm::normalize(n), m.normals[m.indices[t]]), 0.99f)
+            << name << " triangle " << t / 3;
         if (inside && glm::dot(n, (a + b + c) / 3.0f - *inside) < 0) ++inward;
     }
     EXPECT_EQ(inward, 0) << name << ": faces pointing inwards";
@@ -44,7 +46,8 @@ TEST(ProceduralShapes, ConvexShapesFaceOutwards) {
         {"sphere", makeSphereMesh(1, 6, 10), Vec3(0)},
         {"rock", makeRockMesh(1.5f, 7), Vec3(0, 0.45f, 0)},
     };
-    for (const Case& c : cases) expectWellFormed(*c.mesh, c.name, &c.inside);
+    for (const Case& c : cases)
+        expectWellFormed(*c.mesh, c.name, &c.inside);
     Vec3 lo, hi;
     cases[0].mesh->bounds(lo, hi);
     EXPECT_EQ(hi - lo, Vec3(2, 1, 3));
@@ -68,7 +71,8 @@ TEST(ProceduralShapes, PropsHaveTheirSizeAndStandOnTheGround) {
         expectWellFormed(*c.mesh, c.name, nullptr);
         Vec3 lo, hi;
         c.mesh->bounds(lo, hi);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(hi[i] - lo[i], c.size[i], 0.06f * c.size[i] + 0.02f) << c.name << " axis " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(hi[i] - lo[i], c.size[i], 0.06f * c.size[i] + 0.02f) << c.name << " axis " << i;
         if (c.name != "wheel") {
             EXPECT_NEAR(lo.y, 0, 0.02f) << c.name;
         }
@@ -108,7 +112,8 @@ TEST(ProceduralCar, BodyPaintDriverAndWheelsThatSteerAndRoll) {
     EXPECT_NEAR(hi.y, spec.height, 0.15f * spec.height);
     EXPECT_NEAR(lo.y, 0, 0.02f); // tyres on the ground
 
-    const Vec3 expected[4] = {{-0.81f, 0.42f, 1.3f}, {0.81f, 0.42f, 1.3f}, {-0.81f, 0.42f, -1.3f}, {0.81f, 0.42f, -1.3f}};
+    const Vec3 expected[4] = {
+        {-0.81f, 0.42f, 1.3f}, {0.81f, 0.42f, 1.3f}, {-0.81f, 0.42f, -1.3f}, {0.81f, 0.42f, -1.3f}};
     for (int i = 0; i < 4; ++i) {
         const Vec3 p = car.wheelPivots[static_cast<std::size_t>(i)]->transform().position();
         EXPECT_NEAR(glm::length(p - expected[i]), 0, 1e-3f) << i;

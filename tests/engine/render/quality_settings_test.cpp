@@ -11,12 +11,15 @@ using namespace engine;
 
 namespace {
 int lastRaised = -1;
-void onChanged(int index) { lastRaised = index; }
+void onChanged(int index) {
+    lastRaised = index;
+}
 } // namespace
 
 TEST(QualitySettings, NamedLevelsSwitchAtRunTimeAndNotify) {
     Harness h;
-    EXPECT_EQ(QualitySettings::names(), (std::vector<std::string>{"Fastest", "BatterySafer", "Medium", "HighEnd"}));
+    EXPECT_EQ(QualitySettings::names(),
+              (std::vector<std::string>{"Fastest", "BatterySafer", "Medium", "HighEnd"}));
     EXPECT_EQ(QualitySettings::current().name, "Medium");
     EXPECT_EQ(QualitySettings::indexOf("HighEnd"), 3);
     EXPECT_EQ(QualitySettings::indexOf("highend"), -1); // names match exactly
@@ -67,7 +70,8 @@ TEST(RenderSettings, FogFactorFollowsTheMode) {
     for (const Case& c : cases) {
         s.fog = c.fog;
         s.fogMode = c.mode;
-        EXPECT_NEAR(RenderSettings::fogFactor(c.distance), c.factor, 1e-4f) << static_cast<int>(c.mode) << " " << c.distance;
+        EXPECT_NEAR(RenderSettings::fogFactor(c.distance), c.factor, 1e-4f)
+            << static_cast<int>(c.mode) << " " << c.distance;
     }
 }
 

@@ -14,8 +14,12 @@ using namespace render_test;
 
 namespace {
 // The paint is deep red; the orange gate and brown ground are far less saturated.
-bool isPaint(const Color& c) { return c.r > 0.4f && c.r > 3 * c.g && c.r > 3 * c.b; }
-bool isSkyBlue(const Color& c) { return c.b > c.r + 0.1f && c.b > c.g; }
+bool isPaint(const Color& c) {
+    return c.r > 0.4f && c.r > 3 * c.g && c.r > 3 * c.b;
+}
+bool isSkyBlue(const Color& c) {
+    return c.b > c.r + 0.1f && c.b > c.g;
+}
 } // namespace
 
 TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
@@ -34,7 +38,8 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
         const Color sky = img.average(0, 0, 1280, 40);
         EXPECT_TRUE(isSkyBlue(sky)) << step << " sky " << sky.r << " " << sky.g << " " << sky.b;
         const Color ground = img.average(0, 680, 1280, 40);
-        EXPECT_FALSE(isSkyBlue(ground)) << step << " ground " << ground.r << " " << ground.g << " " << ground.b;
+        EXPECT_FALSE(isSkyBlue(ground))
+            << step << " ground " << ground.r << " " << ground.g << " " << ground.b;
         EXPECT_GT(ground.r + ground.g, 2 * ground.b) << step;
 
         Vec3 lo(1e9f), hi(-1e9f);
@@ -46,7 +51,8 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
         const int x0 = static_cast<int>(std::min(a.x, b.x)), y0 = static_cast<int>(std::min(a.y, b.y));
         const int w = static_cast<int>(std::abs(a.x - b.x)), hgt = static_cast<int>(std::abs(a.y - b.y));
         ASSERT_GT(w, 100) << "the car should fill part of the view";
-        EXPECT_GT(shareOf(img, x0, y0, w, hgt, isPaint), 0.08f) << step << ": too little paint where the car is";
+        EXPECT_GT(shareOf(img, x0, y0, w, hgt, isPaint), 0.08f)
+            << step << ": too little paint where the car is";
         EXPECT_LT(shareOf(img, 0, 0, 1280, y0, isPaint), 0.001f) << step << ": paint above the car";
         shots[step] = std::move(img);
     }
@@ -55,7 +61,10 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
     EXPECT_GT(imageDifference(shots["BatterySafer"], shots["Medium"]), 0.01f);
     EXPECT_GT(imageDifference(shots["Medium"], shots["HighEnd"]), 0.01f);
     // Vignette darkens the corners at Medium, relative to the unprocessed step.
-    const auto corner = [](const Image& i) { const Color c = i.average(0, 600, 80, 120); return c.r + c.g + c.b; };
+    const auto corner = [](const Image& i) {
+        const Color c = i.average(0, 600, 80, 120);
+        return c.r + c.g + c.b;
+    };
     EXPECT_LT(corner(shots["Medium"]), corner(shots["BatterySafer"]));
 
     race.car.root->setActive(false);
@@ -78,7 +87,8 @@ TEST_F(GlTest, UploadsHappenAtLoadAndFollowMeshVersions) {
     EXPECT_GT(renderer->stats().triangles, 10000);
     const Image before = frame();
     MeshRenderer* paint = race.car.body->find("Paint")->getComponent<MeshRenderer>();
-    for (Vec3& p : paint->mesh->positions) p.y += 0.6f;
+    for (Vec3& p : paint->mesh->positions)
+        p.y += 0.6f;
     h->step();
     EXPECT_LT(imageDifference(before, frame()), 0.002f) << "the GPU copy waits for a version bump";
     ++paint->mesh->version;

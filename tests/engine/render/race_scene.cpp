@@ -35,8 +35,10 @@ void buildRaceScene(Scene& scene, RaceScene& out) {
     std::vector<float> h(129 * 129);
     for (int z = 0; z < 129; ++z)
         for (int x = 0; x < 129; ++x) {
-            const float fx = static_cast<float>(x) / 128.0f * 200 - 100, fz = static_cast<float>(z) / 128.0f * 200 - 100;
-            const float hills = 0.5f + 0.25f * std::sin(fx * 0.05f) * std::cos(fz * 0.04f) + 0.15f * std::sin(fx * 0.13f + fz * 0.07f);
+            const float fx = static_cast<float>(x) / 128.0f * 200 - 100,
+                        fz = static_cast<float>(z) / 128.0f * 200 - 100;
+            const float hills = 0.5f + 0.25f * std::sin(fx * 0.05f) * std::cos(fz * 0.04f) +
+                                0.15f * std::sin(fx * 0.13f + fz * 0.07f);
             const float flat = std::min(1.0f, std::sqrt(fx * fx + fz * fz) / 40.0f);
             h[static_cast<std::size_t>(z * 129 + x)] = 0.3f + (hills - 0.3f) * flat * flat;
         }
@@ -67,8 +69,8 @@ void buildRaceScene(Scene& scene, RaceScene& out) {
 
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * 1.05f;
-        createMeshObject(scene, "Tree" + std::to_string(i), makeTreeMesh(7, i % 2 == 0, static_cast<unsigned>(i)),
-                         makeMaterial(Color::white()))
+        createMeshObject(scene, "Tree" + std::to_string(i),
+                         makeTreeMesh(7, i % 2 == 0, static_cast<unsigned>(i)), makeMaterial(Color::white()))
             .transform()
             .setPosition(Vec3(std::cos(a) * 26, 0, 22 + std::sin(a) * 12));
     }

@@ -10,7 +10,7 @@ class Camera;
 class Scene;
 class Terrain;
 class ParticleEmitter;
-}
+} // namespace engine
 
 namespace render_test {
 

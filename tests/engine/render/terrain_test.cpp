@@ -12,7 +12,8 @@ namespace {
 TerrainDataPtr steppedTerrain() {
     auto d = std::make_shared<TerrainData>(33, Vec3(100, 50, 100));
     for (int z = 0; z < 33; ++z)
-        for (int x = 0; x < 33; ++x) d->setHeight(x, z, x < 14 ? 0.05f : (x > 18 ? 0.9f : 0.05f + (x - 14) * 0.17f));
+        for (int x = 0; x < 33; ++x)
+            d->setHeight(x, z, x < 14 ? 0.05f : (x > 18 ? 0.9f : 0.05f + (x - 14) * 0.17f));
     return d;
 }
 

@@ -15,6 +15,7 @@ namespace {
 class VisibilityProbe : public Component {
 public:
     std::vector<std::string> events;
+
 protected:
     void OnBecameVisible() override { events.push_back("visible"); }
     void OnBecameInvisible() override { events.push_back("invisible"); }
@@ -73,8 +74,8 @@ TEST(Visibility, CullingMaskDisablingAndMissingCamerasHideObjects) {
     v.h.step();
     v.cam->setEnabled(false);
     v.h.step();
-    EXPECT_EQ(v.probe->events,
-              (std::vector<std::string>{"visible", "invisible", "visible", "invisible", "visible", "invisible"}));
+    EXPECT_EQ(v.probe->events, (std::vector<std::string>{"visible", "invisible", "visible", "invisible",
+                                                         "visible", "invisible"}));
 }
 
 TEST(Visibility, TheHeadlessRendererEmptiesTheOverlayAndHasNoPixels) {

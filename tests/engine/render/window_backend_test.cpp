@@ -30,7 +30,8 @@ TEST(WindowBackend, RunsTheFrameLoopTogglesFullscreenAndQuitsOnClose) {
     settings.height = 200;
     settings.vsync = false;
     const int opened = window.open(settings);
-    if (opened != WindowBackend::EXIT_OK) GTEST_SKIP() << "no window with OpenGL 3.3 core here (exit code " << opened << ")";
+    if (opened != WindowBackend::EXIT_OK)
+        GTEST_SKIP() << "no window with OpenGL 3.3 core here (exit code " << opened << ")";
     EXPECT_EQ(Screen::width(), 320);
     EXPECT_EQ(Screen::height(), 200);
     auto renderer = createGlRenderer({true});
