@@ -111,12 +111,26 @@ void Renderer::updateVisibility() {
         }
 }
 
+void Renderer::onSceneLoaded(Scene&) {
+    sceneChanged_ = true;
+}
+
+void Renderer::shutdown() {
+    if (boundScenes_) boundScenes_->sceneLoaded.remove<&Renderer::onSceneLoaded>(this);
+    boundScenes_ = nullptr;
+}
+
 void Renderer::render() {
     SceneManager* scenes = SceneManager::current();
-    const void* scene = scenes ? &scenes->activeScene() : nullptr;
+    if (scenes != boundScenes_) {
+        shutdown();
+        if (scenes) scenes->sceneLoaded.add<&Renderer::onSceneLoaded>(this);
+        boundScenes_ = scenes;
+        sceneChanged_ = true;
+    }
     gather();
-    if (scene != lastScene_) {
-        lastScene_ = scene;
+    if (sceneChanged_) {
+        sceneChanged_ = false;
         wasVisible_.clear();
         preload();
     }

@@ -17,6 +17,8 @@ class ParticleEmitter;
 class PostProcessLayer;
 class PostProcessVolume;
 class Renderable;
+class Scene;
+class SceneManager;
 class Terrain;
 
 /// What one frame draws, gathered from the active and the surviving scene.
@@ -45,6 +47,7 @@ struct RenderStats {
 class Renderer : public Subsystem {
 public:
     void render() final;
+    void shutdown() override;
 
     /// True when frames turn into pixels.
     [[nodiscard]] virtual bool hasGpu() const = 0;
@@ -72,7 +75,9 @@ private:
     RenderFrame frame_;
     std::vector<Renderable*> wasVisible_;
     std::vector<Renderable*> nowVisible_;
-    const void* lastScene_ = nullptr;
+    void onSceneLoaded(Scene& scene);
+    SceneManager* boundScenes_ = nullptr;
+    bool sceneChanged_ = true;
 };
 
 /// Headless: no pixels, but the same gathering and visibility hooks.

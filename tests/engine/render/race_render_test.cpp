@@ -5,6 +5,7 @@
 #include "engine/render/image.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
+#include "engine/render/procedural/shapes.h"
 #include "engine/scene/scene_object.h"
 
 #include <map>
@@ -75,16 +76,30 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
 
 TEST_F(GlTest, UploadsHappenAtLoadAndFollowMeshVersions) {
     RaceScene race;
-    h->loadScene("Race", [&](Scene& s) { buildRaceScene(s, race); });
+    SceneObject* debris = nullptr;
+    const auto build = [&](Scene& s) {
+        buildRaceScene(s, race);
+        // Hidden until something happens in the race, as explosion debris is.
+        debris = &createMeshObject(s, "Debris", makeCrateMesh(1), makeMaterial(Color::white()));
+        debris->getComponent<MeshRenderer>()->material->mainTexture =
+            makeCheckerTexture(32, 4, Color::white(), Color::grey());
+        debris->transform().setPosition(Vec3(2, 0, 4));
+        debris->setActive(false);
+    };
+    h->loadScene("Race", build);
     applyQualityStep(race, "Medium");
     race.dust->emitting = false; // still frames, so only the mesh edit can change them
     race.dust->clear();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         h->step();
         EXPECT_EQ(renderer->stats().uploads, 0) << "frame " << i;
     }
     EXPECT_GT(renderer->stats().drawCalls, 10);
     EXPECT_GT(renderer->stats().triangles, 10000);
+    debris->setActive(true);
+    h->step();
+    EXPECT_EQ(renderer->stats().uploads, 0) << "hidden objects were uploaded with the scene";
+
     const Image before = frame();
     MeshRenderer* paint = race.car.body->find("Paint")->getComponent<MeshRenderer>();
     for (Vec3& p : paint->mesh->positions)
@@ -95,4 +110,9 @@ TEST_F(GlTest, UploadsHappenAtLoadAndFollowMeshVersions) {
     h->step();
     EXPECT_EQ(renderer->stats().uploads, 1);
     EXPECT_GT(imageDifference(before, frame()), 0.002f);
+
+    // Loading the scene again uploads its new objects at load too.
+    ASSERT_TRUE(h->scenes().loadScene("Race"));
+    h->step();
+    EXPECT_EQ(renderer->stats().uploads, 0);
 }
