@@ -30,7 +30,7 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
     std::map<std::string, Image> shots;
     for (const char* step : {"Fastest", "BatterySafer", "Medium", "HighEnd"}) {
         applyQualityStep(race, step);
-        h->step(3);
+        h->step();
         Image img = frame();
         ASSERT_EQ(img.width, 1280);
         ASSERT_EQ(img.height, 720);
@@ -67,6 +67,22 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
         return c.r + c.g + c.b;
     };
     EXPECT_LT(corner(shots["Medium"]), corner(shots["BatterySafer"]));
+
+    // Depth of field, which no step turns on, blurs what is far from its focus.
+    race.volume->profile->getSetting<DepthOfField>()->active = true;
+    race.volume->profile->getSetting<DepthOfField>()->focusDistance = 8;
+    h->step();
+    const Image dof = frame();
+    const auto detail = [](const Image& i) { // sharpness of the distant trees and hills
+        float sum = 0;
+        for (int y = 150; y < 300; ++y)
+            for (int x = 900; x < 1200; ++x) {
+                const float d = i.pixel(x, y).g - i.pixel(x + 1, y).g;
+                sum += d * d;
+            }
+        return sum;
+    };
+    EXPECT_LT(detail(dof), detail(shots["HighEnd"]) * 0.8f);
 
     race.car.root->setActive(false);
     h->step();
