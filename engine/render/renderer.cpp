@@ -4,6 +4,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/motion_interpolation.h"
 #include "engine/render/particles.h"
 #include "engine/render/post_processing.h"
 #include "engine/render/terrain.h"
@@ -120,6 +121,20 @@ void Renderer::shutdown() {
     boundScenes_ = nullptr;
 }
 
+void Renderer::fixedStep(float) {
+    for (MotionInterpolation* m : MotionInterpolation::all())
+        m->record();
+}
+
+Mat4 Renderer::drawnMatrix(const Transform& transform) const {
+    const Mat4& world = transform.localToWorld();
+    if (corrections_.empty()) return world;
+    for (const SceneObject* o = &transform.sceneObject(); o; o = o->parent())
+        for (const auto& [root, correction] : corrections_)
+            if (root == o) return correction * world;
+    return world;
+}
+
 void Renderer::render() {
     SceneManager* scenes = SceneManager::current();
     if (scenes != boundScenes_) {
@@ -142,6 +157,10 @@ void Renderer::render() {
         return !has(frame_.meshes) && !has(frame_.terrains) && !has(frame_.emitters);
     });
     updateVisibility();
+    corrections_.clear();
+    const float alpha = MotionInterpolation::frameAlpha();
+    for (const MotionInterpolation* m : MotionInterpolation::all())
+        corrections_.emplace_back(&m->sceneObject(), m->correction(alpha));
     stats_ = {};
     stats_.cameras = static_cast<int>(frame_.cameras.size());
     draw(frame_);

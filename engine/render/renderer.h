@@ -1,11 +1,13 @@
 // engine/render/renderer.h — the rendering module of the frame loop: a null renderer for headless
 // runs and the OpenGL one (gl_renderer.h) for windows and offscreen images.
 #pragma once
+#include "engine/core/math.h"
 #include "engine/core/subsystem.h"
 #include "engine/render/image.h"
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -18,6 +20,8 @@ class PostProcessLayer;
 class PostProcessVolume;
 class Renderable;
 class Scene;
+class SceneObject;
+class Transform;
 class SceneManager;
 class Terrain;
 
@@ -47,6 +51,8 @@ struct RenderStats {
 class Renderer : public Subsystem {
 public:
     void render() final;
+    /// Records the poses of interpolated bodies (`MotionInterpolation`).
+    void fixedStep(float dt) final;
     void shutdown() override;
 
     /// True when frames turn into pixels.
@@ -67,6 +73,8 @@ public:
 
 protected:
     virtual void draw(const RenderFrame& frame) = 0;
+    /// The world matrix `transform` is drawn with this frame (interpolated bodies move it).
+    [[nodiscard]] Mat4 drawnMatrix(const Transform& transform) const;
     RenderStats stats_;
 
 private:
@@ -75,6 +83,7 @@ private:
     RenderFrame frame_;
     std::vector<Renderable*> wasVisible_;
     std::vector<Renderable*> nowVisible_;
+    std::vector<std::pair<const SceneObject*, Mat4>> corrections_;
     void onSceneLoaded(Scene& scene);
     SceneManager* boundScenes_ = nullptr;
     bool sceneChanged_ = true;

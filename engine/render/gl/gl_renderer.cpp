@@ -294,7 +294,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
             (m->material && m->material->shading == MaterialShading::Transparent))
             continue;
         const GpuMesh& g = res_->mesh(*m->mesh, m->mesh);
-        uniform(shadow_, U_MODEL, m->transform().localToWorld());
+        uniform(shadow_, U_MODEL, drawnMatrix(m->transform()));
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -303,7 +303,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         if (!t->castShadows) continue;
         const MeshPtr& tm = t->mesh(QualitySettings::current().terrainStep);
         const GpuMesh& g = res_->mesh(*tm, tm);
-        uniform(shadow_, U_MODEL, t->transform().localToWorld());
+        uniform(shadow_, U_MODEL, drawnMatrix(t->transform()));
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -464,7 +464,7 @@ void GlRenderer::setSceneUniforms(const Program& p, const Camera& cam) {
 void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
     const GpuMesh& g = res_->mesh(*r.mesh, r.mesh);
     if (g.indexCount == 0) return;
-    const Mat4& model = r.transform().localToWorld();
+    const Mat4 model = drawnMatrix(r.transform());
     uniform(mesh_, U_MODEL, model);
     glUniformMatrix3fv(mesh_.loc(U_NORMAL_MAT), 1, GL_FALSE,
                        glm::value_ptr(glm::transpose(glm::inverse(Mat3(model)))));
@@ -529,7 +529,7 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
         if (!t->data || !inView(cam, *t)) continue;
         const MeshPtr& tm = t->mesh(step);
         const GpuMesh& g = res_->mesh(*tm, tm);
-        const Mat4& model = t->transform().localToWorld();
+        const Mat4 model = drawnMatrix(t->transform());
         uniform(terrain_, U_MODEL, model);
         glUniformMatrix3fv(terrain_.loc(U_NORMAL_MAT), 1, GL_FALSE,
                            glm::value_ptr(glm::transpose(glm::inverse(Mat3(model)))));

@@ -4,6 +4,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/motion_interpolation.h"
 #include "engine/render/particles.h"
 #include "engine/render/procedural/props.h"
 #include "engine/render/procedural/shapes.h"
@@ -162,4 +163,27 @@ TEST_F(GlTest, PicturesAreDrawnUprightAndParticlesShow) {
     boom->clear();
     h->step();
     EXPECT_EQ(shareOf(frame(), 0, 0, 1280, 720, isLit), 0.0f);
+}
+
+TEST_F(GlTest, BodiesMovedInFixedStepsAreDrawnInterpolated) {
+    Camera* cam = nullptr;
+    SceneObject* body = nullptr;
+    h->loadScene("Motion", [&](Scene& s) {
+        cam = &solidCamera(s, "Cam", Color::black(), 0, {0, 0, 1, 1});
+        cam->transform().setPosition(Vec3(0, 0, -10));
+        auto unlit = makeMaterial(Color::white());
+        unlit->shading = MaterialShading::Unlit;
+        body = &s.createObject("Body");
+        createMeshObject(s, "Shape", makeBoxMesh(Vec3(0.4f)), unlit, body);
+        body->addComponent<MotionInterpolation>();
+    });
+    body->transform().setPosition(Vec3(1, 0, 0)); // moved by the step of this frame
+    h->step(1, 0.015f);                           // one fixed step of 0.01 s, then half of the next
+    const Image img = frame();
+    const auto at = [&](float x) {
+        const Vec2 p = pixelOf(*cam, Vec3(x, 0, 0), img.height);
+        return img.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_TRUE(isWhite(at(0.5f))) << "drawn halfway between the steps";
+    EXPECT_TRUE(isDark(at(1.0f)));
 }
