@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace engine {
 
@@ -113,18 +114,13 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string& error) {
-    using namespace shaders;
-    const bool ok = mesh_.build("mesh", litVertex(), meshFragment(), error) &&
-                    terrain_.build("terrain", litVertex(), terrainFragment(), error) &&
-                    shadow_.build("shadow", shadowVertex(), shadowFragment(), error) &&
-                    sky_.build("sky", fullscreenVertex(), skyFragment(), error) &&
-                    particle_.build("particle", particleVertex(), particleFragment(), error) &&
-                    overlay_.build("overlay", overlayVertex(), overlayFragment(), error) &&
-                    ao_.build("ambient occlusion", fullscreenVertex(), aoFragment(), error) &&
-                    bright_.build("bloom", fullscreenVertex(), brightFragment(), error) &&
-                    blur_.build("blur", fullscreenVertex(), blurFragment(), error) &&
-                    composite_.build("composite", fullscreenVertex(), compositeFragment(), error);
-    if (!ok) return false;
+    Program* programs[] = {&mesh_,    &terrain_, &shadow_, &sky_,  &particle_,
+                           &overlay_, &ao_,      &bright_, &blur_, &composite_};
+    static_assert(std::size(programs) == shaders::PROGRAM_COUNT);
+    for (int id = 0; id < shaders::PROGRAM_COUNT; ++id) {
+        const shaders::Source src = shaders::source(static_cast<shaders::ProgramId>(id));
+        if (!programs[id]->build(src.name, src.vertex, src.fragment, error)) return false;
+    }
     res_ = std::make_unique<Resources>();
     glGenVertexArrays(1, &emptyVao_);
     // Particle quad corners and the per-particle instance stream.

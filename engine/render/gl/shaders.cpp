@@ -4,7 +4,7 @@ namespace engine::gl::shaders {
 
 namespace {
 
-const char* HEADER = "#version 330 core\nprecision highp float;\nprecision highp int;\n";
+const std::string HEADER = std::string(VERSION_LINE) + "\nprecision highp float;\nprecision highp int;\n";
 
 const char* LIGHTING = R"(
 uniform vec3 uSunDir;
@@ -100,7 +100,7 @@ float linearDepth(vec2 uv) {
 } // namespace
 
 std::string litVertex() {
-    return std::string(HEADER) + R"(
+    return HEADER + R"(
 in vec3 aPos;
 in vec3 aNormal;
 in vec2 aUv;
@@ -127,7 +127,7 @@ void main() {
 }
 
 std::string meshFragment() {
-    return std::string(HEADER) + LIGHTING + R"(
+    return HEADER + LIGHTING + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -166,7 +166,7 @@ void main() {
 }
 
 std::string terrainFragment() {
-    return std::string(HEADER) + LIGHTING + R"(
+    return HEADER + LIGHTING + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -195,7 +195,7 @@ void main() {
 }
 
 std::string shadowVertex() {
-    return std::string(HEADER) + R"(
+    return HEADER + R"(
 in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uLightVP;
@@ -204,15 +204,15 @@ void main() { gl_Position = uLightVP * uModel * vec4(aPos, 1.0); }
 }
 
 std::string shadowFragment() {
-    return std::string(HEADER) + "void main() {}\n";
+    return HEADER + "void main() {}\n";
 }
 
 std::string fullscreenVertex() {
-    return std::string(HEADER) + FULLSCREEN;
+    return HEADER + FULLSCREEN;
 }
 
 std::string skyFragment() {
-    return std::string(HEADER) + R"(
+    return HEADER + R"(
 in vec2 vUv;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
@@ -238,7 +238,7 @@ void main() {
 }
 
 std::string particleVertex() {
-    return std::string(HEADER) + R"(
+    return HEADER + R"(
 in vec3 aPos;
 in vec4 aInstA;
 in vec4 aInstB;
@@ -273,7 +273,7 @@ void main() {
 }
 
 std::string particleFragment() {
-    return std::string(HEADER) + R"(
+    return HEADER + R"(
 in vec4 vColor;
 in vec2 vCorner;
 in float vRound;
@@ -286,7 +286,7 @@ void main() {
 }
 
 std::string overlayVertex() {
-    return std::string(HEADER) + R"(
+    return HEADER + R"(
 in vec3 aPos;
 in vec2 aUv;
 in vec4 aColor;
@@ -302,7 +302,7 @@ void main() {
 }
 
 std::string overlayFragment() {
-    return std::string(HEADER) + R"(
+    return HEADER + R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uMainTex;
@@ -316,7 +316,7 @@ void main() {
 }
 
 std::string aoFragment() {
-    return std::string(HEADER) + LINEAR_DEPTH + R"(
+    return HEADER + LINEAR_DEPTH + R"(
 in vec2 vUv;
 uniform vec4 uAoParams;
 uniform float uProj;
@@ -340,7 +340,7 @@ void main() {
 }
 
 std::string brightFragment() {
-    return std::string(HEADER) + R"(
+    return HEADER + R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;
@@ -356,7 +356,7 @@ void main() {
 }
 
 std::string blurFragment() {
-    return std::string(HEADER) + R"(
+    return HEADER + R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uDirection;
@@ -373,7 +373,7 @@ void main() {
 }
 
 std::string compositeFragment() {
-    return std::string(HEADER) + LINEAR_DEPTH + R"(
+    return HEADER + LINEAR_DEPTH + R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform sampler2D uAoTex;
@@ -416,6 +416,34 @@ void main() {
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
+}
+
+Source source(ProgramId id) {
+    switch (id) {
+    case MESH:
+        return {"mesh", litVertex(), meshFragment()};
+    case TERRAIN:
+        return {"terrain", litVertex(), terrainFragment()};
+    case SHADOW:
+        return {"shadow", shadowVertex(), shadowFragment()};
+    case SKY:
+        return {"sky", fullscreenVertex(), skyFragment()};
+    case PARTICLE:
+        return {"particle", particleVertex(), particleFragment()};
+    case OVERLAY:
+        return {"overlay", overlayVertex(), overlayFragment()};
+    case AMBIENT_OCCLUSION:
+        return {"ambient occlusion", fullscreenVertex(), aoFragment()};
+    case BLOOM:
+        return {"bloom", fullscreenVertex(), brightFragment()};
+    case BLUR:
+        return {"blur", fullscreenVertex(), blurFragment()};
+    case COMPOSITE:
+        return {"composite", fullscreenVertex(), compositeFragment()};
+    case PROGRAM_COUNT:
+        break;
+    }
+    return {"none", {}, {}};
 }
 
 } // namespace engine::gl::shaders

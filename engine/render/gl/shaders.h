@@ -5,6 +5,30 @@
 
 namespace engine::gl::shaders {
 
+/// Every program the renderer builds.
+enum ProgramId {
+    MESH,
+    TERRAIN,
+    SHADOW,
+    SKY,
+    PARTICLE,
+    OVERLAY,
+    AMBIENT_OCCLUSION,
+    BLOOM,
+    BLUR,
+    COMPOSITE,
+    PROGRAM_COUNT
+};
+
+struct Source {
+    const char* name;
+    std::string vertex;
+    std::string fragment;
+};
+[[nodiscard]] Source source(ProgramId id);
+/// The first line of every source: swap it for "#version 300 es" on phones.
+inline constexpr const char* VERSION_LINE = "#version 330 core";
+
 [[nodiscard]] std::string litVertex();
 [[nodiscard]] std::string meshFragment();
 [[nodiscard]] std::string terrainFragment();
