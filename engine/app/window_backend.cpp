@@ -173,6 +173,7 @@ int WindowBackend::run(std::uint64_t maxFrames) {
         m.app->frame(seconds);
         SDL_GL_SwapWindow(m.window);
         ++frames;
+        if (m.minimized) SDL_Delay(50); // nobody sees it: spare the battery
     }
     return EXIT_OK;
 }
