@@ -65,8 +65,8 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float smoothness, float shadow) {
     vec3 v = normalize(uCamPos - world);
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 h = normalize(uSunDir + v);
-    float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, smoothness)) * smoothness : 0.0;
-    vec3 c = albedo * (ambientLight(n) + uSunColor * ndl * shadow) + uSunColor * spec * shadow;
+    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, smoothness)) * smoothness : 0.0;
+    vec3 c = albedo * (ambientLight(n) + uSunColor * ndl * shadow) + uSunColor * highlight * shadow;
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 l = uPointPos[i].xyz - world;

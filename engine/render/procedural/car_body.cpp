@@ -17,7 +17,7 @@ const Color STEEL = Color::rgba8(120, 122, 126);
 
 } // namespace
 
-CarBody buildOffroadCar(Scene& scene, const CarBodySpec& s, std::string name, SceneObject* parent) {
+CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, SceneObject* parent) {
     CarBody car;
     car.root = &scene.createObject(std::move(name), parent);
     car.body = &scene.createObject("Body", car.root);

@@ -12,7 +12,7 @@ class Scene;
 class SceneObject;
 
 /// Dimensions in m. The car faces +Z with its origin on the ground between the axles.
-struct CarBodySpec {
+struct CarBodyDef {
     float length = 4.3f;
     float width = 1.9f;
     float height = 1.85f;   ///< ground to roof
@@ -43,7 +43,7 @@ struct CarBody {
 };
 
 /// Builds the car's objects in `scene`, under `parent` when given.
-CarBody buildOffroadCar(Scene& scene, const CarBodySpec& spec, std::string name = "Car",
+CarBody buildOffroadCar(Scene& scene, const CarBodyDef& def, std::string name = "Car",
                         SceneObject* parent = nullptr);
 /// Steering angle (degrees, positive to the right) and roll angle (degrees) of one wheel.
 void setWheelPose(const CarBody& car, int wheel, float steerDegrees, float rollDegrees);

@@ -15,7 +15,7 @@ class SceneObject;
 SceneObject& createMeshObject(Scene& scene, std::string name, MeshPtr mesh, MaterialPtr material,
                               SceneObject* parent = nullptr);
 
-struct GateSpec {
+struct GateDef {
     float width = 9;     ///< inner width in m
     float height = 4.5f; ///< inner height in m
     float thickness = 0.45f;
@@ -36,7 +36,7 @@ struct GateParts {
 };
 
 /// A gate standing on its origin, spanning X; cars drive through along Z.
-GateParts buildGate(Scene& scene, const GateSpec& spec, std::string name = "Gate",
+GateParts buildGate(Scene& scene, const GateDef& def, std::string name = "Gate",
                     SceneObject* parent = nullptr);
 
 } // namespace engine

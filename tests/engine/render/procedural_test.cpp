@@ -92,11 +92,11 @@ TEST(ProceduralShapes, PropsHaveTheirSizeAndStandOnTheGround) {
 TEST(ProceduralCar, BodyPaintDriverAndWheelsThatSteerAndRoll) {
     Harness h;
     CarBody car;
-    CarBodySpec spec;
-    spec.paint = Color::rgba8(10, 200, 40);
-    h.loadScene("Car", [&](Scene& s) { car = buildOffroadCar(s, spec, "Car"); });
+    CarBodyDef def;
+    def.paint = Color::rgba8(10, 200, 40);
+    h.loadScene("Car", [&](Scene& s) { car = buildOffroadCar(s, def, "Car"); });
     ASSERT_TRUE(car.root && car.body && car.driver);
-    EXPECT_EQ(car.paint->color, spec.paint);
+    EXPECT_EQ(car.paint->color, def.paint);
     EXPECT_EQ(car.root->find("Body/Paint")->getComponent<MeshRenderer>()->material, car.paint);
     EXPECT_TRUE(car.driver->isChildOf(*car.body));
 
@@ -107,9 +107,9 @@ TEST(ProceduralCar, BodyPaintDriverAndWheelsThatSteerAndRoll) {
         lo = glm::min(lo, b.min);
         hi = glm::max(hi, b.max);
     }
-    EXPECT_NEAR(hi.z - lo.z, spec.length, 0.2f * spec.length);
-    EXPECT_NEAR(hi.x - lo.x, spec.width, 0.15f * spec.width);
-    EXPECT_NEAR(hi.y, spec.height, 0.15f * spec.height);
+    EXPECT_NEAR(hi.z - lo.z, def.length, 0.2f * def.length);
+    EXPECT_NEAR(hi.x - lo.x, def.width, 0.15f * def.width);
+    EXPECT_NEAR(hi.y, def.height, 0.15f * def.height);
     EXPECT_NEAR(lo.y, 0, 0.02f); // tyres on the ground
 
     const Vec3 expected[4] = {
@@ -130,9 +130,9 @@ TEST(ProceduralProps, GateHasLampsThatCanBlink) {
     Harness h;
     GateParts gate;
     h.loadScene("Gate", [&](Scene& s) {
-        GateSpec spec;
-        spec.banner = true;
-        gate = buildGate(s, spec, "Finish");
+        GateDef def;
+        def.banner = true;
+        gate = buildGate(s, def, "Finish");
     });
     ASSERT_TRUE(gate.lights && gate.arch);
     EXPECT_NE(gate.lightMaterial->emissionColor, Color::black());

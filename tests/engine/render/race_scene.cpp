@@ -51,15 +51,15 @@ void buildRaceScene(Scene& scene, RaceScene& out) {
                            {makeGroundTexture(GroundKind::Rock), 8, 0, 1, 25, 90, 0.05f},
                            {makeGroundTexture(GroundKind::Snow), 10, 0.72f, 1, 0, 40, 0.04f}};
 
-    CarBodySpec spec;
-    spec.paint = CAR_PAINT;
-    spec.reflection = makeGradientCubemap(32, SKY_TOP, rs.skyHorizonColor, Color::rgba8(90, 80, 60));
-    out.car = buildOffroadCar(scene, spec, "PlayerCar");
+    CarBodyDef def;
+    def.paint = CAR_PAINT;
+    def.reflection = makeGradientCubemap(32, SKY_TOP, rs.skyHorizonColor, Color::rgba8(90, 80, 60));
+    out.car = buildOffroadCar(scene, def, "PlayerCar");
     setWheelPose(out.car, 0, 15, 0);
     setWheelPose(out.car, 1, 15, 0);
     out.car.root->transform().setEulerAngles(Vec3(0, 20, 0));
 
-    GateSpec gate;
+    GateDef gate;
     out.gate = buildGate(scene, gate, "Gate1");
     out.gate.root->transform().setPosition(Vec3(0, 0, 18));
 
