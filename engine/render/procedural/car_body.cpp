@@ -1,5 +1,6 @@
 #include "engine/render/procedural/car_body.h"
 
+#include "engine/render/particles.h"
 #include "engine/render/procedural/mesh_builder.h"
 #include "engine/render/procedural/props.h"
 #include "engine/render/procedural/shapes.h"
@@ -135,6 +136,14 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
         pivot.transform().setLocalPosition(Vec3(x, R, z));
         car.wheelPivots[static_cast<std::size_t>(i)] = &pivot;
         car.wheels[static_cast<std::size_t>(i)] = &createMeshObject(scene, "Tyre", wheelMesh, trim, &pivot);
+    }
+    for (int side = 0; side < 2; ++side) {
+        SceneObject& d = scene.createObject(side == 0 ? "DustRL" : "DustRR", car.root);
+        d.transform().setLocalPosition(
+            Vec3((side == 0 ? -1.0f : 1.0f) * s.track * 0.5f, 0.1f, -s.wheelBase * 0.5f - R));
+        auto& e = d.addComponent<ParticleEmitter>(ParticlePreset::Dust);
+        e.emitting = false;
+        car.dust[static_cast<std::size_t>(side)] = &e;
     }
     return car;
 }

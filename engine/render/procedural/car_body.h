@@ -9,6 +9,7 @@
 namespace engine {
 
 class Scene;
+class ParticleEmitter;
 class SceneObject;
 
 /// Dimensions in m. The car faces +Z with its origin on the ground between the axles.
@@ -40,6 +41,8 @@ struct CarBody {
     /// The paint: change its colour to repaint the car.
     MaterialPtr paint;
     MaterialPtr lights;
+    /// Dust behind the rear wheels (left, right), off until the driving code turns them on.
+    std::array<ParticleEmitter*, 2> dust{};
 };
 
 /// Builds the car's objects in `scene`, under `parent` when given.

@@ -1,6 +1,7 @@
 // tests/engine/render/procedural_test.cpp
 #include "engine/app/harness.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/render/procedural/car_body.h"
 #include "engine/render/procedural/props.h"
 #include "engine/render/procedural/shapes.h"
@@ -99,6 +100,11 @@ TEST(ProceduralCar, BodyPaintDriverAndWheelsThatSteerAndRoll) {
     EXPECT_EQ(car.paint->color, def.paint);
     EXPECT_EQ(car.root->find("Body/Paint")->getComponent<MeshRenderer>()->material, car.paint);
     EXPECT_TRUE(car.driver->isChildOf(*car.body));
+    for (ParticleEmitter* dust : car.dust) {
+        ASSERT_TRUE(dust);
+        EXPECT_FALSE(dust->emitting);
+        EXPECT_LT(dust->transform().position().z, -def.wheelBase * 0.5f); // behind the rear axle
+    }
 
     // Everything drawn fits the stated size, give or take bumpers and bars.
     Vec3 lo(1e9f), hi(-1e9f);

@@ -104,8 +104,10 @@ TEST_F(GlTest, UploadsHappenAtLoadAndFollowMeshVersions) {
     };
     h->loadScene("Race", build);
     applyQualityStep(race, "Medium");
-    race.dust->emitting = false; // still frames, so only the mesh edit can change them
-    race.dust->clear();
+    for (ParticleEmitter* dust : race.car.dust) { // still frames, so only the mesh edit can change them
+        dust->emitting = false;
+        dust->clear();
+    }
     for (int i = 0; i < 3; ++i) {
         h->step();
         EXPECT_EQ(renderer->stats().uploads, 0) << "frame " << i;

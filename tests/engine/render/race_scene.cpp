@@ -63,9 +63,9 @@ void buildRaceScene(Scene& scene, RaceScene& out) {
     out.gate = buildGate(scene, gate, "Gate1");
     out.gate.root->transform().setPosition(Vec3(0, 0, 18));
 
-    SceneObject& dust = scene.createObject("Dust", out.car.root);
-    dust.transform().setLocalPosition(Vec3(0, 0.3f, -2.4f));
-    out.dust = &dust.addComponent<ParticleEmitter>(ParticlePreset::Dust);
+    for (ParticleEmitter* dust : out.car.dust)
+        dust->emitting = true;
+    out.dust = out.car.dust[0];
 
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * 1.05f;
