@@ -476,7 +476,7 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_CUBE_MAP,
                   m.reflectionCube ? res_->cubemap(*m.reflectionCube, m.reflectionCube) : res_->greyCube());
-    uniform(mesh_, U_REFLECT, m.reflectionCube ? 0.25f + 0.75f * clamp01(m.smoothness) : 0.0f);
+    uniform(mesh_, U_REFLECT, m.reflectionCube ? 0.15f + 0.5f * clamp01(m.smoothness) : 0.0f);
     uniformI(mesh_, U_SHADOW_TAPS, r.receiveShadows ? sun_.taps : 0);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);

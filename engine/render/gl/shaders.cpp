@@ -154,7 +154,7 @@ void main() {
         if (uReflect > 0.0) {
             vec3 v = normalize(vWorld - uCamPos);
             float fresnel = pow(1.0 - max(dot(-v, n), 0.0), 5.0);
-            float k = uReflect * (0.2 + 0.8 * fresnel);
+            float k = uReflect * (0.25 + 0.75 * fresnel);
             c = mix(c, texture(uCube, reflect(v, n)).rgb * (0.6 + 0.4 * sh), k);
         }
     }
