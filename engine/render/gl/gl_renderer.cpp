@@ -366,10 +366,7 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     }
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
-    case CameraClear::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawSky(cam);
-        break;
+    case CameraClear::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break; // the sky fills the gaps later
     case CameraClear::SolidColor:
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -390,6 +387,8 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     glDisable(GL_BLEND);
     drawTerrains(cam, frame);
     drawMeshes(cam, frame, false);
+    // After the opaque surfaces, so only the pixels they left are shaded as sky.
+    if (cam.clearFlags == CameraClear::Skybox) drawSky(cam);
     drawMeshes(cam, frame, true);
     drawParticles(cam, frame);
     glDisable(GL_SCISSOR_TEST);
@@ -403,7 +402,8 @@ void GlRenderer::fullscreen() {
 
 void GlRenderer::drawSky(const Camera& cam) {
     const RenderSettingsState& rs = RenderSettings::state();
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST); // on the far plane: passes only where nothing was drawn
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -419,6 +419,7 @@ void GlRenderer::drawSky(const Camera& cam) {
     fullscreen();
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::setSceneUniforms(const Program& p, const Camera& cam) {
