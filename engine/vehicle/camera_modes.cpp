@@ -1,0 +1,136 @@
+#include "engine/vehicle/camera_modes.h"
+
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/vehicle/key_query.h"
+#include "engine/vehicle/vehicle_camera_controller.h"
+#include "engine/vehicle/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+float yawOf(const Vec3& forward) { return std::atan2(forward.x, forward.z) * RAD2DEG; }
+float damp(float rate, float dt) { return clamp01(rate * dt); }
+Vec3 pivotOf(const Transform& target, const Vec3& offset) { return target.position() + offset; }
+} // namespace
+
+void VehicleCameraMode::onEnable(Transform&, Transform*, const Vec3&) {}
+void VehicleCameraMode::reset(Transform&, Transform*, const Vec3&) {}
+void VehicleCameraMode::update(Transform&, Transform*, const Vec3&, float) {}
+void VehicleCameraMode::onDisable(Transform&, Transform*, const Vec3&) {}
+
+// --- attached
+void CameraAttachTo::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
+    update(rig, target, targetOffset, 0);
+}
+
+void CameraAttachTo::update(Transform& rig, Transform* target, const Vec3&, float) {
+    const Transform* point = attachTarget ? &attachTarget->transform() : target;
+    if (point) rig.setPositionAndRotation(point->position(), point->rotation());
+}
+
+// --- smooth follow
+void CameraSmoothFollow::setViewConfig(const VehicleViewConfig& config) {
+    distance = config.viewDistance;
+    height = config.viewHeight;
+    minDistance = config.viewMinDistance;
+}
+
+void CameraSmoothFollow::place(Transform& rig, const Vec3& pivot, float yaw, float h) {
+    const Vec3 back = angleAxis(yaw, VEC3_UP) * Vec3(0, 0, -1);
+    Vec3 wanted = pivot + back * distance + VEC3_UP * h;
+    const Vec3 look = pivot + VEC3_UP * (height * viewHeightRatio);
+    if (controller) wanted = controller->keepClear(look, wanted, minDistance);
+    rig.setPosition(wanted);
+    rig.lookAt(look);
+}
+
+void CameraSmoothFollow::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
+    if (!target) return;
+    yaw_ = yawOf(target->forward());
+    height_ = height;
+    place(rig, pivotOf(*target, targetOffset), yaw_, height_);
+}
+
+void CameraSmoothFollow::update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) {
+    if (!target) return;
+    yaw_ += deltaAngle(yaw_, yawOf(target->forward())) * damp(rotationDamping, dt);
+    height_ += (height - height_) * damp(heightDamping, dt);
+    place(rig, pivotOf(*target, targetOffset), yaw_, height_);
+}
+
+// --- mouse orbit
+void CameraMouseOrbit::setViewConfig(const VehicleViewConfig& config) {
+    minDistance = config.viewMinDistance;
+    distance = std::max(distance, minDistance);
+}
+
+void CameraMouseOrbit::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
+    if (!target) return;
+    yaw_ = yawOf(target->forward());
+    pitch_ = std::clamp(20.0f, minVerticalAngle, maxVerticalAngle);
+    update(rig, target, targetOffset, 0);
+}
+
+void CameraMouseOrbit::update(Transform& rig, Transform* target, const Vec3& targetOffset, float) {
+    if (!target) return;
+    const KeyQuery& keys = KeyQuery::current();
+    if (keys.mouseButton(0)) {
+        yaw_ += keys.axis("Mouse X") * orbitSpeed;
+        pitch_ -= keys.axis("Mouse Y") * orbitSpeed;
+    }
+    pitch_ = std::clamp(pitch_, minVerticalAngle, maxVerticalAngle);
+    distance = std::clamp(distance - keys.axis("Mouse ScrollWheel") * zoomSpeed, minDistance, maxDistance);
+    const Vec3 pivot = pivotOf(*target, targetOffset);
+    const Quat rot = angleAxis(yaw_, VEC3_UP) * angleAxis(pitch_, VEC3_RIGHT);
+    Vec3 wanted = pivot + rot * Vec3(0, 0, -distance);
+    if (controller) wanted = controller->keepClear(pivot, wanted, minDistance);
+    rig.setPositionAndRotation(wanted, rot);
+}
+
+// --- look at
+void CameraLookAt::setViewConfig(const VehicleViewConfig& config) { minDistance = config.viewMinDistance; }
+
+void CameraLookAt::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
+    if (!target) return;
+    const Vec3 pivot = pivotOf(*target, targetOffset);
+    rig.setPosition(pivot + target->forward() * placeAhead + target->right() * placeSide + VEC3_UP * placeHeight);
+    rig.lookAt(pivot);
+}
+
+void CameraLookAt::update(Transform& rig, Transform* target, const Vec3& targetOffset, float) {
+    if (!target) return;
+    const Vec3 pivot = pivotOf(*target, targetOffset);
+    const Vec3 away = rig.position() - pivot;
+    const float d = glm::length(away);
+    if (d > maxDistance) {
+        reset(rig, target, targetOffset);
+        return;
+    }
+    if (d < minDistance && d > 1e-4f) rig.setPosition(pivot + away * (minDistance / d));
+    rig.lookAt(pivot);
+}
+
+// --- free
+void CameraFree::reset(Transform& rig, Transform*, const Vec3&) {
+    const Vec3 f = rig.forward();
+    yaw_ = yawOf(f);
+    pitch_ = -std::asin(std::clamp(f.y, -1.0f, 1.0f)) * RAD2DEG;
+}
+
+void CameraFree::update(Transform& rig, Transform*, const Vec3&, float dt) {
+    const KeyQuery& keys = KeyQuery::current();
+    if (keys.mouseButton(1)) {
+        yaw_ += keys.axis("Mouse X") * lookSpeed;
+        pitch_ = std::clamp(pitch_ - keys.axis("Mouse Y") * lookSpeed, -89.0f, 89.0f);
+    }
+    const Quat rot = angleAxis(yaw_, VEC3_UP) * angleAxis(pitch_, VEC3_RIGHT);
+    const float rise = (keys.key("e") ? 1.0f : 0.0f) - (keys.key("q") ? 1.0f : 0.0f);
+    const Vec3 move = rot * Vec3(keys.axis("Horizontal"), 0, keys.axis("Vertical")) + VEC3_UP * rise;
+    rig.setPositionAndRotation(rig.position() + move * (moveSpeed * dt), rot);
+}
+
+} // namespace engine

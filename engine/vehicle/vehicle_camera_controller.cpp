@@ -1,0 +1,126 @@
+#include "engine/vehicle/vehicle_camera_controller.h"
+
+#include "engine/core/time.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_object.h"
+#include "engine/vehicle/key_query.h"
+#include "engine/vehicle/vehicle_controller.h"
+
+namespace engine {
+
+VehicleCameraController::VehicleCameraController(const VehicleCameraController& other)
+    : Component(other), target(other.target), followCenterOfMass(other.followCenterOfMass),
+      useUnscaledTime(other.useUnscaledTime), cameraCollisions(other.cameraCollisions),
+      collisionLayers(other.collisionLayers), changeCameraKey(other.changeCameraKey), mode(other.mode),
+      attachTo(other.attachTo), smoothFollow(other.smoothFollow), mouseOrbit(other.mouseOrbit),
+      lookAt(other.lookAt), freeView(other.freeView) {}
+
+VehicleCameraMode& VehicleCameraController::modeObject(Mode m) {
+    switch (m) {
+    case Mode::AttachTo: return attachTo;
+    case Mode::SmoothFollow: return smoothFollow;
+    case Mode::MouseOrbit: return mouseOrbit;
+    case Mode::LookAt: return lookAt;
+    case Mode::Free: break;
+    }
+    return freeView;
+}
+
+Transform* VehicleCameraController::targetTransform() const { return target ? &target->transform() : nullptr; }
+
+float VehicleCameraController::frameTime() const {
+    return useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+}
+
+void VehicleCameraController::OnEnable() {
+    rig_ = &transform();
+    for (int i = 0; i < MODE_COUNT; ++i) {
+        VehicleCameraMode& m = modeObject(static_cast<Mode>(i));
+        m.controller = this;
+        m.initialize(*rig_);
+    }
+    acquireTarget();
+    computeTargetOffset();
+    prevTarget_ = target;
+    modeObject(mode).onEnable(*rig_, targetTransform(), targetOffset_);
+    modeObject(mode).reset(*rig_, targetTransform(), targetOffset_);
+    prevMode_ = mode;
+}
+
+void VehicleCameraController::OnDisable() {
+    if (rig_) modeObject(mode).onDisable(*rig_, targetTransform(), targetOffset_);
+}
+
+void VehicleCameraController::acquireTarget() {
+    if (target) {
+        if (auto* config = target->getComponent<VehicleViewConfig>()) {
+            if (config->lookAtPoint) target = config->lookAtPoint;
+            setViewConfig(*config);
+        }
+    }
+    targetBody_.reset();
+    if (followCenterOfMass && target) {
+        if (Rigidbody* rb = target->getComponentInParent<Rigidbody>()) {
+            targetBody_ = Ref<Rigidbody>(rb);
+            localTargetOffset_ = rb->centerOfMass();
+        }
+    }
+    resetCamera();
+}
+
+void VehicleCameraController::computeTargetOffset() {
+    Transform* t = targetTransform();
+    targetOffset_ = followCenterOfMass && targetBody_ && t ? t->transformDirection(localTargetOffset_) : Vec3(0);
+}
+
+void VehicleCameraController::setViewConfig(const VehicleViewConfig& config) {
+    for (int i = 0; i < MODE_COUNT; ++i) modeObject(static_cast<Mode>(i)).setViewConfig(config);
+}
+
+void VehicleCameraController::nextCameraMode() {
+    if (!isActiveAndEnabled()) return;
+    mode = static_cast<Mode>((static_cast<int>(mode) + 1) % MODE_COUNT);
+}
+
+void VehicleCameraController::resetCamera() {
+    if (!isActiveAndEnabled() || !rig_) return;
+    modeObject(mode).reset(*rig_, targetTransform(), targetOffset_);
+}
+
+void VehicleCameraController::LateUpdate() {
+    if (target != prevTarget_) {
+        acquireTarget();
+        prevTarget_ = target;
+    }
+    computeTargetOffset();
+    const KeyQuery& keys = KeyQuery::current();
+    if (!changeCameraKey.empty() && keys.keyDown(changeCameraKey)) {
+        nextCameraMode();
+    } else {
+        for (int i = 0; i < MODE_COUNT; ++i) {
+            const auto& key = modeObject(static_cast<Mode>(i)).hotKey;
+            if (!key.empty() && keys.keyDown(key)) mode = static_cast<Mode>(i);
+        }
+    }
+    if (mode != prevMode_) {
+        modeObject(prevMode_).onDisable(*rig_, targetTransform(), targetOffset_);
+        modeObject(mode).onEnable(*rig_, targetTransform(), targetOffset_);
+        modeObject(mode).reset(*rig_, targetTransform(), targetOffset_);
+        prevMode_ = mode;
+    }
+    modeObject(mode).update(*rig_, targetTransform(), targetOffset_, frameTime());
+}
+
+Vec3 VehicleCameraController::keepClear(const Vec3& pivot, const Vec3& wanted, float minDistance) const {
+    if (!cameraCollisions || !target) return wanted;
+    auto* vehicle = target->getComponentInParent<VehicleController>();
+    if (!vehicle) return wanted;
+    const Vec3 ray = wanted - pivot;
+    const float length = glm::length(ray);
+    if (length < 1e-4f) return wanted;
+    const Vec3 dir = ray / length;
+    const float free = vehicle->freeDistance(pivot, dir, length, 0.2f, collisionLayers);
+    return pivot + dir * std::max(free, std::min(minDistance, length));
+}
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#include "game/race/carloader.h"
+
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_object.h"
+
+engine::SceneObject* carloader::getSpawnedCar() {
+    carloader* loader = Instance();
+    return loader ? loader->clonecar.get() : nullptr;
+}
+
+engine::Rigidbody* carloader::getSpawnedCarBody() {
+    engine::SceneObject* car = getSpawnedCar();
+    return car ? car->getComponentInChildren<engine::Rigidbody>(true) : nullptr;
+}
+
+void carloader::Init() {
+    if (!carRespawned) carRespawned = true;
+}
