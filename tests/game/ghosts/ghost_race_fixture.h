@@ -39,6 +39,7 @@ private:
 struct GhostScene {
     bool countdown = true;
     bool display = true;
+    bool gapText = true;
     bool carLoaded = true;
     bool ghostTemplate = false;
     selectEvent::EventType type = selectEvent::EventType::time;
@@ -85,9 +86,11 @@ protected:
                 ghosts->ghostCar = engine::ObjectTemplate::ofObject(*ghostModel);
             }
             if (cfg.display) {
-                text = &s.createObject("Gap").addComponent<engine::Text>();
                 display = &g.addComponent<DistanceToGhost>();
-                display->Distance = text;
+                if (cfg.gapText) {
+                    text = &s.createObject("Gap").addComponent<engine::Text>();
+                    display->Distance = text;
+                }
             }
             follower = &s.createObject("Follower").addComponent<Driver>(DRIVER_AFTER_GHOSTS, [this](engine::SceneObject&) {
                 if (follow) follow(*car);
