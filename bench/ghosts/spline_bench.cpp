@@ -26,7 +26,8 @@ void BM_SplineSegment(benchmark::State& state) {
     int pos = 0;
     for (auto _ : state) {
         out.clear();
-        Ghosts::splineinterpolation::DisplayCatmullRomSpline(positions, pos, Ghosts::SPLINE_INTERPOLATION_VALUE, out);
+        Ghosts::splineinterpolation::DisplayCatmullRomSpline(positions, pos,
+                                                             Ghosts::SPLINE_INTERPOLATION_VALUE, out);
         benchmark::DoNotOptimize(out.data());
         pos = (pos + 1) % static_cast<int>(positions.size());
     }
@@ -40,7 +41,8 @@ void BM_SplineFullRun(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<PositionAndRotation> out(1, positions.front());
         for (int pos = 0; pos < static_cast<int>(positions.size()); ++pos)
-            Ghosts::splineinterpolation::DisplayCatmullRomSpline(positions, pos, Ghosts::SPLINE_INTERPOLATION_VALUE, out);
+            Ghosts::splineinterpolation::DisplayCatmullRomSpline(positions, pos,
+                                                                 Ghosts::SPLINE_INTERPOLATION_VALUE, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * 10002);

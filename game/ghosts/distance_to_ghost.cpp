@@ -4,116 +4,18 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/storage/culture.h"
-#include "engine/storage/store_session.h"
 #include "engine/ui/text.h"
 #include "game/ghosts/ghosts.h"
-#include "game/progression/persistent_keys.h"
 #include "game/race/event_handler.h"
 #include "game/race/select_event.h"
-#include "game/race/timer.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
-#include <type_traits>
-
-// --- JsonHelper
-
-template <class T>
-std::string DistanceToGhost::JsonHelper::ToJson(const std::vector<T>& array) {
-    return nlohmann::json{{"Items", array}}.dump();
-}
-
-template <class T>
-std::optional<std::vector<T>> DistanceToGhost::JsonHelper::FromJson(std::string_view json, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<std::vector<T>> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return fail("not JSON text");
-    if (!doc.is_object()) return fail("not a JSON object");
-    const auto items = doc.find("Items");
-    // An object without its array (as an older build could leave it) holds no records.
-    if (items == doc.end() || items->is_null()) return std::vector<T>{};
-    if (!items->is_array()) return fail("\"Items\" is not an array");
-    std::vector<T> out;
-    out.reserve(items->size());
-    for (std::size_t i = 0; i < items->size(); ++i) {
-        const nlohmann::json& item = (*items)[i];
-        if constexpr (std::is_integral_v<T>) {
-            const bool fits = (item.is_number_unsigned() && item.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())) ||
-                              (item.is_number_integer() && !item.is_number_unsigned() &&
-                               item.get<std::int64_t>() >= std::int64_t(std::numeric_limits<T>::min()) &&
-                               item.get<std::int64_t>() <= std::int64_t(std::numeric_limits<T>::max()));
-            if (!fits) return fail("item " + std::to_string(i) + " is not a whole number in range");
-        } else {
-            if (!item.is_number()) return fail("item " + std::to_string(i) + " is not a number");
-        }
-        out.push_back(item.get<T>());
-    }
-    return out;
-}
-
-template std::string DistanceToGhost::JsonHelper::ToJson<int>(const std::vector<int>&);
-template std::string DistanceToGhost::JsonHelper::ToJson<float>(const std::vector<float>&);
-template std::optional<std::vector<int>> DistanceToGhost::JsonHelper::FromJson<int>(std::string_view, std::string*);
-template std::optional<std::vector<float>> DistanceToGhost::JsonHelper::FromJson<float>(std::string_view, std::string*);
-
-// --- Checkpointcounter
-
-DistanceToGhost::Checkpointcounter::Checkpointcounter(Ghosts* ghosts) : ghostscript(ghosts) { restoreCheckpointrecords(); }
-
-std::string DistanceToGhost::Checkpointcounter::SaveValue() {
-    const auto& event = selectEvent::currentEvent;
-    return PersistentKeys::checkpointValues(event ? event->getEventType() : std::string(),
-                                            event ? event->eventName : std::string());
-}
-
-void DistanceToGhost::Checkpointcounter::restoreCheckpointrecords() {
-    const std::string key = SaveValue();
-    Checkpointsstored = engine::PlayerPrefs::hasKey(key);
-    saved_.clear();
-    if (!Checkpointsstored) return;
-    std::string why;
-    if (auto records = JsonHelper::FromJson<int>(engine::PlayerPrefs::getString(key), &why)) {
-        saved_ = std::move(*records);
-        return;
-    }
-    engine::logError("ghosts: checkpoint records under " + key + ": " + why);
-    engine::logError("Serialisation failed");
-}
-
-void DistanceToGhost::Checkpointcounter::checkifnewcheckpointTriggered() {
-    const Ghosts* ghosts = ghostscript.get();
-    if (!ghosts) return;
-    const int passed = timer::CURRENT_CHECKPOINT_TO_UNLOCK - 1;
-    if (static_cast<int>(recordedPointsAtCheckpoint_recording.size()) < passed)
-        recordedPointsAtCheckpoint_recording.push_back(ghosts->currentRecordedGhostPosition());
-}
-
-std::optional<bool> DistanceToGhost::Checkpointcounter::GhosthasmoreCheckpointsthanplayer() const {
-    const Ghosts* ghosts = ghostscript.get();
-    const int k = timer::CURRENT_CHECKPOINT_TO_UNLOCK - 1;
-    if (!ghosts || saved_.empty() || k < 0 || k >= static_cast<int>(saved_.size())) return std::nullopt;
-    const int g = ghosts->currentSavedGhostPosition() / Ghosts::SPLINE_INTERPOLATION_VALUE;
-    const auto at = [&](int i) { return saved_[static_cast<std::size_t>(i)]; };
-    if (g > at(k)) return true;
-    if (k >= 1 && g < at(k - 1)) return false;
-    return std::nullopt;
-}
-
-void DistanceToGhost::Checkpointcounter::storeCheckpointrecords() const {
-    // The store logs its own failure; nothing else depends on it.
-    (void)engine::PlayerPrefs::setString(SaveValue(), JsonHelper::ToJson(recordedPointsAtCheckpoint_recording));
-}
-
-// --- DistanceToGhost
 
 // After `Ghosts` on the same object, so the cars are usually there at the first look.
-DistanceToGhost::DistanceToGhost() { setExecutionOrder(20); }
+DistanceToGhost::DistanceToGhost() {
+    setExecutionOrder(20);
+}
 
 float DistanceToGhost::intervalFor(float gap) {
     if (gap < MIN_INTERVAL) return MIN_INTERVAL;
@@ -126,8 +28,8 @@ std::string DistanceToGhost::gapText(std::string_view sign, float seconds) {
     const long long hundredths = std::llround(static_cast<double>(seconds) * 100.0);
     const long long minutes = hundredths / 6000, rest = hundredths % 6000;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%lld:%02lld%c%02lld", minutes, rest / 100, engine::Culture::current().decimalMark,
-                  rest % 100);
+    std::snprintf(buf, sizeof buf, "%lld:%02lld%c%02lld", minutes, rest / 100,
+                  engine::Culture::current().decimalMark, rest % 100);
     return std::string(sign) + buf;
 }
 
@@ -163,7 +65,9 @@ void DistanceToGhost::ResetValuesForRestart() {
     invoke("initCheckpointCounter", 1.75f, [this] { initCheckpointCounter(); });
 }
 
-void DistanceToGhost::initCheckpointCounter() { checkpointcounter = std::make_unique<Checkpointcounter>(m_Ghosts.get()); }
+void DistanceToGhost::initCheckpointCounter() {
+    checkpointcounter = std::make_unique<Checkpointcounter>(m_Ghosts.get());
+}
 
 void DistanceToGhost::OnDisable() {
     initCheckpointCounter();
@@ -185,7 +89,8 @@ void DistanceToGhost::GetGhostAndPlayerCar() {
     if (!isInvoking("CalculateTimeDifferenceToGhost"))
         invoke("CalculateTimeDifferenceToGhost", 3.2f, [this] { CalculateTimeDifferenceToGhost(); });
     if (!isInvoking("DisplayCalculatedDistance"))
-        invokeRepeating("DisplayCalculatedDistance", 0.1f, DISPLAY_PERIOD, [this] { DisplayCalculatedDistance(); });
+        invokeRepeating("DisplayCalculatedDistance", 0.1f, DISPLAY_PERIOD,
+                        [this] { DisplayCalculatedDistance(); });
 }
 
 void DistanceToGhost::CalculateTimeDifferenceToGhost() {
@@ -200,8 +105,8 @@ void DistanceToGhost::CalculateTimeDifferenceToGhost() {
         const engine::Vec3 player = m_PlayerCar->transform().position();
         const float d = AbsValueBetweenTwoPositions(player, m_GhostCar->transform().position());
         if (const auto& next = ghosts->nextPosition()) {
-            const std::optional<bool> ghostAhead = checkpointcounter ? checkpointcounter->GhosthasmoreCheckpointsthanplayer()
-                                                                     : std::nullopt;
+            const std::optional<bool> ghostAhead =
+                checkpointcounter ? checkpointcounter->GhosthasmoreCheckpointsthanplayer() : std::nullopt;
             if (ghostAhead) {
                 m_Player_Ahead_of_Ghost = !*ghostAhead;
             } else {
@@ -216,18 +121,22 @@ void DistanceToGhost::CalculateTimeDifferenceToGhost() {
         m_currentDistance = d / METERS_PER_SECOND;
     }
     m_time_until_new_calculation = intervalFor(m_currentDistance);
-    invoke("CalculateTimeDifferenceToGhost", m_time_until_new_calculation, [this] { CalculateTimeDifferenceToGhost(); });
+    invoke("CalculateTimeDifferenceToGhost", m_time_until_new_calculation,
+           [this] { CalculateTimeDifferenceToGhost(); });
 }
 
-bool DistanceToGhost::Verify_If_Player_really_Ahead_Of_Ghost(float currentDistance, const engine::Vec3& player) const {
+bool DistanceToGhost::Verify_If_Player_really_Ahead_Of_Ghost(float currentDistance,
+                                                             const engine::Vec3& player) const {
     const Ghosts& ghosts = *m_Ghosts;
     if (m_Player_Ahead_of_Ghost) {
         for (int o = 2; o <= LOOK_STEPS; ++o)
-            if (AbsValueBetweenTwoPositions(player, ghosts.GetFutureGhostPosition(o)) < currentDistance) return true;
+            if (AbsValueBetweenTwoPositions(player, ghosts.GetFutureGhostPosition(o)) < currentDistance)
+                return true;
         return false;
     }
     for (int o = -1; o >= -LOOK_STEPS; --o)
-        if (AbsValueBetweenTwoPositions(player, ghosts.GetFutureGhostPosition(o)) < currentDistance) return false;
+        if (AbsValueBetweenTwoPositions(player, ghosts.GetFutureGhostPosition(o)) < currentDistance)
+            return false;
     return true;
 }
 
@@ -237,5 +146,6 @@ void DistanceToGhost::DisplayCalculatedDistance() {
     else
         m_currentDisplayedDistance +=
             (m_currentDistance - m_currentDisplayedDistance) / (m_time_until_new_calculation * 4.0f);
-    if (engine::Text* text = Distance.get()) text->text = gapText(m_Sign_to_display, m_currentDisplayedDistance);
+    if (engine::Text* text = Distance.get())
+        text->text = gapText(m_Sign_to_display, m_currentDisplayedDistance);
 }

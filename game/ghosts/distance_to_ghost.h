@@ -54,17 +54,14 @@ public:
     class JsonHelper {
     public:
         JsonHelper() = delete;
-        template <class T>
-        struct Wrapper {
-            std::vector<T> Items;
-        };
+        template <class T> struct Wrapper { std::vector<T> Items; };
         /// Instantiated for int and float.
-        template <class T>
-        [[nodiscard]] static std::string ToJson(const std::vector<T>& array);
+        template <class T> [[nodiscard]] static std::string ToJson(const std::vector<T>& array);
         /// The "Items" array; an object without it (or with null) reads as an empty array. None, with
         /// the reason in `error`, when the text is not such an object or an item is not a T.
         template <class T>
-        [[nodiscard]] static std::optional<std::vector<T>> FromJson(std::string_view json, std::string* error = nullptr);
+        [[nodiscard]] static std::optional<std::vector<T>> FromJson(std::string_view json,
+                                                                    std::string* error = nullptr);
     };
 
     static constexpr float METERS_PER_SECOND = 50.0f;     ///< the speed the gap is measured in
@@ -109,7 +106,8 @@ private:
     void CalculateTimeDifferenceToGhost();
     void DisplayCalculatedDistance();
     [[nodiscard]] static float AbsValueBetweenTwoPositions(const engine::Vec3& a, const engine::Vec3& b);
-    [[nodiscard]] bool Verify_If_Player_really_Ahead_Of_Ghost(float currentDistance, const engine::Vec3& player) const;
+    [[nodiscard]] bool Verify_If_Player_really_Ahead_Of_Ghost(float currentDistance,
+                                                              const engine::Vec3& player) const;
 
     float m_currentDisplayedDistance = 0;
     float m_currentDistance = 0;

@@ -34,10 +34,16 @@ PositionAndRotation poseOf(const engine::SceneObject& object) {
 } // namespace
 
 // After the race objects, so the clock, the countdown and the car loader are ready when `Init` runs.
-Ghosts::Ghosts() { setExecutionOrder(10); }
+Ghosts::Ghosts() {
+    setExecutionOrder(10);
+}
 
-std::string Ghosts::getGhostPath() const { return persistentDataPath() + "/" + EventType + EventName + ".gd"; }
-std::string Ghosts::getGhostTimeKey() const { return PersistentKeys::ghosttime(EventType, EventName); }
+std::string Ghosts::getGhostPath() const {
+    return persistentDataPath() + "/" + EventType + EventName + ".gd";
+}
+std::string Ghosts::getGhostTimeKey() const {
+    return PersistentKeys::ghosttime(EventType, EventName);
+}
 std::string Ghosts::getGhostCurrentCheckpointToUnlockKey() const {
     return PersistentKeys::currentCheckpointToUnlock(EventType, EventName);
 }
@@ -134,7 +140,8 @@ void Ghosts::getSpawnedPlayerCar() {
     car_ = carloader::getSpawnedCar();
     if (car_) return;
     engine::logError("Ghost setup seems to be broken");
-    if (!isInvoking("getSpawnedPlayerCar")) invoke("getSpawnedPlayerCar", CAR_RETRY_DELAY, [this] { getSpawnedPlayerCar(); });
+    if (!isInvoking("getSpawnedPlayerCar"))
+        invoke("getSpawnedPlayerCar", CAR_RETRY_DELAY, [this] { getSpawnedPlayerCar(); });
 }
 
 engine::Routine Ghosts::interpolatestoredGhostlist() {
@@ -178,7 +185,8 @@ void Ghosts::playbackStep() {
     const float f = ghostTimer_ / INTERPOLATED_GHOST_FRAME_LEN;
     const engine::Vec3 from = currentPosition_->position, to = nextPosition_->position;
     ghost->transform().setPositionAndRotation(
-        from + (to - from) * f, ghosts_detail::nlerpUnclamped(currentPosition_->rotation, nextPosition_->rotation, f));
+        from + (to - from) * f,
+        ghosts_detail::nlerpUnclamped(currentPosition_->rotation, nextPosition_->rotation, f));
 }
 
 PositionAndRotation Ghosts::getGhost(int counter) const {
@@ -191,4 +199,6 @@ engine::Vec3 Ghosts::GetFutureGhostPosition(int offset) const {
     return getGhost(currentSavedGhostPosition_ + offset).position;
 }
 
-PositionAndRotation Ghosts::ownPose() const { return poseOf(sceneObject()); }
+PositionAndRotation Ghosts::ownPose() const {
+    return poseOf(sceneObject());
+}

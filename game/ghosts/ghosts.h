@@ -25,21 +25,24 @@ public:
         /// to entry `pos` + 1 of `positions`, the last one at entry `pos` + 1 itself; entry `pos` is
         /// not appended, it ended the segment before.
         static void DisplayCatmullRomSpline(const std::vector<PositionAndRotation>& positions, int pos,
-                                            int interpolationcount, std::vector<PositionAndRotation>& returnvaluelist);
+                                            int interpolationcount,
+                                            std::vector<PositionAndRotation>& returnvaluelist);
         /// `pos` raised to 0, then lowered to `length` − 1.
         [[nodiscard]] static int ClampListPos(int pos, int length);
         /// The spline point at `t` (0 gives p1, 1 gives p2), tension 0.5.
-        [[nodiscard]] static engine::Vec3 GetCatmullRomPosition(float t, const engine::Vec3& p0, const engine::Vec3& p1,
-                                                                const engine::Vec3& p2, const engine::Vec3& p3);
+        [[nodiscard]] static engine::Vec3 GetCatmullRomPosition(float t, const engine::Vec3& p0,
+                                                                const engine::Vec3& p1,
+                                                                const engine::Vec3& p2,
+                                                                const engine::Vec3& p3);
     };
 
-    static constexpr float GHOST_FRAME_LEN = 1.0f;          ///< sampling period, s
-    static constexpr int SPLINE_INTERPOLATION_VALUE = 10;   ///< playback points per stored sample
+    static constexpr float GHOST_FRAME_LEN = 1.0f;              ///< sampling period, s
+    static constexpr int SPLINE_INTERPOLATION_VALUE = 10;       ///< playback points per stored sample
     static constexpr float INTERPOLATED_GHOST_FRAME_LEN = 0.1f; ///< playback period, s
     /// A run keeps at most this many samples (about 2 h 47 min).
     static constexpr std::size_t MAX_SAMPLES = 10001;
-    static constexpr float INTERPOLATION_DELAY = 0.75f;     ///< s from `Init` to the first playback points
-    static constexpr float CAR_RETRY_DELAY = 0.25f;         ///< s between looks for the player's car
+    static constexpr float INTERPOLATION_DELAY = 0.75f; ///< s from `Init` to the first playback points
+    static constexpr float CAR_RETRY_DELAY = 0.25f;     ///< s between looks for the player's car
 
     Ghosts();
 
@@ -59,11 +62,15 @@ public:
     [[nodiscard]] int currentRecordedGhostPosition() const { return static_cast<int>(positions.size()); }
     [[nodiscard]] const std::vector<PositionAndRotation>& recordedPositions() const { return positions; }
     [[nodiscard]] const std::vector<PositionAndRotation>& storedRun() const { return storedPositions; }
-    [[nodiscard]] const std::vector<PositionAndRotation>& playbackPoints() const { return interpolatedstoredPositions; }
+    [[nodiscard]] const std::vector<PositionAndRotation>& playbackPoints() const {
+        return interpolatedstoredPositions;
+    }
     /// Index of the playback point the ghost moves towards.
     [[nodiscard]] int currentSavedGhostPosition() const { return currentSavedGhostPosition_; }
     [[nodiscard]] const std::optional<PositionAndRotation>& nextPosition() const { return nextPosition_; }
-    [[nodiscard]] const std::optional<PositionAndRotation>& currentPosition() const { return currentPosition_; }
+    [[nodiscard]] const std::optional<PositionAndRotation>& currentPosition() const {
+        return currentPosition_;
+    }
     /// The ghost car; none before it is made and after its run has ended.
     [[nodiscard]] engine::SceneObject* Ghost() const { return ghost_.get(); }
     /// The player's car; none until found.

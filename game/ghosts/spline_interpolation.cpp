@@ -9,8 +9,10 @@ int Ghosts::splineinterpolation::ClampListPos(int pos, int length) {
     return pos;
 }
 
-engine::Vec3 Ghosts::splineinterpolation::GetCatmullRomPosition(float t, const engine::Vec3& p0, const engine::Vec3& p1,
-                                                               const engine::Vec3& p2, const engine::Vec3& p3) {
+engine::Vec3 Ghosts::splineinterpolation::GetCatmullRomPosition(float t, const engine::Vec3& p0,
+                                                                const engine::Vec3& p1,
+                                                                const engine::Vec3& p2,
+                                                                const engine::Vec3& p3) {
     const engine::Vec3 a = 2.0f * p1;
     const engine::Vec3 b = p2 - p0;
     const engine::Vec3 c = 2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3;
@@ -18,9 +20,9 @@ engine::Vec3 Ghosts::splineinterpolation::GetCatmullRomPosition(float t, const e
     return 0.5f * (a + (b * t) + (c * (t * t)) + (d * (t * t * t)));
 }
 
-void Ghosts::splineinterpolation::DisplayCatmullRomSpline(const std::vector<PositionAndRotation>& positions, int pos,
-                                                         int interpolationcount,
-                                                         std::vector<PositionAndRotation>& returnvaluelist) {
+void Ghosts::splineinterpolation::DisplayCatmullRomSpline(const std::vector<PositionAndRotation>& positions,
+                                                          int pos, int interpolationcount,
+                                                          std::vector<PositionAndRotation>& returnvaluelist) {
     const int n = static_cast<int>(positions.size());
     assert(pos >= 0 && pos < n && "DisplayCatmullRomSpline: pos must index the list");
     assert(interpolationcount > 0 && "DisplayCatmullRomSpline: at least one point per segment");

@@ -17,13 +17,12 @@ protected:
     /// The player's car `dz` m along +z from the ghost, wherever the ghost goes.
     void keepCarFromGhost(float dz) {
         follow = [this, dz](engine::SceneObject& c) {
-            if (engine::SceneObject* ghost = ghosts->Ghost()) c.transform().setPosition(ghost->transform().position() + Vec3(0, 0, dz));
+            if (engine::SceneObject* ghost = ghosts->Ghost())
+                c.transform().setPosition(ghost->transform().position() + Vec3(0, 0, dz));
         };
     }
     /// Steps until the next gap calculation has run.
-    void stepPastNextCalculation() {
-        harness->stepSeconds(display->timeUntilNewCalculation() + 0.3f, DT);
-    }
+    void stepPastNextCalculation() { harness->stepSeconds(display->timeUntilNewCalculation() + 0.3f, DT); }
     /// Steps until the first gap calculation (3.2 s after the cars were found) has run.
     void stepPastFirstCalculation() { harness->stepSeconds(3.5f, DT); }
 };
@@ -76,7 +75,8 @@ TEST_F(GapTest, APlayerFarBehindSeesTheGapCloseInSmoothly) {
         if (display->displayedDistance() != before) shown.push_back(display->displayedDistance());
     }
     ASSERT_GE(shown.size(), 11u);
-    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_NEAR(2.0f - shown[i], (2.0f - shown[i - 1]) * 7.0f / 8.0f, 1e-4f);
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_NEAR(2.0f - shown[i], (2.0f - shown[i - 1]) * 7.0f / 8.0f, 1e-4f);
     harness->stepSeconds(15, DT);
     EXPECT_EQ(text->text, "-0:02.00");
     EXPECT_EQ(text->color, display->m_TextColorGhostAhead);
@@ -104,7 +104,8 @@ TEST_F(GapTest, GapAndIntervalFollowTheDistanceBetweenTheCars) {
         EXPECT_NEAR(display->computedDistance(), c.gap, 1e-4f);
         EXPECT_FLOAT_EQ(display->timeUntilNewCalculation(), c.interval);
         EXPECT_EQ(display->playerAheadOfGhost(), c.playerAhead);
-        EXPECT_EQ(text->color, c.playerAhead ? display->m_TextColorPlayerAhead : display->m_TextColorGhostAhead);
+        EXPECT_EQ(text->color,
+                  c.playerAhead ? display->m_TextColorPlayerAhead : display->m_TextColorGhostAhead);
         if (c.text) EXPECT_EQ(text->text, c.text);
     }
 }
@@ -122,7 +123,8 @@ TEST_F(GapTest, StoredCheckpointRecordsDecideWhoIsAhead) {
     timer::CURRENT_CHECKPOINT_TO_UNLOCK = 2; // the player has passed one checkpoint
 
     const auto atIndex = [&](int index) {
-        EXPECT_TRUE(harness->stepUntil([&] { return ghosts->currentSavedGhostPosition() == index; }, 5000, DT));
+        EXPECT_TRUE(
+            harness->stepUntil([&] { return ghosts->currentSavedGhostPosition() == index; }, 5000, DT));
         return counter.GhosthasmoreCheckpointsthanplayer();
     };
     // Behind by position, yet the ghost has not reached the checkpoint the player passed.
@@ -137,7 +139,8 @@ TEST_F(GapTest, StoredCheckpointRecordsDecideWhoIsAhead) {
     EXPECT_EQ(atIndex(309), std::nullopt);
     EXPECT_EQ(atIndex(310), std::optional<bool>(true));
     stepPastNextCalculation();
-    EXPECT_FALSE(display->playerAheadOfGhost()) << "ahead by position, but the ghost passed the next checkpoint";
+    EXPECT_FALSE(display->playerAheadOfGhost())
+        << "ahead by position, but the ghost passed the next checkpoint";
     EXPECT_EQ(display->signToDisplay(), "-");
     EXPECT_EQ(text->color, display->m_TextColorGhostAhead);
 }
@@ -167,7 +170,10 @@ TEST_F(GapTest, StoredRecordsThatCannotDecide) {
         const char* stored; // null: no record key
         bool keyExists;
         bool errorLine;
-    } cases[] = {{nullptr, false, false}, {"{}", true, false}, {R"({"Items":[]})", true, false}, {"{\"Items\":[1,", true, true}};
+    } cases[] = {{nullptr, false, false},
+                 {"{}", true, false},
+                 {R"({"Items":[]})", true, false},
+                 {"{\"Items\":[1,", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "<none>");
         restartApp();

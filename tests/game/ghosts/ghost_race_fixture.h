@@ -49,8 +49,8 @@ class GhostRaceTest : public FreshInstall {
 protected:
     static constexpr const char* EVENT = "Alps 1";
     static inline const engine::Vec3 GHOSTS_AT{7, 0, -3};
-    static constexpr int DRIVER_BEFORE_GHOSTS = 5;  // after the clock: poses follow this frame's race time
-    static constexpr int DRIVER_AFTER_GHOSTS = 15;  // after the ghost moved: poses relative to it
+    static constexpr int DRIVER_BEFORE_GHOSTS = 5; // after the clock: poses follow this frame's race time
+    static constexpr int DRIVER_AFTER_GHOSTS = 15; // after the ghost moved: poses relative to it
 
     /// The car's pose at race time `t`: along +z at 2 m/s, turning slowly.
     static PositionAndRotation path(float t) {
@@ -92,9 +92,10 @@ protected:
                     display->Distance = text;
                 }
             }
-            follower = &s.createObject("Follower").addComponent<Driver>(DRIVER_AFTER_GHOSTS, [this](engine::SceneObject&) {
-                if (follow) follow(*car);
-            });
+            follower = &s.createObject("Follower")
+                            .addComponent<Driver>(DRIVER_AFTER_GHOSTS, [this](engine::SceneObject&) {
+                                if (follow) follow(*car);
+                            });
         });
         harness->step(1, firstFrame);
     }
@@ -111,10 +112,16 @@ protected:
         };
     }
 
-    [[nodiscard]] std::string ghostPath() const { return (dir.path() / (std::string("Time Challenge") + EVENT + ".gd")).string(); }
+    [[nodiscard]] std::string ghostPath() const {
+        return (dir.path() / (std::string("Time Challenge") + EVENT + ".gd")).string();
+    }
     [[nodiscard]] static std::string timeKey() { return std::string("ghosttimeTime Challenge") + EVENT; }
-    [[nodiscard]] static std::string checkpointKey() { return std::string("currentCheckpointToUnlockTime Challenge") + EVENT; }
-    [[nodiscard]] static std::string recordsKey() { return std::string("[Checkpointvalues, Time Challenge, ") + EVENT + "]"; }
+    [[nodiscard]] static std::string checkpointKey() {
+        return std::string("currentCheckpointToUnlockTime Challenge") + EVENT;
+    }
+    [[nodiscard]] static std::string recordsKey() {
+        return std::string("[Checkpointvalues, Time Challenge, ") + EVENT + "]";
+    }
 
     /// A stored ghost: the file and its two keys.
     void storeGhostOf(const std::vector<PositionAndRotation>& run, int checkpoint, float time) {
@@ -125,7 +132,8 @@ protected:
     /// `n` samples along a straight line at `speed` m/s, one a second.
     static std::vector<PositionAndRotation> line(int n, float speed, float x = 0) {
         std::vector<PositionAndRotation> out;
-        for (int k = 1; k <= n; ++k) out.emplace_back(engine::Vec3(x, 0, speed * k), engine::identityQuat());
+        for (int k = 1; k <= n; ++k)
+            out.emplace_back(engine::Vec3(x, 0, speed * k), engine::identityQuat());
         return out;
     }
     /// The pause menu's restart: every restart-aware object resets itself.

@@ -42,7 +42,8 @@ TEST_F(GhostRaceTest, RecordsOneSampleForEachSecondOfRaceTimeAfterTheCountdown) 
     harness->step(16, 0.25f);
     ASSERT_EQ(clock().pasttime, 5.0f);
     ASSERT_EQ(ghosts->currentRecordedGhostPosition(), 5);
-    for (int k = 0; k < 5; ++k) expectPose(ghosts->recordedPositions()[static_cast<std::size_t>(k)], path(k + 1.0f));
+    for (int k = 0; k < 5; ++k)
+        expectPose(ghosts->recordedPositions()[static_cast<std::size_t>(k)], path(k + 1.0f));
 }
 
 TEST_F(GhostRaceTest, ALongFrameTakesOneSampleAndCarriesTheRest) {
@@ -190,7 +191,8 @@ TEST_F(GhostRaceTest, AnUnreadableGhostCountsAsNoRunButStillGuardsItsKeys) {
     EXPECT_TRUE(ghosts->noRecordedGhostfound());
     timer::CURRENT_CHECKPOINT_TO_UNLOCK = 5;
     ghosts->storeGhost();
-    EXPECT_EQ(testing_storage::readFile(ghostPath()), "not a ghost") << "a run with fewer gates loses to the keys";
+    EXPECT_EQ(testing_storage::readFile(ghostPath()), "not a ghost")
+        << "a run with fewer gates loses to the keys";
 }
 
 TEST_F(GhostRaceTest, ARestartStoresTheAbandonedRunAndPlaysItAsTheNextGhost) {
@@ -208,13 +210,16 @@ TEST_F(GhostRaceTest, ARestartStoresTheAbandonedRunAndPlaysItAsTheNextGhost) {
     ghosts->storeGhost(); // the pause menu's restart button offers the run first
     restartRace();
 
-    EXPECT_EQ(log().count(LogLevel::Info, "Read ghost file " + ghostPath() + " with measurement count: 4"), 1);
+    EXPECT_EQ(log().count(LogLevel::Info, "Read ghost file " + ghostPath() + " with measurement count: 4"),
+              1);
     EXPECT_EQ(ghosts->currentRecordedGhostPosition(), 0) << "a new recording";
     EXPECT_EQ(ghosts->storedRun(), abandoned);
     EXPECT_EQ(engine::PlayerPrefs::getInt(checkpointKey(), -1), 3);
     harness->step(8, 0.25f); // past the 0.75 s wait and one segment a frame
     ASSERT_EQ(ghosts->playbackPoints().size(), 1u + 10u * 5u);
-    for (int j = 1; j <= 4; ++j) expectPose(ghosts->playbackPoints()[static_cast<std::size_t>(10 * j)], abandoned[static_cast<std::size_t>(j - 1)]);
+    for (int j = 1; j <= 4; ++j)
+        expectPose(ghosts->playbackPoints()[static_cast<std::size_t>(10 * j)],
+                   abandoned[static_cast<std::size_t>(j - 1)]);
 }
 
 // --- playback
@@ -238,11 +243,13 @@ TEST_F(GhostRaceTest, PlaybackPointsRunThroughEveryStoredSample) {
     ASSERT_EQ(points.size(), 1u + 10u * (run.size() + 1));
     EXPECT_TRUE(ghosts->storedRun().empty()) << "dropped once interpolation is complete";
     expectPose(points[0], startPose);
-    for (std::size_t j = 1; j <= run.size(); ++j) expectPose(points[10 * j], run[j - 1]);
+    for (std::size_t j = 1; j <= run.size(); ++j)
+        expectPose(points[10 * j], run[j - 1]);
     expectPose(points.back(), run.back());
     // The first segment leaves the start pose with p0 = S.
-    expectNear(points[3].position, Ghosts::splineinterpolation::GetCatmullRomPosition(
-                                       0.3f, startPose.position, startPose.position, run[0].position, run[1].position));
+    expectNear(points[3].position,
+               Ghosts::splineinterpolation::GetCatmullRomPosition(
+                   0.3f, startPose.position, startPose.position, run[0].position, run[1].position));
     // Offsets look along the path; before the start is the Ghosts object, past the end the last point.
     EXPECT_EQ(ghosts->currentSavedGhostPosition(), 1);
     expectNear(ghosts->GetFutureGhostPosition(9), run[0].position);
@@ -266,7 +273,8 @@ TEST_F(GhostRaceTest, TheGhostFollowsThePointsAndIsGoneAfterItsRun) {
     const Vec3 from = ghosts->currentPosition()->position, to = ghosts->nextPosition()->position;
     EXPECT_GT(glm::length(to - from), 0.1f);
     expectNear(ghost->transform().position(), from + (to - from) * f);
-    EXPECT_EQ(ghosts->nextPosition(), ghosts->playbackPoints()[static_cast<std::size_t>(ghosts->currentSavedGhostPosition())]);
+    EXPECT_EQ(ghosts->nextPosition(),
+              ghosts->playbackPoints()[static_cast<std::size_t>(ghosts->currentSavedGhostPosition())]);
 
     ASSERT_TRUE(harness->stepUntil([&] { return ghosts->Ghost() == nullptr; }, 2000, 0.05f));
     EXPECT_NEAR(clock().pasttime, 4.0f, 0.06f) << "N + 1 seconds after the countdown";
@@ -280,7 +288,8 @@ TEST_F(GhostRaceTest, ALongFrameAdvancesOnePointAndPlacesTheGhostBeyondIt) {
     storeGhostOf(line(6, 10), 2, 10);
     start();
     stepUntilRacing(0.05f);
-    ASSERT_TRUE(harness->stepUntil([&] { return ghosts->ghostTimer() == 0.0f && ghosts->currentSavedGhostPosition() > 3; }, 100, 0.05f));
+    ASSERT_TRUE(harness->stepUntil(
+        [&] { return ghosts->ghostTimer() == 0.0f && ghosts->currentSavedGhostPosition() > 3; }, 100, 0.05f));
     const int index = ghosts->currentSavedGhostPosition();
     const PositionAndRotation next = *ghosts->nextPosition();
     harness->step(1, 0.35f);
@@ -320,7 +329,8 @@ TEST_F(GhostRaceTest, ARestartReusesADrivingGhostAndRemakesAFinishedOne) {
     EXPECT_NE(ghost, ghostModel);
     EXPECT_TRUE(ghost->activeSelf());
     EXPECT_FALSE(ghost->getComponent<engine::BoxCollider>()->enabled());
-    EXPECT_TRUE(ghostModel->getComponent<engine::BoxCollider>()->enabled()) << "the model itself is untouched";
+    EXPECT_TRUE(ghostModel->getComponent<engine::BoxCollider>()->enabled())
+        << "the model itself is untouched";
     stepUntilRacing(0.05f);
     harness->step(10, 0.05f);
     const Vec3 where = ghost->transform().position();

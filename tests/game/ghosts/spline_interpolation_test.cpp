@@ -10,7 +10,9 @@ using Spline = Ghosts::splineinterpolation;
 
 namespace {
 
-PositionAndRotation pose(Vec3 p, engine::Quat r = engine::identityQuat()) { return {p, r}; }
+PositionAndRotation pose(Vec3 p, engine::Quat r = engine::identityQuat()) {
+    return {p, r};
+}
 
 void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, eps);
@@ -40,7 +42,8 @@ TEST(SplineInterpolation, CatmullRomPointsMatchTheCurve) {
 
 TEST(SplineInterpolation, ASegmentAppendsItsPointsEndingAtTheNextEntry) {
     const engine::Quat quarter = engine::angleAxis(90, engine::VEC3_UP);
-    const std::vector<PositionAndRotation> run = {pose(Vec3(0)), pose(Vec3(0, 0, 10), quarter), pose(Vec3(5, 0, 20))};
+    const std::vector<PositionAndRotation> run = {pose(Vec3(0)), pose(Vec3(0, 0, 10), quarter),
+                                                  pose(Vec3(5, 0, 20))};
     std::vector<PositionAndRotation> out = {pose(Vec3(-1))};
     Spline::DisplayCatmullRomSpline(run, 0, 10, out);
     ASSERT_EQ(out.size(), 11u) << "earlier points stay, the segment's start is not repeated";
@@ -58,15 +61,19 @@ TEST(SplineInterpolation, ASegmentAppendsItsPointsEndingAtTheNextEntry) {
     Spline::DisplayCatmullRomSpline(run, 2, 10, last);
     ASSERT_EQ(last.size(), 10u);
     expectNear(last[9].position, run[2].position);
-    EXPECT_GT(glm::length(Vec3(last[4].position) - Vec3(run[2].position)), 0.1f) << "overshoots, then returns";
+    EXPECT_GT(glm::length(Vec3(last[4].position) - Vec3(run[2].position)), 0.1f)
+        << "overshoots, then returns";
 }
 
 TEST(SplineInterpolation, AWholeRunGivesTenPointsPerEntryThroughEverySample) {
     std::vector<PositionAndRotation> run;
-    for (int j = 0; j < 6; ++j) run.push_back(pose(Vec3(j * j, 1, 3 * j)));
+    for (int j = 0; j < 6; ++j)
+        run.push_back(pose(Vec3(j * j, 1, 3 * j)));
     std::vector<PositionAndRotation> out = {run[0]};
-    for (int pos = 0; pos < static_cast<int>(run.size()); ++pos) Spline::DisplayCatmullRomSpline(run, pos, 10, out);
+    for (int pos = 0; pos < static_cast<int>(run.size()); ++pos)
+        Spline::DisplayCatmullRomSpline(run, pos, 10, out);
     ASSERT_EQ(out.size(), 1u + 10u * run.size());
-    for (std::size_t j = 0; j < run.size(); ++j) expectNear(out[10 * j].position, run[j].position);
+    for (std::size_t j = 0; j < run.size(); ++j)
+        expectNear(out[10 * j].position, run[j].position);
     expectNear(out.back().position, run.back().position);
 }
