@@ -3,7 +3,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/physics/world_impl.h"
+#include "engine/physics/detail/world_impl.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // Turning Bullet's contact manifolds into enter, stay and exit callbacks.
-#include "engine/physics/world_impl.h"
+#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "engine/physics/physics.h"
 
 #include "engine/physics/physics_world.h"
-#include "engine/physics/world_impl.h"
+#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>

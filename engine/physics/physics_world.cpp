@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/physics/world_impl.h"
+#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <algorithm>
@@ -341,13 +341,19 @@ void WorldImpl::syncIn() {
 }
 
 void WorldImpl::syncOut() {
+    auto write = [](BodyRec& b) {
+        const btTransform pose = b.body->getWorldTransform() * b.com.inverse();
+        b.rb->transform().setPositionAndRotation(toVec(pose.getOrigin()), toQuat(pose.getRotation()));
+    };
+    for (auto& bp : bodies)
+        if (bp->body && !bp->rb->kinematic_ && bp->body->isActive()) write(*bp);
+    // A body below another body's object was dragged along by that write; bodies move on their own,
+    // so put it back where the simulation has it.
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
-        if (!b.body || b.rb->kinematic_ || !b.body->isActive()) continue;
-        const btTransform pose = b.body->getWorldTransform() * b.com.inverse();
-        Transform& t = b.rb->transform();
-        t.setPositionAndRotation(toVec(pose.getOrigin()), toQuat(pose.getRotation()));
-        b.writtenVersion = t.version();
+        if (!b.body || b.rb->kinematic_) continue;
+        if (!b.body->isActive() && b.rb->transform().version() != b.writtenVersion) write(b);
+        b.writtenVersion = b.rb->transform().version();
     }
 }
 

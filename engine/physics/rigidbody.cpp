@@ -1,7 +1,7 @@
 #include "engine/physics/rigidbody.h"
 
 #include "engine/physics/physics_world.h"
-#include "engine/physics/world_impl.h"
+#include "engine/physics/detail/world_impl.h"
 
 namespace engine {
 

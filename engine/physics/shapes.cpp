@@ -2,7 +2,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/physics/world_impl.h"
+#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -69,6 +69,8 @@ bool WorldImpl::buildShape(ColliderRec& r) {
             auto hull = std::make_unique<btConvexHullShape>(r.vertices[0].m_floats, static_cast<int>(r.vertices.size()),
                                                             static_cast<int>(sizeof(btVector3)));
             hull->optimizeConvexHull();
+            hull->setMargin(0.01f); // a hull's margin is added outside its points
+
             r.shape = std::move(hull);
         } else {
             const std::size_t triangles = mesh->indices.size() / 3;
@@ -117,7 +119,18 @@ void WorldImpl::placeStatic(ColliderRec& r) {
 }
 
 void WorldImpl::detachCollider(ColliderRec& r) {
-    if (r.object && r.inWorld) world.removeCollisionObject(r.object.get());
+    if (r.object && r.inWorld) {
+        // Whatever rested on it must wake up and notice it is gone (or changed).
+        btVector3 mn, mx;
+        r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), mn, mx);
+        for (auto& b : bodies) {
+            if (!b->body || b->rb->kinematic_) continue;
+            btVector3 bmn, bmx;
+            b->body->getAabb(bmn, bmx);
+            if (TestAabbAgainstAabb2(mn, mx, bmn, bmx)) b->body->activate(true);
+        }
+        world.removeCollisionObject(r.object.get());
+    }
     r.inWorld = false;
     if (BodyRec* b = r.owner) {
         std::erase(b->solids, &r);

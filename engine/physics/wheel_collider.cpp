@@ -3,7 +3,7 @@
 
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/world_impl.h"
+#include "engine/physics/detail/world_impl.h"
 #include "engine/scene/scene_object.h"
 
 #include <algorithm>
@@ -88,7 +88,7 @@ namespace detail {
 namespace {
 // Below this ground speed slip is measured against it, which keeps the tyre a stiff damper at
 // standstill instead of dividing by nearly zero.
-constexpr float SLIP_SPEED_FLOOR = 1.5f;
+constexpr float SLIP_SPEED_FLOOR = 2.5f;
 constexpr float GRAVITY = 9.81f;
 constexpr float ROLLING_RESISTANCE = 0.012f;
 } // namespace
@@ -148,8 +148,11 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     // Suspension: a spring from full extension and a damper on the compression rate.
     const float compression = travel + radius - hit.distance;
     const float rate = -glm::dot(v, up);
-    float load = wc.suspensionSpring.spring * compression + wc.suspensionSpring.damper * rate;
-    if (compression > travel) load += 10 * wc.suspensionSpring.spring * (compression - travel); // bump stop
+    const JointSpring& js = wc.suspensionSpring;
+    float load = js.spring * compression + js.damper * rate * (rate < 0 ? js.reboundRatio : 1.0f);
+    // Past the travel a stiff bump stop takes over; it pushes far less on the way back out, so it
+    // soaks up a hard landing instead of returning it.
+    if (compression > travel) load += 10 * js.spring * (compression - travel) * (rate > 0 ? 1.0f : 0.2f);
     const float bodyWeight = GRAVITY / std::max(body.getInvMass(), 1e-6f);
     load = std::clamp(load, 0.0f, 10 * bodyWeight);
     w.compression = std::min(compression, travel);

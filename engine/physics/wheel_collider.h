@@ -24,10 +24,12 @@ struct WheelFrictionCurve {
     [[nodiscard]] float evaluate(float normalisedSlip) const;
 };
 
-/// Spring in N/m, damper in N·s/m.
+/// Spring in N/m, damper in N·s/m while compressing; extending is damped `reboundRatio` times
+/// harder, as in real shock absorbers, so a landing does not throw the car back up.
 struct JointSpring {
     float spring = 22000;
     float damper = 2600;
+    float reboundRatio = 1.6f;
 };
 
 /// Where a wheel touches the ground.
@@ -55,7 +57,7 @@ public:
     float suspensionDistance = 0.32f; ///< travel, m
     JointSpring suspensionSpring;
     WheelFrictionCurve forwardFriction;
-    WheelFrictionCurve sidewaysFriction{0.25f, 1.0f, 1.0f, 0.8f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.12f, 1.0f, 0.6f, 0.8f, 1.0f};
     /// Layers the wheel stands on.
     unsigned layerMask = 0xFFFFFFFBu;
     float motorTorque = 0;        ///< N·m, positive drives forward

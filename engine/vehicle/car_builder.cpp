@@ -39,7 +39,7 @@ VehicleController& buildCar(SceneObject& root, const CarLayout& layout) {
         auto& wc = o.addComponent<WheelCollider>();
         wc.radius = layout.wheelRadius;
         wc.suspensionDistance = 0.32f;
-        wc.suspensionSpring = {spring, damper};
+        wc.suspensionSpring = {spring, damper, 1.6f};
         wc.forceAppPointDistance = 0.25f;
     }
 

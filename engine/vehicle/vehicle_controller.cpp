@@ -39,6 +39,10 @@ void VehicleController::refreshParts() {
     }
 }
 
+void VehicleController::OnDisable() {
+    for (WheelCollider* w : wheels_) w->motorTorque = 0;
+}
+
 void VehicleController::FixedUpdate() {
     Rigidbody* rb = rigidbody();
     if (!rb || wheels_.empty()) return;
@@ -68,7 +72,7 @@ void VehicleController::FixedUpdate() {
     if (auto* damage = getComponent<VehicleDamage>()) power *= damage->powerFactor();
     const float driveForce = throttle * power / static_cast<float>(wheels_.size());
 
-    const float speedShare = clamp01(std::abs(speed) / std::max(maxSpeedForward, 1.0f));
+    const float speedShare = clamp01(std::abs(speed) / std::max(steerFadeSpeed, 1.0f));
     const float steerAngle = steer * (maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * speedShare);
     const float brakeForce = brake * std::max(maxBrakeForce, 0.0f) / static_cast<float>(wheels_.size());
     for (std::size_t i = 0; i < wheels_.size(); ++i) {

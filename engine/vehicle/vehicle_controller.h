@@ -33,7 +33,8 @@ public:
     float handbrakeTorque = 3000; ///< N·m on each rear wheel
     float tireFriction = 1.0f;    ///< grip factor of every tyre
     float maxSteerAngle = 34;     ///< degrees, at walking speed
-    float highSpeedSteerAngle = 9; ///< degrees, at top speed
+    float highSpeedSteerAngle = 9; ///< degrees, from `steerFadeSpeed` on
+    float steerFadeSpeed = 28;     ///< m/s
     float antiRollStiffness = 9000; ///< N per m of travel difference across an axle
 
     // --- the four drive inputs, written by the input stage (or directly)
@@ -62,6 +63,8 @@ public:
 protected:
     void Awake() override;
     void FixedUpdate() override;
+    /// A switched-off controller leaves the wheels rolling freely, not driven by its last torque.
+    void OnDisable() override;
 
 private:
     void applyAntiRoll(Rigidbody& rb);

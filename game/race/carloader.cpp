@@ -2,6 +2,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
+#include "engine/vehicle/vehicle_controller.h"
 
 engine::SceneObject* carloader::getSpawnedCar() {
     carloader* loader = Instance();
@@ -15,4 +16,9 @@ engine::Rigidbody* carloader::getSpawnedCarBody() {
 
 void carloader::Init() {
     if (!carRespawned) carRespawned = true;
+}
+
+engine::VehicleController* carloader::getSpawnedCarController() {
+    engine::SceneObject* car = getSpawnedCar();
+    return car ? car->getComponentInChildren<engine::VehicleController>(true) : nullptr;
 }

@@ -8,6 +8,7 @@
 namespace engine {
 class Rigidbody;
 class SceneObject;
+class VehicleController;
 } // namespace engine
 
 class carloader : public InGameScript<carloader> {
@@ -19,6 +20,8 @@ public:
     [[nodiscard]] static engine::SceneObject* getSpawnedCar();
     /// The rigid body of the spawned car (on the car or below it); null when there is none.
     [[nodiscard]] static engine::Rigidbody* getSpawnedCarBody();
+    /// The vehicle physics component of the spawned car; null when there is none.
+    [[nodiscard]] static engine::VehicleController* getSpawnedCarController();
 
     /// The player's spawned car.
     engine::Ref<engine::SceneObject> clonecar;

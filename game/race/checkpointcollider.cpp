@@ -14,22 +14,28 @@ void checkpointcollider::OnEnable() {
     CheckpointPassed.add<&checkpointcollider::updateLights>(this);
 }
 
-void checkpointcollider::OnDisable() { CheckpointPassed.remove<&checkpointcollider::updateLights>(this); }
+void checkpointcollider::OnDisable() {
+    CheckpointPassed.remove<&checkpointcollider::updateLights>(this);
+}
 
 void checkpointcollider::AwakeInit() {
     checkPointDone = false;
     currentRespawnPoint.reset();
 }
 
-void checkpointcollider::Init() { updateLights(); }
+void checkpointcollider::Init() {
+    updateLights();
+}
 
 void checkpointcollider::Start_() {
     timer::incrementNumberOfCheckpoints();
     if (checkpointnumber <= 0)
-        throw std::invalid_argument("Each checkpoint must have a map-unique checkpoint number of 1 or greater.");
+        throw std::invalid_argument(
+            "Each checkpoint must have a map-unique checkpoint number of 1 or greater.");
     const engine::Collider* collider = getComponent<engine::Collider>();
     if (!collider || !collider->isTrigger())
-        throw std::invalid_argument("All gameobjects with the checkpoint script attached must have a trigger collider!");
+        throw std::invalid_argument(
+            "All gameobjects with the checkpoint script attached must have a trigger collider!");
 }
 
 void checkpointcollider::updateLights() {

@@ -29,7 +29,9 @@ public:
     static inline std::optional<StoreTransform> currentRespawnPoint;
     static inline engine::MulticastEvent<> CheckpointPassed;
 
-    [[nodiscard]] static const std::optional<StoreTransform>& getRespawnPoint() { return currentRespawnPoint; }
+    [[nodiscard]] static const std::optional<StoreTransform>& getRespawnPoint() {
+        return currentRespawnPoint;
+    }
     /// Progress back to gate 1: gate 1 white and open, the others red and open.
     static void resetCheckpoints();
     /// Lights the gate from the progress.

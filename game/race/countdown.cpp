@@ -1,8 +1,11 @@
 #include "game/race/countdown.h"
 
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/vehicle_damage.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 
@@ -10,7 +13,9 @@
 
 // A restart starts the countdown before any restart-aware object resets, so the countdown
 // starts before every one of them and so subscribes first.
-countdown::countdown() { setExecutionOrder(-200); }
+countdown::countdown() {
+    setExecutionOrder(-200);
+}
 
 void countdown::Awake() {
     LightSingleton::Awake();
@@ -26,7 +31,8 @@ void countdown::Start() {
 
 void countdown::OnDestroy() {
     LightSingleton::OnDestroy();
-    if (MenuPause* menu = MenuPause::Instance()) menu->OnGameRestartedAwake.remove<&countdown::activateCountdown>(this);
+    if (MenuPause* menu = MenuPause::Instance())
+        menu->OnGameRestartedAwake.remove<&countdown::activateCountdown>(this);
     if (Instance() == nullptr) countDownActive = false;
 }
 
@@ -39,9 +45,16 @@ void countdown::activateCountdown() {
 }
 
 void countdown::enableDisableDrivingScripts(bool enable) {
-    engine::Rigidbody* body = carloader::getSpawnedCarBody();
-    if (!body) return;
-    body->setConstraints(enable ? engine::RigidbodyConstraints::NONE : FROZEN_CONSTRAINTS);
+    engine::SceneObject* car = carloader::getSpawnedCar();
+    if (!car) return;
+    // The behaviours: everything but the body and its shapes, which must keep the car standing.
+    for (engine::Component* c : car->getComponentsInChildren<engine::Component>(true)) {
+        if (dynamic_cast<engine::Collider*>(c) || dynamic_cast<engine::Rigidbody*>(c)) continue;
+        // The vehicle's own damage model stays off for the race: the rules count the damage.
+        c->setEnabled(enable && !dynamic_cast<engine::VehicleDamage*>(c));
+    }
+    if (engine::Rigidbody* body = carloader::getSpawnedCarBody())
+        body->setConstraints(enable ? engine::RigidbodyConstraints::NONE : FROZEN_CONSTRAINTS);
 }
 
 void countdown::Update() {

@@ -1,7 +1,7 @@
 // game/race/countdown.h — holds the car before a run and starts the clock.
 #pragma once
-#include "engine/scene/object.h"
 #include "engine/core/static_state.h"
+#include "engine/scene/object.h"
 #include "game/framework/light_singleton.h"
 
 namespace engine {

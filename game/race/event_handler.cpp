@@ -30,10 +30,18 @@ EventFunctions* EventHandler::getRunningEvent() {
 std::unique_ptr<EventFunctions> EventHandler::getEventManager(const Event& eventData) {
     std::unique_ptr<EventFunctions> rules;
     switch (eventData.eventType) {
-    case EventType::time: rules = std::make_unique<TimeChallenge>(); break;
-    case EventType::competition: rules = std::make_unique<Competition>(); break;
-    case EventType::section: rules = std::make_unique<SectionChallenge>(); break;
-    default: rules = std::make_unique<DummyEvent>(); break;
+    case EventType::time:
+        rules = std::make_unique<TimeChallenge>();
+        break;
+    case EventType::competition:
+        rules = std::make_unique<Competition>();
+        break;
+    case EventType::section:
+        rules = std::make_unique<SectionChallenge>();
+        break;
+    default:
+        rules = std::make_unique<DummyEvent>();
+        break;
     }
     rules->eventData = eventData;
     return rules;
@@ -49,7 +57,9 @@ void EventHandler::Init() {
     eventManager->initRaceMapData();
 }
 
-void EventHandler::Update() { eventManager->OnUpdate(); }
+void EventHandler::Update() {
+    eventManager->OnUpdate();
+}
 
 void EventHandler::initEventHandler() {
     Event event;
@@ -66,7 +76,9 @@ void EventHandler::initEventHandler() {
     eventManager = getEventManager(event);
 }
 
-Picture EventHandler::DummyEvent::getSprite() const { return Eventresources::picture(&Eventresources::imgTypeTime); }
+Picture EventHandler::DummyEvent::getSprite() const {
+    return Eventresources::picture(&Eventresources::imgTypeTime);
+}
 
 // ---------------------------------------------------------------- EventFunctions
 
@@ -124,7 +136,8 @@ void EventFunctions::OnDamageColliderTriggered(const engine::Collision& c) {
     const float damage = static_cast<float>(collisionDecrease.deductions);
     InGameUI* ui = InGameUI::Instance();
     if (!ui) return;
-    if (engine::Image* bar = ui->imgDamageBar.get()) bar->setFillAmount(1 - damage / COLLISION_DAMAGE_UNTIL_DESTRUCTION);
+    if (engine::Image* bar = ui->imgDamageBar.get())
+        bar->setFillAmount(1 - damage / COLLISION_DAMAGE_UNTIL_DESTRUCTION);
     if (damage >= COLLISION_DAMAGE_UNTIL_SMOKE_EFFECT) {
         for (const auto* icon : {&ui->imgDamageBar, &ui->imgWarningOil, &ui->imgWarningEngine})
             if (engine::Image* image = icon->get()) image->color = damageColor;
@@ -133,14 +146,18 @@ void EventFunctions::OnDamageColliderTriggered(const engine::Collision& c) {
     if (damage >= COLLISION_DAMAGE_UNTIL_DESTRUCTION) ui->setCarDestroyed();
 }
 
-void EventFunctions::doCollisionPointDeduction(int deduction) { collisionDecrease.doPointDeduction(*this, deduction); }
+void EventFunctions::doCollisionPointDeduction(int deduction) {
+    collisionDecrease.doPointDeduction(*this, deduction);
+}
 
 std::string EventFunctions::getRankRequirements(int rank) const {
     (void)rank;
     return "-";
 }
 
-std::string EventFunctions::getAchievedRankData() const { return "-"; }
+std::string EventFunctions::getAchievedRankData() const {
+    return "-";
+}
 
 int EventFunctions::getRanking(int points, float time) const {
     (void)points;
@@ -152,7 +169,9 @@ int EventFunctions::getStoredRanking() const {
     return getRanking(eventData.highscorePoints(), eventData.highscoreTime());
 }
 
-int EventFunctions::getEarnedPoints() const { return std::max(computeFinalPoints(), 0); }
+int EventFunctions::getEarnedPoints() const {
+    return std::max(computeFinalPoints(), 0);
+}
 
 // ---------------------------------------------------------------- PointDeduction
 
@@ -164,7 +183,8 @@ void EventFunctions::PointDeduction::doPointDeductionWithoutMessage(EventFunctio
     doPointDeduction(handler, deduction, false);
 }
 
-void EventFunctions::PointDeduction::doPointDeduction(EventFunctions& handler, int deduction, bool showMessage) {
+void EventFunctions::PointDeduction::doPointDeduction(EventFunctions& handler, int deduction,
+                                                      bool showMessage) {
     if (!timer::isGameActive()) return;
     if (showMessage)
         if (InGameUI* ui = InGameUI::Instance())
@@ -176,6 +196,10 @@ void EventFunctions::PointDeduction::doPointDeduction(EventFunctions& handler, i
 
 // ---------------------------------------------------------------- Event
 
-int selectEvent::Event::computeRanking() const { return EventHandler::getEventManager(*this)->getStoredRanking(); }
+int selectEvent::Event::computeRanking() const {
+    return EventHandler::getEventManager(*this)->getStoredRanking();
+}
 
-std::string selectEvent::Event::getEventType() const { return EventHandler::getEventManager(*this)->ToString(); }
+std::string selectEvent::Event::getEventType() const {
+    return EventHandler::getEventManager(*this)->ToString();
+}

@@ -7,7 +7,9 @@ void ExplosiveObject::Init() {
     if (engine::SceneObject* effect = explosiveEffect.get()) effect->setActive(false);
 }
 
-void ExplosiveObject::OnGameRestarted() { engine::SceneManager::current()->destroy(sceneObject()); }
+void ExplosiveObject::OnGameRestarted() {
+    engine::SceneManager::current()->destroy(sceneObject());
+}
 
 void ExplosiveObject::OnCollisionEnter(const engine::Collision& collision) {
     (void)collision;

@@ -20,7 +20,8 @@ void FinishlineCollider::OnTriggerEnter(engine::Collider& other) {
 }
 
 void FinishlineCollider::OnTriggerExit(engine::Collider& other) {
-    std::erase_if(inside, [&other](const engine::Ref<engine::Collider>& c) { return !c || c.get() == &other; });
+    std::erase_if(inside,
+                  [&other](const engine::Ref<engine::Collider>& c) { return !c || c.get() == &other; });
 }
 
 void FinishlineCollider::crossed() {

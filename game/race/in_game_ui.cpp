@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
@@ -41,18 +42,41 @@ void InGameUI::Init() {
     carDestroyed = false;
     enableSmokeEffect(false);
     enableExplosionEffect(false);
+    if (maxDriveForce != UNINITIALIZED)
+        if (engine::VehicleController* vehicle = carloader::getSpawnedCarController())
+            vehicle->maxDriveForce = maxDriveForce;
 }
 
-void InGameUI::Start_() { timeRespawnButtonIsActive = engine::Time::realtimeSinceStartup(); }
+void InGameUI::Start_() {
+    if (engine::Button* button = btnRespawn.get())
+        button->onClick.addListener([self = engine::Ref<InGameUI>(this)] {
+            if (self) self->onRespawnPressed();
+        });
+    timeRespawnButtonIsActive = engine::Time::realtimeSinceStartup();
+}
+
+void InGameUI::onRespawnPressed() {
+    const auto& point = checkpointcollider::getRespawnPoint();
+    if (!point || carDestroyed) {
+        if (MenuPause* menu = MenuPause::Instance()) menu->restartChallenge();
+        return;
+    }
+    changeCarPosition(*point);
+    removeSmokeAndExplosionEffect();
+    disableMessageBoxes();
+}
 
 void InGameUI::Update() {
     if (showMessageLength >= 0) {
         showMessageLength -= engine::Time::deltaTime();
         if (showMessageLength <= 0) disableMessageBoxes();
     }
+    engine::VehicleController* vehicle = carloader::getSpawnedCarController();
+    if (maxDriveForce == UNINITIALIZED && vehicle) maxDriveForce = vehicle->maxDriveForce;
     if (carDestroyed) {
         enableRespawnButton(true);
         showRedPointMessage("CAR DESTROYED");
+        if (vehicle) vehicle->maxDriveForce = 0;
     }
     float speed = 0;
     if (!countdown::isCountDownActive())
@@ -77,7 +101,9 @@ void InGameUI::showPointMessage(const std::string& message, const engine::Color&
     noMessageShownTime = 0;
 }
 
-void InGameUI::disableMessageBoxes() { setActive(messageBox, false); }
+void InGameUI::disableMessageBoxes() {
+    setActive(messageBox, false);
+}
 
 void InGameUI::setGameState(bool gameFinished) {
     setActive(panelGame, !gameFinished);

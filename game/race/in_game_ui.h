@@ -1,6 +1,6 @@
 // game/race/in_game_ui.h — the race screen: messages, the damage bar and warning icons, the
 // respawn button and the car's wreck state. The speed, points and time displays, the finish
-// switch, the camera button and the respawn press are still to come.
+// switch, the idle hint and the camera button are still to come.
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
@@ -45,6 +45,8 @@ public:
     /// Real time since start until which the respawn button does not hide by itself.
     double timeRespawnButtonIsActive = 0;
     bool carDestroyed = false;
+    /// The car's own maximum drive force, remembered in the first frame.
+    float maxDriveForce = UNINITIALIZED;
 
     /// Shows `message` on the message box in `textColor`: 2 s in the red colour, 1000 s in the
     /// neutral one, else 1 s.
@@ -77,6 +79,8 @@ protected:
     void Update() override;
 
 private:
+    /// Back to the last passed gate; a restart before the first gate or for a wreck.
+    void onRespawnPressed();
     void setGameState(bool gameFinished);
     void disableMessageBoxes();
 };

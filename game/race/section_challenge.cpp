@@ -1,6 +1,7 @@
 #include "game/race/section_challenge.h"
 
 #include "engine/scene/scene_object.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/progression/xppoints.h"
 #include "game/race/carloader.h"
 #include "game/race/in_game_ui.h"
@@ -16,17 +17,22 @@ float raceTime() {
 
 // Forward positive, backward negative; 0 without a car.
 float throttleOfSpawnedCar() {
-    return 0; // VEHICLE-PENDING
+    const engine::VehicleController* vehicle = carloader::getSpawnedCarController();
+    return vehicle ? vehicle->throttleInput : 0.0f;
 }
 } // namespace
 
-Picture SectionChallenge::getSprite() const { return Eventresources::picture(&Eventresources::imgTypeSection); }
+Picture SectionChallenge::getSprite() const {
+    return Eventresources::picture(&Eventresources::imgTypeSection);
+}
 
 std::string SectionChallenge::getHighScoreText() const {
     return eventData.highscoreTime() == 0 ? "NEW" : std::to_string(eventData.highscorePoints());
 }
 
-std::string SectionChallenge::formatPoints() const { return std::to_string(currentPoints) + " Points"; }
+std::string SectionChallenge::formatPoints() const {
+    return std::to_string(currentPoints) + " Points";
+}
 
 int SectionChallenge::getPointsPerCheckPoint() const {
     const int gates = timer::NUMBER_OF_CHECKPOINTS;
@@ -36,7 +42,11 @@ int SectionChallenge::getPointsPerCheckPoint() const {
 void SectionChallenge::OnCheckPointTriggered(int checkPointNumber) {
     (void)checkPointNumber;
     const int points = getPointsPerCheckPoint();
-    if (InGameUI* ui = InGameUI::Instance()) ui->showPointMessage("+" + std::to_string(points) + " Points Checkpoint passed!");
+    if (InGameUI* ui = InGameUI::Instance()) {
+        std::string message = std::to_string(points); // built in steps: g++ 12 misreads "+" + string
+        message.insert(0, 1, '+');
+        ui->showPointMessage(message + " Points Checkpoint passed!");
+    }
     currentPoints += points;
 }
 
@@ -62,7 +72,9 @@ void SectionChallenge::checkIfDrivingReverse() {
     }
 }
 
-int SectionChallenge::computeFinalPoints() const { return eventData.basePoints - totalEventDeductions; }
+int SectionChallenge::computeFinalPoints() const {
+    return eventData.basePoints - totalEventDeductions;
+}
 
 int SectionChallenge::getRanking(int earnedPoints, float time) const {
     if (time == 0) return 0;
@@ -83,11 +95,17 @@ std::string SectionChallenge::getRankRequirements(int rank) const {
     return std::to_string(base - (rank - 1) * (base / POINT_RANKING_STEP_DIVIDER)) + " Points";
 }
 
-std::string SectionChallenge::getAchievedRankData() const { return std::to_string(getEarnedPoints()) + " Points"; }
+std::string SectionChallenge::getAchievedRankData() const {
+    return std::to_string(getEarnedPoints()) + " Points";
+}
 
-Picture Competition::getSprite() const { return Eventresources::picture(&Eventresources::imgTypeCompetition); }
+Picture Competition::getSprite() const {
+    return Eventresources::picture(&Eventresources::imgTypeCompetition);
+}
 
-std::string Competition::getCurrentTime() const { return Eventresources::getPreciseTimeString(raceTime()); }
+std::string Competition::getCurrentTime() const {
+    return Eventresources::getPreciseTimeString(raceTime());
+}
 
 int Competition::computeFinalPoints() const {
     const int timePoints = xppoints::computeTimeChallengePoints(eventData, raceTime());

@@ -11,14 +11,18 @@ float raceTime() {
 }
 } // namespace
 
-Picture TimeChallenge::getSprite() const { return Eventresources::picture(&Eventresources::imgTypeTime); }
+Picture TimeChallenge::getSprite() const {
+    return Eventresources::picture(&Eventresources::imgTypeTime);
+}
 
 std::string TimeChallenge::getHighScoreText() const {
     const float best = eventData.highscoreTime();
     return best != 0 ? "  " + Eventresources::getPreciseTimeString(best) : "NEW";
 }
 
-std::string TimeChallenge::getCurrentTime() const { return Eventresources::getPreciseTimeString(raceTime()); }
+std::string TimeChallenge::getCurrentTime() const {
+    return Eventresources::getPreciseTimeString(raceTime());
+}
 
 void TimeChallenge::OnCheckPointTriggered(int checkPointNumber) {
     (void)checkPointNumber;
@@ -29,7 +33,9 @@ void TimeChallenge::doCollisionPointDeduction(int deduction) {
     collisionDecrease.doPointDeductionWithoutMessage(*this, deduction);
 }
 
-int TimeChallenge::computeFinalPoints() const { return xppoints::computeTimeChallengePoints(eventData, raceTime()); }
+int TimeChallenge::computeFinalPoints() const {
+    return xppoints::computeTimeChallengePoints(eventData, raceTime());
+}
 
 int TimeChallenge::getRanking(int earnedPoints, float time) const {
     (void)earnedPoints;
@@ -47,7 +53,10 @@ int TimeChallenge::getRanking(int earnedPoints, float time) const {
 
 std::string TimeChallenge::getRankRequirements(int rank) const {
     const float first = eventData.firstPlaceTime;
-    return Eventresources::getPreciseTimeString(first + (first / TIME_RANKING_DIVIDER) * static_cast<float>(rank - 1));
+    return Eventresources::getPreciseTimeString(first + (first / TIME_RANKING_DIVIDER) *
+                                                            static_cast<float>(rank - 1));
 }
 
-std::string TimeChallenge::getAchievedRankData() const { return Eventresources::getPreciseTimeString(raceTime()); }
+std::string TimeChallenge::getAchievedRankData() const {
+    return Eventresources::getPreciseTimeString(raceTime());
+}

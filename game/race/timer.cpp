@@ -5,9 +5,13 @@
 
 // The clock's reset of gate progress must come before the gates light themselves from it, on
 // scene start and on every restart: it starts (and so subscribes) before them.
-timer::timer() { setExecutionOrder(-100); }
+timer::timer() {
+    setExecutionOrder(-100);
+}
 
-bool timer::isGameActive() { return !gameFinished && !countdown::isCountDownActive(); }
+bool timer::isGameActive() {
+    return !gameFinished && !countdown::isCountDownActive();
+}
 
 void timer::Awake() {
     InGameScript::Awake();

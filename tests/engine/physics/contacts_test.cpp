@@ -141,7 +141,8 @@ TEST(Contacts, WallImpulseGrowsWithSpeed) {
         EXPECT_GT(c.contacts[0].normal.x, 0.9f) << "points from the crate towards the wall";
         EXPECT_EQ(c.contacts[0].otherCollider, c.collider);
         EXPECT_EQ(box->lastEnter.rigidbody, nullptr) << "the wall has no body";
-        // A stopped 50 kg crate took about m·v, spread over the first steps of contact.
+        // The 50 kg crate is stopped within the step of impact: that step reports about m·v.
+        EXPECT_NEAR(wall->firstImpulse, 50 * speed, 0.25f * 50 * speed) << speed;
         EXPECT_NEAR(wall->impulseSum, 50 * speed, 0.25f * 50 * speed) << speed;
         EXPECT_GT(wall->firstImpulse, previous) << speed;
         previous = wall->firstImpulse;
@@ -180,4 +181,24 @@ TEST(Contacts, HandlerMayDisableItsColliderDuringTheCallback) {
     EXPECT_EQ(gate->triggerEnters, 1);
     EXPECT_EQ(gate->triggerStays, 0);
     EXPECT_EQ(gate->triggerExits, 0) << "a removed collider's contacts end without callbacks";
+}
+
+TEST(Contacts, KinematicBodyMovedByCodeEntersAndLeavesTriggers) {
+    PhysicsFixture f;
+    Recorder* zone = nullptr;
+    Rigidbody* lift = nullptr;
+    f.load([&](Scene& s) {
+        SceneObject& z = physics_test::staticBox(s, "Zone", Vec3(0, 0, 0), Vec3(2));
+        z.getComponent<BoxCollider>()->setTrigger(true);
+        zone = &z.addComponent<Recorder>();
+        lift = &physics_test::dynamicBox(s, "Lift", Vec3(0, -5, 0), Vec3(1), 10);
+        lift->setKinematic(true);
+    });
+    for (int i = 0; i <= 100; ++i) {
+        lift->transform().setPosition(Vec3(0, -5 + 0.1f * static_cast<float>(i), 0));
+        f.steps(1);
+    }
+    EXPECT_EQ(zone->triggerEnters, 1);
+    EXPECT_EQ(zone->triggerExits, 1);
+    EXPECT_EQ(zone->enterOthers[0]->name(), "Lift");
 }

@@ -1,5 +1,6 @@
 #include "engine/physics/rigidbody.h"
 
+#include "engine/physics/mesh_collider.h"
 #include "physics_fixture.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +175,89 @@ TEST(Rigidbody, RestingBodyFallsAsleepAndWakesWhenPushed) {
     EXPECT_FALSE(rb->isSleeping());
     f.steps(10);
     EXPECT_GT(rb->transform().position().z, 0.2f);
+}
+
+// Each shape, scaled by its object, dropped onto the ground: it comes to rest on its lowest point.
+TEST(Colliders, EveryShapeRestsAtItsScaledHalfHeight) {
+    auto cube = std::make_shared<Mesh>();
+    for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f}) cube->positions.push_back({x, y, z});
+    cube->indices = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5, 2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> add;
+        Vec3 scale;
+        float restHeight;
+    } cases[] = {
+        {"box", [](SceneObject& o) { o.addComponent<BoxCollider>(Vec3(1, 0.6f, 1)); }, Vec3(1, 2, 1), 0.6f},
+        {"sphere", [](SceneObject& o) { o.addComponent<SphereCollider>(0.5f); }, Vec3(3), 1.5f},
+        {"capsule", [](SceneObject& o) { o.addComponent<CapsuleCollider>(0.3f, 2.0f, 1); }, Vec3(1), 1.0f},
+        {"lying capsule", [](SceneObject& o) { o.addComponent<CapsuleCollider>(0.3f, 2.0f, 2); }, Vec3(1), 0.3f},
+        {"convex mesh", [&](SceneObject& o) { o.addComponent<MeshCollider>(cube, true); }, Vec3(2, 1, 2), 0.5f},
+        {"offset centre", [](SceneObject& o) { o.addComponent<BoxCollider>(Vec3(1)).setCenter(Vec3(0, 1, 0)); },
+         Vec3(1), -0.5f},
+    };
+    for (const Case& c : cases) {
+        PhysicsFixture f;
+        Rigidbody* rb = nullptr;
+        f.load([&](Scene& s) {
+            physics_test::staticBox(s, "Ground", Vec3(0, -0.5f, 0), Vec3(50, 1, 50));
+            SceneObject& o = s.createObject(c.name);
+            o.transform().setPosition(Vec3(0, 4, 0));
+            o.transform().setLocalScale(c.scale);
+            c.add(o);
+            rb = &o.addComponent<Rigidbody>();
+            rb->setConstraints(RigidbodyConstraints::FREEZE_ROTATION);
+        });
+        f.seconds(3);
+        EXPECT_NEAR(rb->transform().position().y, c.restHeight, 0.03f) << c.name;
+    }
+}
+
+TEST(Colliders, ConcaveMeshIsSolidForOthers) {
+    auto floor = std::make_shared<Mesh>();
+    floor->positions = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}};
+    floor->indices = {0, 2, 1, 1, 2, 3};
+    PhysicsFixture f;
+    Rigidbody* ball = nullptr;
+    f.load([&](Scene& s) {
+        SceneObject& o = s.createObject("Floor");
+        o.transform().setPosition(Vec3(0, 1, 0));
+        o.addComponent<MeshCollider>(floor);
+        SceneObject& b = s.createObject("Ball");
+        b.transform().setPosition(Vec3(0, 3, 0));
+        b.addComponent<SphereCollider>(0.25f);
+        ball = &b.addComponent<Rigidbody>();
+    });
+    f.seconds(2);
+    EXPECT_NEAR(ball->transform().position().y, 1.25f, 0.03f);
+    // Editing the mesh (and bumping its version) moves the surface.
+    for (Vec3& p : floor->positions) p.y = -0.5f;
+    ++floor->version;
+    f.seconds(2);
+    EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.03f);
+}
+
+TEST(Rigidbody, BodiesBelowAMovingBodyMoveOnTheirOwn) {
+    PhysicsFixture f;
+    Rigidbody *parent = nullptr, *child = nullptr, *sleeper = nullptr;
+    f.load([&](Scene& s) {
+        parent = &physics_test::dynamicBox(s, "Fence", Vec3(0, 5, 0), Vec3(1), 20);
+        parent->setUseGravity(false);
+        parent->setVelocity(Vec3(5, 0, 0));
+        for (auto* out : {&child, &sleeper}) {
+            SceneObject& part = parent->sceneObject().createChild(out == &child ? "Plank" : "Post");
+            part.transform().setLocalPosition(Vec3(0, 0, out == &child ? 3.0f : -3.0f));
+            part.addComponent<BoxCollider>(Vec3(0.5f));
+            *out = &part.addComponent<Rigidbody>();
+            (*out)->setUseGravity(false);
+        }
+    });
+    f.steps(1);
+    sleeper->sleep();
+    f.seconds(1);
+    EXPECT_NEAR(parent->transform().position().x, 5, 0.1f);
+    EXPECT_NEAR(child->transform().position().x, 0, 1e-3f) << "not dragged by its parent object";
+    EXPECT_NEAR(sleeper->transform().position().x, 0, 1e-3f) << "nor while asleep";
 }

@@ -27,7 +27,7 @@ struct Cart {
                     SceneObject& w = body.createChild("Wheel");
                     w.transform().setLocalPosition(Vec3(x, -0.1f, z));
                     auto& wc = w.addComponent<WheelCollider>();
-                    wc.suspensionSpring = {20000, 2000};
+                    wc.suspensionSpring = {20000, 2000, 1.6f};
                     wheels.push_back(&wc);
                 }
             rb = &body.addComponent<Rigidbody>();

@@ -9,6 +9,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/vehicle_damage.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
@@ -20,6 +22,7 @@
 #include "game/race/timer.h"
 #include "tests/game/progression/fresh_install.h"
 
+#include <functional>
 #include <vector>
 
 struct RaceConfig {
@@ -29,6 +32,8 @@ struct RaceConfig {
     bool withDamageBar = true;
     /// Extra body colliders of the car on child objects, all tagged.
     int extraCarColliders = 0;
+    /// More objects for the scene.
+    std::function<void(engine::Scene&)> extra = nullptr;
 };
 
 class RaceTest : public FreshInstall {
@@ -54,7 +59,10 @@ protected:
             engine::SceneObject& race = s.createObject("Race");
             race.addComponent<EventHandler>();
             race.addComponent<timer>();
-            if (config.withCountdown) race.addComponent<countdown>();
+            if (config.withCountdown) {
+                countdownText = &s.createObject("txtCountdown").addComponent<engine::Text>();
+                race.addComponent<countdown>().txtCountdown = countdownText;
+            }
             auto& loader = race.addComponent<carloader>();
             ui = &buildHud(s, config);
 
@@ -65,6 +73,8 @@ protected:
             body->setMass(1000);
             body->setUseGravity(false);
             carCollider = &car->addComponent<engine::BoxCollider>(engine::Vec3(2, 1, 4));
+            vehicle = &car->addComponent<engine::VehicleController>(); // no wheels: inputs only
+            vehicleDamage = &car->addComponent<engine::VehicleDamage>();
             for (int i = 0; i < config.extraCarColliders; ++i) {
                 engine::SceneObject& part = s.createObject("Part" + std::to_string(i), car);
                 part.setTag(carloader::VEHICLE_BODY_TAG);
@@ -79,12 +89,14 @@ protected:
             wall->transform().setPosition(engine::Vec3(50, 0, 0));
             wall->addComponent<engine::BoxCollider>(engine::Vec3(1, 4, 8));
 
-            for (int n = 1; n <= config.gates; ++n) gates.push_back(&addGate(s, n, engine::Vec3(0, 0, 20.0f * n)));
+            for (int n = 1; n <= config.gates; ++n)
+                gates.push_back(&addGate(s, n, engine::Vec3(0, 0, 20.0f * n)));
             engine::SceneObject& finish = s.createObject("Finish");
             finish.transform().setPosition(engine::Vec3(0, 0, 20.0f * (config.gates + 1)));
             finish.addComponent<engine::BoxCollider>(engine::Vec3(10, 4, 2)).setTrigger(true);
             finishLine = &finish.addComponent<FinishlineCollider>();
             finishLine->numberOfRounds = config.rounds;
+            if (config.extra) config.extra(s);
         });
         harness->step(1, FRAME);
     }
@@ -123,13 +135,15 @@ protected:
 
     /// Which light a gate shows: 'W', 'R', 'G', or '?' when not exactly one.
     static char light(const checkpointcollider& gate) {
-        const bool w = gate.LightWhite->activeSelf(), r = gate.LightRed->activeSelf(), g = gate.LightGreen->activeSelf();
+        const bool w = gate.LightWhite->activeSelf(), r = gate.LightRed->activeSelf(),
+                   g = gate.LightGreen->activeSelf();
         if (w + r + g != 1) return '?';
         return w ? 'W' : r ? 'R' : 'G';
     }
     std::string lights() const {
         std::string out;
-        for (const auto* g : gates) out += light(*g);
+        for (const auto* g : gates)
+            out += light(*g);
         return out;
     }
 
@@ -169,8 +183,11 @@ protected:
     InGameUI* ui = nullptr;
     engine::Text* messageText = nullptr;
     engine::Text* respawnText = nullptr;
+    engine::Text* countdownText = nullptr;
     engine::SceneObject* car = nullptr;
     engine::Rigidbody* body = nullptr;
+    engine::VehicleController* vehicle = nullptr;
+    engine::VehicleDamage* vehicleDamage = nullptr;
     engine::Collider* carCollider = nullptr;
     engine::SceneObject* wall = nullptr;
     std::vector<checkpointcollider*> gates;

@@ -10,7 +10,9 @@ using EventType = selectEvent::EventType;
 using EventFunctions = EventHandler::EventFunctions;
 
 namespace {
-void restart() { MenuPause::Instance()->restartChallenge(); }
+void restart() {
+    MenuPause::Instance()->restartChallenge();
+}
 } // namespace
 
 TEST_F(RaceTest, ImpulsesTurnIntoDeductionsCappedAt150) {
@@ -22,7 +24,7 @@ TEST_F(RaceTest, ImpulsesTurnIntoDeductionsCappedAt150) {
         bool suspends;
         const char* message;
     } cases[] = {
-        {99, 0, false, "<none>"},  // one point per 100 N·s: too weak to count or suspend
+        {99, 0, false, "<none>"}, // one point per 100 N·s: too weak to count or suspend
         {100, 1, true, "-1 Points Collision"},
         {7550, 75, true, "-75 Points Collision"},
         {15000, 150, true, "-150 Points Collision"},
@@ -83,7 +85,8 @@ TEST_F(RaceTest, DamageTurnsTheBarRedAt800AndDestroysTheCarAt1000) {
 
         hit(15000);
         EXPECT_EQ(rules().collisionDecrease.deductions, 900);
-        for (const engine::Image* icon : {ui->imgDamageBar.get(), ui->imgWarningOil.get(), ui->imgWarningEngine.get()})
+        for (const engine::Image* icon :
+             {ui->imgDamageBar.get(), ui->imgWarningOil.get(), ui->imgWarningEngine.get()})
             EXPECT_EQ(icon->color, damageColor);
         EXPECT_TRUE(carChildShown("SmokeEffect"));
         EXPECT_FALSE(rules().isMaxDamageReached());
@@ -98,6 +101,15 @@ TEST_F(RaceTest, DamageTurnsTheBarRedAt800AndDestroysTheCarAt1000) {
         EXPECT_TRUE(respawnShown());
         EXPECT_EQ(respawnText->text, "Restart");
         EXPECT_EQ(message(), "CAR DESTROYED");
+        EXPECT_EQ(vehicle->maxDriveForce, 0.0f) << "a wreck cannot drive";
+
+        restart();
+        EXPECT_EQ(vehicle->maxDriveForce, engine::VehicleController().maxDriveForce) << "its own force again";
+        EXPECT_FALSE(ui->carDestroyed);
+        EXPECT_FALSE(carChildShown("SmokeEffect"));
+        EXPECT_FALSE(carChildShown("SmallExplosionEffect"));
+        EXPECT_FLOAT_EQ(ui->imgDamageBar->fillAmount(), 1.0f);
+        EXPECT_EQ(ui->imgWarningOil->color, engine::Color::white());
     }
 }
 
@@ -182,4 +194,46 @@ TEST_F(RaceTest, WithoutAChosenEventTheDefaultCompetitionRuns) {
     EXPECT_EQ(rules().eventData.basePoints, 10000);
     EXPECT_EQ(rules().eventData.firstPlaceTime, 55.0f);
     EXPECT_EQ(rules().eventData.map, BuildNumbers::Map::Desert);
+}
+
+TEST_F(RaceTest, OneReverseManoeuvreCostsFortyOnce) {
+    startRace(EventType::section);
+    auto& section = static_cast<SectionChallenge&>(rules());
+    // Backwards along -x, away from every gate and the wall.
+    auto drive = [&](float kmh, float throttle, float seconds) {
+        body->setVelocity(engine::Vec3(-kmh / 3.6f, 0, 0));
+        vehicle->throttleInput = throttle;
+        harness->stepSeconds(seconds, FRAME);
+    };
+    const struct {
+        float kmh, throttle;
+        int total;
+        const char* why;
+    } steps[] = {
+        {4, -1, 0, "below 5 km/h reversing costs nothing"},
+        {6, -0.05f, 0, "a throttle of -0.05 is not reversing"},
+        {6, -1, 40, "reversing at 6 km/h costs 40"},
+        {20, -1, 40, "however long it lasts"},
+        {6, 0, 40, "letting go of the throttle does not re-arm the check"},
+        {6, -1, 40, "so reversing again is still the same manoeuvre"},
+        {6, 0.5f, 40, "forward throttle re-arms it"},
+        {6, -1, 80, "the next manoeuvre costs again"},
+    };
+    for (const auto& s : steps) {
+        drive(s.kmh, s.throttle, 1);
+        EXPECT_EQ(section.reverseDriveDecrease.getTotalDeduction(), s.total) << s.why;
+    }
+    EXPECT_EQ(rules().getTotalDeductions(), 80);
+}
+
+TEST_F(RaceTest, TheRespawnButtonHidesOnceTheCarDrivesAgain) {
+    startRace(EventType::section);
+    harness->stepSeconds(2.8f, FRAME);
+    ASSERT_TRUE(respawnShown());
+    ui->timeRespawnButtonRemainActive(1);
+    body->setVelocity(engine::Vec3(-10, 0, 0));
+    harness->stepSeconds(0.9f, FRAME);
+    EXPECT_TRUE(respawnShown()) << "held for the time asked";
+    harness->stepSeconds(0.2f, FRAME);
+    EXPECT_FALSE(respawnShown());
 }

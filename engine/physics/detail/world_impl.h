@@ -1,4 +1,4 @@
-// engine/physics/world_impl.h — private to the physics module: the Bullet side of the world.
+// engine/physics/detail/world_impl.h — private to the physics module: the Bullet side of the world.
 // Never include this from a public header.
 #pragma once
 #include "engine/physics/collider.h"

@@ -1,0 +1,90 @@
+// One fixed step of a race-sized world: a 513 × 513 terrain, one driving car, 300 static boxes and
+// 20 triggers. Target: at most 0.5 ms per step on one core.
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/scene/scene_object.h"
+#include "engine/vehicle/car_builder.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/vehicle_input_stage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+namespace {
+
+using namespace engine;
+
+struct RaceWorld {
+    Application app;
+    PhysicsWorld* world = nullptr;
+    VehicleController* car = nullptr;
+
+    RaceWorld() {
+        world = &app.addSubsystem(std::make_unique<PhysicsWorld>());
+        constexpr int RES = 513;
+        auto terrain = std::make_shared<TerrainData>(RES, Vec3(1024, 60, 1024));
+        std::vector<float> heights(static_cast<std::size_t>(RES) * RES);
+        for (int z = 0; z < RES; ++z)
+            for (int x = 0; x < RES; ++x)
+                heights[static_cast<std::size_t>(z) * RES + x] =
+                    0.3f + 0.02f * std::sin(0.05f * static_cast<float>(x)) * std::cos(0.07f * static_cast<float>(z));
+        terrain->setHeights(std::move(heights));
+        SceneDefinition race;
+        race.name = "Race";
+        race.build = [&](Scene& s) {
+                                   SceneObject& t = s.createObject("Terrain");
+                                   t.transform().setPosition(Vec3(-512, -18, -512));
+                                   t.addComponent<TerrainCollider>(terrain);
+                                   std::mt19937 rng(7);
+                                   // Scenery around the car's circle, none on it.
+                                   std::uniform_real_distribution<float> angle(0, 6.2831853f), ring(30, 160),
+                                       size(0.5f, 3);
+                                   for (int i = 0; i < 300; ++i) {
+                                       SceneObject& b = s.createObject("Box");
+                                       const float a = angle(rng), r = ring(rng);
+                                       b.transform().setPosition(Vec3(r * std::cos(a), 1, r * std::sin(a)));
+                                       b.addComponent<BoxCollider>(Vec3(size(rng), size(rng), size(rng)));
+                                   }
+                                   for (int i = 0; i < 20; ++i) { // gates on the car's circle
+                                       const float a = 6.2831853f * static_cast<float>(i) / 20;
+                                       SceneObject& g = s.createObject("Gate");
+                                       g.transform().setPosition(Vec3(12 * std::cos(a), 1, 12 * std::sin(a)));
+                                       g.addComponent<BoxCollider>(Vec3(8, 4, 8)).setTrigger(true);
+                                   }
+                                   SceneObject& root = s.createObject("Car");
+                                   root.transform().setPosition(Vec3(-12, 1.5f, 0)); // circles the origin
+                                   car = &buildCar(root);
+                                   root.getComponent<VehicleInputStage>()->setEnabled(false);
+                               };
+        app.scenes().addScene(std::move(race));
+        app.scenes().loadScene(0);
+        car->maxSpeedForward = 9; // a steady circle through the gates
+        car->steerInput = 0.5f;
+        car->throttleInput = 1;
+        for (int i = 0; i < 300; ++i) app.frame(0.01f); // settle and get going
+    }
+};
+
+void BM_PhysicsFixedStep(benchmark::State& state) {
+    RaceWorld race;
+    double solver = 0, total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        race.app.frame(0.01f); // exactly one fixed step
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        solver += race.world->lastSolverSeconds();
+    }
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["bullet_us"] = solver / steps * 1e6;
+    state.counters["bullet_share"] = total > 0 ? solver / total : 0;
+    state.counters["car_speed_mps"] = race.car->forwardSpeed();
+}
+BENCHMARK(BM_PhysicsFixedStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
