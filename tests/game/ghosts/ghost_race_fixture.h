@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/store_session.h"
 #include "engine/ui/text.h"
@@ -59,6 +60,7 @@ protected:
 
     /// Loads the scene and runs its first frame (starts, then one update of `firstFrame` s).
     void start(GhostScene cfg = {}, float firstFrame = 0.05f) {
+        if (physics) harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
         selectEvent::Event event;
         event.eventName = EVENT;
         event.eventType = cfg.type;
@@ -96,6 +98,7 @@ protected:
                             .addComponent<Driver>(DRIVER_AFTER_GHOSTS, [this](engine::SceneObject&) {
                                 if (follow) follow(*car);
                             });
+            if (extras) extras(s);
         });
         harness->step(1, firstFrame);
     }
@@ -152,6 +155,9 @@ protected:
     DistanceToGhost* display = nullptr;
     engine::Text* text = nullptr;
     Driver* follower = nullptr;
+    /// A physics world for the scene, and more objects built after the ghost's.
+    bool physics = false;
+    std::function<void(engine::Scene&)> extras;
     /// Where the car stands when the scene is built.
     PositionAndRotation carStart;
     std::function<void(engine::SceneObject&)> drive;
