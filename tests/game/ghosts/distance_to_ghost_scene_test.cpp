@@ -106,7 +106,9 @@ TEST_F(GapTest, GapAndIntervalFollowTheDistanceBetweenTheCars) {
         EXPECT_EQ(display->playerAheadOfGhost(), c.playerAhead);
         EXPECT_EQ(text->color,
                   c.playerAhead ? display->m_TextColorPlayerAhead : display->m_TextColorGhostAhead);
-        if (c.text) EXPECT_EQ(text->text, c.text);
+        if (c.text) {
+            EXPECT_EQ(text->text, c.text);
+        }
     }
 }
 

@@ -138,7 +138,9 @@ TEST_F(GhostRaceTest, TheStoredRunIsReplacedOnlyByABetterOne) {
         engine::PlayerPrefs::deleteKey(timeKey());
         engine::PlayerPrefs::deleteKey(checkpointKey());
         engine::PlayerPrefs::deleteKey(recordsKey());
-        if (c.stored.file) ASSERT_TRUE(GhostFile::write(ghostPath(), storedRun));
+        if (c.stored.file) {
+            ASSERT_TRUE(GhostFile::write(ghostPath(), storedRun));
+        }
         if (c.stored.keys) {
             engine::PlayerPrefs::setInt(checkpointKey(), c.stored.checkpoint);
             engine::PlayerPrefs::setFloat(timeKey(), c.stored.time);
