@@ -24,8 +24,3 @@ float shareOf(const engine::Image& img, int x, int y, int w, int h, bool (*test)
 }
 
 } // namespace render_test
-
-// The system's D-Bus library, which SDL's video start-up uses, keeps one buffer for the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
