@@ -7,6 +7,7 @@
 #include "engine/scene/component.h"
 
 #include <algorithm>
+#include <exception>
 #include <unordered_set>
 
 namespace engine {
@@ -129,7 +130,13 @@ void SceneManager::runStarts() {
         c->startQueued_ = false;
         if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue; // re-queued at OnEnable
         c->started_ = true;
-        c->Start();
+        // A start hook may reject its configuration with an exception; it stops that hook
+        // only, never the frame loop.
+        try {
+            c->Start();
+        } catch (const std::exception& e) {
+            logError("[Scene] " + c->typeName() + " on '" + c->name() + "' failed to start: " + e.what());
+        }
         if (!c->destroyed_ && !c->inLiveList_) {
             c->inLiveList_ = true;
             live_.insert(std::upper_bound(live_.begin(), live_.end(), c, runsBefore), c);

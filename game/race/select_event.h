@@ -43,6 +43,11 @@ public:
         /// True when the name contains "open world" in any case: no checkpoint hint in the race.
         [[nodiscard]] bool isOpenWorld() const;
 
+        /// The stored ranking (0 none, 1..3 medals, 4..10 placed), by the rules of its type.
+        [[nodiscard]] int computeRanking() const;
+        /// The display name of its type ("Time Challenge").
+        [[nodiscard]] std::string getEventType() const;
+
     private:
         [[nodiscard]] const std::string& getMemoryName() const { return eventName; }
     };

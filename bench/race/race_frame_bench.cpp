@@ -1,0 +1,133 @@
+// One frame of a running race at 60 frames per second: the rules, clock, HUD, 20 gates, a finish
+// line, damage colliders on 300 static boxes, and the physics world with a driving car on a
+// 513 × 513 terrain. Target: at most 1 ms per frame on one core.
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/vehicle/car_builder.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/vehicle_input_stage.h"
+#include "game/framework/menu_pause.h"
+#include "game/race/carloader.h"
+#include "game/race/checkpointcollider.h"
+#include "game/race/event_handler.h"
+#include "game/race/finishline_collider.h"
+#include "game/race/in_game_ui.h"
+#include "game/race/timer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using namespace engine;
+
+void buildHud(Scene& s) {
+    SceneObject& hud = s.createObject("HUD");
+    auto& ui = hud.addComponent<InGameUI>();
+    SceneObject& bar = s.createObject("damageBar", &hud);
+    ui.damageBar = &bar;
+    ui.imgDamageBar = &s.createObject("imgDamageBar", &bar).addComponent<Image>();
+    ui.imgWarningOil = &s.createObject("imgWarningOil", &hud).addComponent<Image>();
+    ui.imgWarningEngine = &s.createObject("imgWarningEngine", &hud).addComponent<Image>();
+    SceneObject& box = s.createObject("messageBox", &hud);
+    box.addComponent<Image>();
+    s.createObject("Text", &box).addComponent<Text>();
+    ui.messageBox = &box;
+    SceneObject& respawn = s.createObject("btnRespawn", &hud);
+    ui.btnRespawn = &respawn.addComponent<Button>();
+    s.createObject("Text", &respawn).addComponent<Text>();
+}
+
+struct RunningRace {
+    Application app;
+    VehicleController* car = nullptr;
+
+    RunningRace() {
+        app.addSubsystem(std::make_unique<PhysicsWorld>());
+        selectEvent::Event event;
+        event.eventName = "Bench";
+        event.eventType = selectEvent::EventType::section;
+        selectEvent::currentEvent = event;
+        constexpr int RES = 513;
+        auto terrain = std::make_shared<TerrainData>(RES, Vec3(1024, 60, 1024));
+        std::vector<float> heights(static_cast<std::size_t>(RES) * RES);
+        for (int z = 0; z < RES; ++z)
+            for (int x = 0; x < RES; ++x)
+                heights[static_cast<std::size_t>(z) * RES + x] =
+                    0.3f +
+                    0.02f * std::sin(0.05f * static_cast<float>(x)) * std::cos(0.07f * static_cast<float>(z));
+        terrain->setHeights(std::move(heights));
+        SceneDefinition race;
+        race.name = "Race";
+        race.build = [&](Scene& s) {
+            s.createObject("PauseMenu").addComponent<MenuPause>();
+            SceneObject& objects = s.createObject("Race");
+            objects.addComponent<EventHandler>();
+            objects.addComponent<timer>();
+            auto& loader = objects.addComponent<carloader>();
+            buildHud(s);
+            SceneObject& t = s.createObject("Terrain");
+            t.transform().setPosition(Vec3(-512, -18, -512));
+            t.addComponent<TerrainCollider>(terrain);
+            std::mt19937 rng(7);
+            std::uniform_real_distribution<float> angle(0, 6.2831853f), ring(30, 160), size(0.5f, 3);
+            for (int i = 0; i < 300; ++i) {
+                SceneObject& b = s.createObject("Box");
+                const float a = angle(rng), r = ring(rng);
+                b.transform().setPosition(Vec3(r * std::cos(a), 1, r * std::sin(a)));
+                b.addComponent<BoxCollider>(Vec3(size(rng), size(rng), size(rng)));
+            }
+            // Gates and the finish beside the car's circle: the frame's own work, no respawns.
+            for (int i = 0; i < 20; ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / 20;
+                SceneObject& g = s.createObject("Gate");
+                g.transform().setPosition(Vec3(22 * std::cos(a), 1, 22 * std::sin(a)));
+                g.addComponent<BoxCollider>(Vec3(4, 4, 4)).setTrigger(true);
+                auto& gate = g.addComponent<checkpointcollider>();
+                gate.checkpointnumber = i + 1;
+                gate.LightWhite = &s.createObject("White", &g);
+                gate.LightRed = &s.createObject("Red", &g);
+                gate.LightGreen = &s.createObject("Green", &g);
+            }
+            SceneObject& finish = s.createObject("Finish");
+            finish.transform().setPosition(Vec3(0, 1, 26));
+            finish.addComponent<BoxCollider>(Vec3(4, 4, 1)).setTrigger(true);
+            finish.addComponent<FinishlineCollider>();
+            SceneObject& root = s.createObject("Car");
+            root.transform().setPosition(Vec3(-12, 1.5f, 0)); // circles the origin
+            car = &buildCar(root);
+            root.getComponent<VehicleInputStage>()->setEnabled(false);
+            for (Collider* c : root.getComponentsInChildren<Collider>(true))
+                c->sceneObject().setTag(carloader::VEHICLE_BODY_TAG);
+            loader.clonecar = &root;
+        };
+        app.scenes().addScene(std::move(race));
+        app.scenes().loadScene(0);
+        car->maxSpeedForward = 9;
+        car->steerInput = 0.5f;
+        car->throttleInput = 1;
+        for (int i = 0; i < 180; ++i)
+            app.frame(1.0f / 60); // settle and get going
+    }
+};
+
+void BM_RaceFrame(benchmark::State& state) {
+    ScopedLogCapture quiet;
+    RunningRace race;
+    for (auto _ : state)
+        race.app.frame(1.0f / 60);
+    state.counters["car_kmh"] = EventHandler::getRunningEvent()->currentSpeed;
+    state.counters["race_s"] = timer::Instance()->pasttime;
+}
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

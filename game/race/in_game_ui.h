@@ -1,0 +1,86 @@
+// game/race/in_game_ui.h — the race screen: messages, the damage bar and warning icons, the
+// respawn button and the car's wreck state. The speed, points and time displays, the finish
+// switch, the idle hint and the camera button are still to come.
+#pragma once
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
+#include "game/framework/in_game_script.h"
+
+#include <string>
+
+namespace engine {
+class Button;
+class Image;
+class SceneObject;
+class Text;
+} // namespace engine
+class StoreTransform;
+
+class InGameUI : public InGameScript<InGameUI> {
+public:
+    static constexpr float FINISH_DELAY = 0.4f;
+    static constexpr float POINT_MESSAGE_DURATION = 1.0f;
+    static constexpr float NO_MESSAGE_SHOW_DURATION = 7.0f;
+    static constexpr float UNINITIALIZED = -1.0f;
+    static constexpr float RED_MESSAGE_DURATION = 2.0f;
+    static constexpr float NEUTRAL_MESSAGE_DURATION = 1000.0f;
+
+    // Widgets, configured in the scene; any of them may be missing.
+    engine::Ref<engine::Image> imgDamageBar, imgWarningEngine, imgWarningOil;
+    engine::Ref<engine::SceneObject> panelGame, panelFinish;
+    /// Holds an image (its colour is the message colour) and a text.
+    engine::Ref<engine::SceneObject> messageBox;
+    /// The object that holds the damage bar.
+    engine::Ref<engine::SceneObject> damageBar;
+    /// A button with a text inside.
+    engine::Ref<engine::Button> btnRespawn;
+    engine::Color greenMessage = engine::Color::green();
+    engine::Color redMessage = engine::Color::red();
+    engine::Color neutralMessage = engine::Color::white();
+
+    /// Time left for the current message, s; negative once it has run out.
+    float showMessageLength = 0;
+    float noMessageShownTime = 0;
+    float finishDelay = 0;
+    /// Real time since start until which the respawn button does not hide by itself.
+    double timeRespawnButtonIsActive = 0;
+    bool carDestroyed = false;
+    /// The car's own maximum drive force, remembered in the first frame.
+    float maxDriveForce = UNINITIALIZED;
+
+    /// Shows `message` on the message box in `textColor`: 2 s in the red colour, 1000 s in the
+    /// neutral one, else 1 s.
+    void showPointMessage(const std::string& message, const engine::Color& textColor);
+    void showPointMessage(const std::string& message) { showPointMessage(message, greenMessage); }
+    void showRedPointMessage(const std::string& message) { showPointMessage(message, redMessage); }
+
+    /// Its text reads "Restart" for a wrecked car, else "Respawn on checkpoint".
+    void enableRespawnButton(bool enable);
+    void timeRespawnButtonRemainActive(float time);
+    /// A skipped gate: back to the last passed gate, or a restart when none was passed.
+    void respawnCarOnMissingCheckpoint();
+    void respawnCar(const StoreTransform& respawnPoint) { changeCarPosition(respawnPoint); }
+    /// Puts the car at `respawnPoint` at standstill; the run's figures stay.
+    void changeCarPosition(const StoreTransform& respawnPoint);
+
+    /// Wrecked: the explosion shows.
+    void setCarDestroyed();
+    void enableSmokeEffect(bool enable) { enableCarChildObject(enable, "SmokeEffect"); }
+    void enableExplosionEffect(bool enable) { enableCarChildObject(enable, "SmallExplosionEffect"); }
+    /// Shows or hides the spawned car's child of that name; nothing when there is none.
+    void enableCarChildObject(bool enable, const std::string& objectName);
+    void removeSmokeAndExplosionEffect();
+
+    [[nodiscard]] static bool sameColor(const engine::Color& a, const engine::Color& b);
+
+protected:
+    void Init() override;
+    void Start_() override;
+    void Update() override;
+
+private:
+    /// Back to the last passed gate; a restart before the first gate or for a wreck.
+    void onRespawnPressed();
+    void setGameState(bool gameFinished);
+    void disableMessageBoxes();
+};
