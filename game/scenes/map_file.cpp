@@ -39,7 +39,7 @@ public:
     Reader(const json& object, std::string path, Errors& errors)
         : object_(object), path_(std::move(path)), errors_(errors), start_(errors.count()) {
         if (!object_.is_object()) {
-            errors_.report(path_, "must be an object");
+            errors_.report(path_.empty() ? "(file)" : path_, "must be an object");
             valid_ = false;
         }
     }
