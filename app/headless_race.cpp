@@ -47,8 +47,9 @@ void store(const selectEvent::Event& event, float time, int points, int money) {
     event.setHighscorePoints(points);
     xppoints::AddXPPoints(points);
     std::printf("stored: money balance %s, best time %s, best points %d, experience %d\n",
-                Money::moneyToString(Money::CurrentBalance()).c_str(), bestTimeText(event.highscoreTime()).c_str(),
-                event.highscorePoints(), xppoints::NumberOfXPPoints());
+                Money::moneyToString(Money::CurrentBalance()).c_str(),
+                bestTimeText(event.highscoreTime()).c_str(), event.highscorePoints(),
+                xppoints::NumberOfXPPoints());
 }
 
 } // namespace
@@ -98,8 +99,9 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     EventHandler::EventFunctions* rules = EventHandler::getRunningEvent();
     const timer* clock = timer::Instance();
     if (!timer::isGameFinished() || !rules || !clock) {
-        std::printf("race: not finished after %llu frames (gate %d of %d)\n", static_cast<unsigned long long>(frames),
-                    timer::getCurrentCheckpointToUnlock(), timer::getNrOfCheckpoints());
+        std::printf("race: not finished after %llu frames (gate %d of %d)\n",
+                    static_cast<unsigned long long>(frames), timer::getCurrentCheckpointToUnlock(),
+                    timer::getNrOfCheckpoints());
         return 1;
     }
     const int points = rules->getEarnedPoints();
@@ -108,10 +110,11 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     std::printf("finished after %llu frames, %d rounds\n", static_cast<unsigned long long>(frames),
                 clock->getRoundCount());
     std::printf("time %s, points %d, deductions %d, ranking %d, money %s\n",
-                Eventresources::getPreciseTimeString(clock->pasttime).c_str(), points, rules->getTotalDeductions(),
-                ranking, Money::moneyToString(money).c_str());
+                Eventresources::getPreciseTimeString(clock->pasttime).c_str(), points,
+                rules->getTotalDeductions(), ranking, Money::moneyToString(money).c_str());
     for (int place = 1; place <= 10; ++place)
-        std::printf("  %d. %s%s\n", place, rules->getRankRequirements(place).c_str(), place == ranking ? "  <" : "");
+        std::printf("  %d. %s%s\n", place, rules->getRankRequirements(place).c_str(),
+                    place == ranking ? "  <" : "");
     store(event, clock->pasttime, points, money);
     return 0;
 }

@@ -44,10 +44,11 @@ SceneObject& boxObject(Scene& s, SceneObject& parent, const MapBox& box) {
     return o;
 }
 
-SceneObject& child(Scene& s, SceneObject& parent, const char* name) { return s.createObject(name, &parent); }
+SceneObject& child(Scene& s, SceneObject& parent, const char* name) {
+    return s.createObject(name, &parent);
+}
 
-template <class T>
-T& widget(Scene& s, SceneObject& parent, const char* name) {
+template <class T> T& widget(Scene& s, SceneObject& parent, const char* name) {
     return child(s, parent, name).addComponent<T>();
 }
 

@@ -28,6 +28,7 @@ public:
     /// The object that survives every scene change, with `Eventresources`, `cardata` and
     /// `customCarColors` from the data folder, and the car model templates registered. Made once:
     /// a second call answers the existing object. True in `complete` when the data read cleanly.
-    static engine::SceneObject& appWideObject(engine::SceneManager& scenes, const std::filesystem::path& dataFolder,
+    static engine::SceneObject& appWideObject(engine::SceneManager& scenes,
+                                              const std::filesystem::path& dataFolder,
                                               bool* complete = nullptr);
 };

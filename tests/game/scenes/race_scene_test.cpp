@@ -80,7 +80,8 @@ TEST_F(RaceSceneTest, UnusableLayoutBuildsNoObjects) {
     chooseEvent(1);
     startRace(std::move(map));
     EXPECT_EQ(carloader::Instance()->activeTrack, 0);
-    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "has track number 1, but the current map has only 2 tracks."));
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error,
+                               "has track number 1, but the current map has only 2 tracks."));
 }
 
 } // namespace
