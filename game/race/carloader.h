@@ -1,6 +1,6 @@
-// game/race/carloader.h — the race scene's car loader; so far only the spawned car's reference.
-// Spawning, tuning, the track layouts, the camera link and the restart move are still to come;
-// until then the scene builder (or a test) places the car and sets `clonecar`.
+// game/race/carloader.h — the race scene's car loader: chooses the track layout, spawns and tunes
+// the player's car, links the race camera and moves the car back at a restart. A scene without
+// layouts (a test, a benchmark) places the car itself and sets `clonecar`.
 #pragma once
 #include "engine/scene/object.h"
 #include "game/framework/in_game_script.h"
