@@ -11,6 +11,7 @@
 #include "game/progression/money.h"
 #include "game/progression/xppoints.h"
 #include "game/race/build_numbers.h"
+#include "game/race/carloader.h"
 #include "game/race/event_handler.h"
 #include "game/race/eventresources.h"
 #include "game/race/select_event.h"
@@ -81,15 +82,19 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     event.basePoints = 10000;
     event.firstPlaceTime = 60;
     selectEvent::currentEvent = event;
-    std::printf("race: %s, %s on layout %d\n", event.eventName.c_str(), event.getEventType().c_str(),
-                options.track);
-    std::printf("previous best: time %s, points %d\n", bestTimeText(event.highscoreTime()).c_str(),
-                event.highscorePoints());
-
     RaceScene::registerScene(scenes, std::move(*file.map));
     if (!scenes.loadScene(options.raceMap)) return 1;
     scenes.activeScene().createObject("ComputerDriver").addComponent<ComputerDriver>();
+    // The layout actually raced: an invalid track number falls back to layout 0.
+    const int raced = carloader::Instance() ? carloader::Instance()->activeTrack : -1;
+    std::printf("race: %s, %s on layout %d\n", event.eventName.c_str(), event.getEventType().c_str(), raced);
+    std::printf("previous best: time %s, points %d\n", bestTimeText(event.highscoreTime()).c_str(),
+                event.highscorePoints());
 
+    if (!carloader::getSpawnedCar()) {
+        std::printf("race: no car on the track, nothing to drive\n");
+        return 1;
+    }
     const std::uint64_t limit = options.framesSet && options.frames > 0 ? options.frames : DEFAULT_MAX_FRAMES;
     std::uint64_t frames = 0;
     while (!timer::isGameFinished() && frames < limit && !application.quitRequested()) {
