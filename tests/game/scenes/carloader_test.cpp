@@ -170,6 +170,39 @@ TEST_F(CarloaderTest, CarWithoutModelIsReportedAndTheRaceGoesOn) {
     harness->step(3);
 }
 
+TEST_F(CarloaderTest, CarWithoutDriverViewPointIsItsOwnAttachTarget) {
+    cardata::registerModelTemplates([](engine::Scene& s, const Car& c) -> engine::SceneObject& {
+        engine::SceneObject& o = s.createObject(c.carModel);
+        o.addComponent<engine::Rigidbody>();
+        s.createObject("Body", &o).addComponent<engine::BoxCollider>(engine::Vec3(2, 1, 4));
+        o.addComponent<engine::VehicleController>();
+        return o;
+    });
+    chooseEvent(0);
+    startRace(smallMap());
+    ASSERT_NE(carloader::getSpawnedCar(), nullptr);
+    EXPECT_EQ(carloader::Instance()->getCamera()->attachTo.attachTarget.get(), &car());
+    EXPECT_EQ(car().find("Body")->tag(), carloader::VEHICLE_BODY_TAG);
+}
+
+TEST_F(CarloaderTest, WithoutRaceCameraTheCarStillRaces) {
+    chooseEvent(0);
+    harness->loadScene("Bare", [](engine::Scene& s) {
+        s.createObject("PauseMenu").addComponent<MenuPause>();
+        auto& loader = s.createObject("Loader").addComponent<carloader>();
+        engine::SceneObject& track = s.createObject("Track");
+        engine::SceneObject& spawn = s.createObject("Spawn", &track);
+        spawn.transform().setPosition({4, 1, 2});
+        loader.tracks.push_back({&track, &spawn, 1, true});
+    });
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "VehicleCameraController not found"));
+    ASSERT_NE(carloader::getSpawnedCar(), nullptr);
+    EXPECT_EQ(carloader::Instance()->getCamera(), nullptr);
+    harness->step(10);
+    MenuPause::Instance()->restartChallenge(); // no camera to switch off and on: skipped
+    harness->step(1);
+}
+
 TEST_F(CarloaderTest, PreviewCarStandsStill) {
     harness->loadScene("Garage", [](engine::Scene& s) {
         s.createObject("Podium").transform().setPosition({5, 2, 0});

@@ -1,5 +1,6 @@
 #include "tests/game/scenes/race_scene_fixture.h"
 
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
@@ -46,6 +47,13 @@ TEST_F(RaceSceneTest, ShippedMapBuildsARaceSceneWithEveryRaceComponent) {
     EXPECT_EQ(harness->scenes().findObjectsOfType<checkpointcollider>().size(), 5u);
     EXPECT_EQ(harness->scenes().findObjectsOfType<FinishlineCollider>().size(), 1u);
     EXPECT_EQ(harness->scenes().findObjectsOfType<ExplosiveObject>().size(), 2u);
+    int crates = 0;
+    for (engine::Rigidbody* body : harness->scenes().findObjectsOfType<engine::Rigidbody>())
+        if (body->sceneObject().name() == "Crate") {
+            ++crates;
+            EXPECT_FLOAT_EQ(body->mass(), 40);
+        }
+    EXPECT_EQ(crates, 2);
     EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
 }
 
