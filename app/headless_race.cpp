@@ -16,7 +16,6 @@
 #include "game/race/eventresources.h"
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
-#include "game/scenes/map_file.h"
 #include "game/scenes/race_scene.h"
 
 #include <cstdio>
@@ -63,16 +62,15 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     }
     const std::optional<std::filesystem::path> content = DataFolder::find();
     if (!content) return 1;
-    MapFile::Result file = MapFile::read(MapFile::pathFor(*content, options.raceMap));
-    if (!file.map) {
-        engine::logError("[race] The map " + options.raceMap + " cannot be raced");
-        return 1;
-    }
-
     application.addSubsystem(std::make_unique<engine::PhysicsWorld>());
     InputKeyQuery::install();
     engine::SceneManager& scenes = application.scenes();
     RaceScene::appWideObject(scenes, *content);
+    RaceScene::registerMaps(scenes, *content);
+    if (scenes.buildIndexOf(options.raceMap) < 0) {
+        engine::logError("[race] The map " + options.raceMap + " has no race scene");
+        return 1;
+    }
 
     selectEvent::Event event;
     event.eventName = options.raceMap + " " + std::to_string(options.track) + " " + options.raceType;
@@ -82,7 +80,6 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     event.basePoints = 10000;
     event.firstPlaceTime = 60;
     selectEvent::currentEvent = event;
-    RaceScene::registerScene(scenes, std::move(*file.map));
     if (!scenes.loadScene(options.raceMap)) return 1;
     scenes.activeScene().createObject("ComputerDriver").addComponent<ComputerDriver>();
     // The layout actually raced: an invalid track number falls back to layout 0.

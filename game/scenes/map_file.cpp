@@ -1,6 +1,7 @@
 #include "game/scenes/map_file.h"
 
 #include "engine/core/log.h"
+#include "game/race/build_numbers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -283,6 +284,10 @@ MapFile::Result MapFile::parse(std::string_view text, std::string_view fileName)
     Reader r(root, "", errors);
     MapData map;
     map.name = r.text("map", "", true);
+    if (!map.name.empty() && !BuildNumbers::mapFromName(map.name)) {
+        errors.report("map", "must name one of the game's maps, not \"" + map.name + "\"");
+        map.name.clear();
+    }
     if (const json* terrain = r.member("terrain", false)) {
         Reader t(*terrain, "terrain", errors);
         map.terrain = readTerrain(t, errors);

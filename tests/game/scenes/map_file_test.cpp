@@ -138,6 +138,8 @@ TEST(MapFile, NothingToRaceGivesNoMap) {
         {R"({"map": "Ice", "layouts": []})", "Ice.json: layouts holds no usable track layout"},
         {R"({"map": "Ice", "layouts": [{"spawn": {}}]})", "Ice.json: layouts[0].spawn.position is missing"},
         {R"({"layouts": [{"spawn": {"position": [0, 0, 0]}}]})", "Ice.json: map is missing"},
+        {R"({"map": "Atlantis", "layouts": [{"spawn": {"position": [0, 0, 0]}}]})",
+         "Ice.json: map must name one of the game's maps, not \"Atlantis\""},
         {R"([1, 2])", "Ice.json: (file) must be an object"},
     };
     for (const auto& c : cases) {

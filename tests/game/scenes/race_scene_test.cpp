@@ -18,6 +18,8 @@
 #include "game/race/timer.h"
 #include "game/scenes/map_file.h"
 
+#include <fstream>
+
 namespace {
 
 TEST_F(RaceSceneTest, ShippedMapBuildsARaceSceneWithEveryRaceComponent) {
@@ -80,6 +82,30 @@ TEST_F(RaceSceneTest, AppWideObjectSurvivesSceneChangesAndIsMadeOnce) {
     EXPECT_GE(cardata::getCars().size(), 3u);
     EXPECT_FALSE(customCarColors::getCarColors().empty());
     EXPECT_EQ(carloader::Instance(), nullptr); // the race scene itself is gone
+}
+
+TEST_F(RaceSceneTest, EveryMapFileBecomesARaceSceneNamedAfterItsFile) {
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 1);
+    EXPECT_GE(harness->scenes().buildIndexOf("Desert"), 0);
+    EXPECT_EQ(harness->scenes().buildIndexOf("Alps"), -1);             // no file
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 0); // once only
+
+    // A file whose map field names another map, and one that cannot be raced.
+    testing_storage::TempDir content;
+    std::filesystem::create_directories(content.path() / "maps");
+    std::ofstream(content.path() / "maps" / "Woods.json")
+        << R"({"map": "Ice", "layouts": [{"spawn": {"position": [0, 1, 0]}}]})";
+    std::ofstream(content.path() / "maps" / "Stone.json") << "{broken";
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), content.path()), 1);
+    EXPECT_GE(harness->scenes().buildIndexOf("Woods"), 0);
+    EXPECT_EQ(harness->scenes().buildIndexOf("Ice"), -1);
+    EXPECT_EQ(harness->scenes().buildIndexOf("Stone"), -1);
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[maps] Woods.json: map names \"Ice\""));
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[maps] Stone.json: (file) is not valid JSON"));
+    chooseEvent(0);
+    ASSERT_TRUE(harness->scenes().loadScene("Woods"));
+    harness->step(1);
+    EXPECT_NE(carloader::getSpawnedCar(), nullptr);
 }
 
 TEST_F(RaceSceneTest, UnusableLayoutBuildsNoObjects) {
