@@ -14,11 +14,15 @@
 #include "game/race/carloader.h"
 #include "game/race/event_handler.h"
 #include "game/race/eventresources.h"
+#include "game/race/section_challenge.h"
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
 #include "game/scenes/race_scene.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -50,6 +54,43 @@ void store(const selectEvent::Event& event, float time, int points, int money) {
                 Money::moneyToString(Money::CurrentBalance()).c_str(),
                 bestTimeText(event.highscoreTime()).c_str(), event.highscorePoints(),
                 xppoints::NumberOfXPPoints());
+}
+
+// "-" and the amount; built in place, as g++ 12 warns falsely about "-" + a string.
+std::string minus(int amount) {
+    std::string text = std::to_string(amount);
+    text.insert(text.begin(), '-');
+    return text;
+}
+
+// The finish screen's summary, label and value per line, by the event's type.
+void printSummary(const EventHandler::EventFunctions& rules, selectEvent::EventType type, float time,
+                  int points, int money) {
+    const int base = rules.eventData.basePoints;
+    const std::string t = Eventresources::getPreciseTimeString(time);
+    std::vector<std::pair<std::string, std::string>> lines;
+    const auto* section = dynamic_cast<const SectionChallenge*>(&rules);
+    auto deductions = [&] {
+        lines.emplace_back("Collisions", minus(rules.collisionDecrease.getTotalDeduction()));
+        lines.emplace_back("Setting Back", minus(section->reverseDriveDecrease.getTotalDeduction()));
+        lines.emplace_back("Idle Time", minus(section->tooSlowDecrease.getTotalDeduction()));
+    };
+    if (type == selectEvent::EventType::time) {
+        lines = {{"Your Time", t},
+                 {"Base Points", std::to_string(base)},
+                 {"Time Bonus", Eventresources::formatSigned(points - base)}};
+    } else if (type == selectEvent::EventType::section && section) {
+        lines = {{"Base Points", std::to_string(base)}};
+        deductions();
+    } else if (type == selectEvent::EventType::competition && section) {
+        lines = {{"Your Time", t},
+                 {"Base Points", std::to_string(base)},
+                 {"Time Bonus", Eventresources::formatSigned(points + rules.getTotalDeductions() - base)},
+                 {"Medal Bonus", Money::moneyToString(money - points)}};
+        deductions();
+    }
+    for (const auto& [label, value] : lines)
+        std::printf("  %-14s %s\n", label.c_str(), value.c_str());
 }
 
 } // namespace
@@ -114,6 +155,8 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     std::printf("time %s, points %d, deductions %d, ranking %d, money %s\n",
                 Eventresources::getPreciseTimeString(clock->pasttime).c_str(), points,
                 rules->getTotalDeductions(), ranking, Money::moneyToString(money).c_str());
+    printSummary(*rules, event.eventType, clock->pasttime, points, money);
+    std::printf("Price %s\n", Money::moneyToString(money).c_str());
     for (int place = 1; place <= 10; ++place)
         std::printf("  %d. %s%s\n", place, rules->getRankRequirements(place).c_str(),
                     place == ranking ? "  <" : "");
