@@ -28,19 +28,6 @@ void recordAtMoney() {
     storedAtMoney = {storedAtMoney.calls + 1, e.highscoreTime(), e.highscorePoints(), xppoints::NumberOfXPPoints()};
 }
 
-/// Clicks a button inside a frame, as a finger would, so a scene load it requests waits for the
-/// frame's end instead of pulling the button away under its own click.
-class ClickInFrame final : public engine::Component {
-public:
-    engine::Ref<engine::Button> button;
-
-protected:
-    void Update() override {
-        if (engine::Button* b = button.get()) b->onClick.invoke();
-        button.reset();
-    }
-};
-
 const engine::Color GOLD{1, 0.8f, 0, 1}, SILVER{0.7f, 0.7f, 0.7f, 1}, PLACED{0.2f, 0.4f, 1, 1};
 const engine::Color BOX_GREY{0.3f, 0.3f, 0.3f, 1};
 } // namespace
@@ -349,8 +336,7 @@ TEST_F(GameFinishTest, ContinueRequestsTheMainMenuAtOnce) {
     startFinishRace(EventType::time);
     finishAt(55);
     playToEnd();
-    harness->scene().createObject("Finger").addComponent<ClickInFrame>().button = finish->btnContinue;
-    harness->step(1, FRAME);
+    clickInFrame(finish->btnContinue);
     EXPECT_EQ(harness->scene().name(), "MainMenu");
     EXPECT_TRUE(log().contains(LogLevel::Warning, "the run is not kept as a ghost"));
 }
