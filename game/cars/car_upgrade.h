@@ -108,5 +108,6 @@ protected:
 private:
     void updateLevelMarkers(const LevelMarker& marker, const engine::Ref<engine::Text>& text, const Car& car);
     void updateCategoryPanel(const engine::Ref<engine::Text>& text, const engine::Ref<engine::Button>& button,
-                             std::string_view category, const engine::Ref<engine::Image>& levelImage, const Car& car);
+                             std::string_view category, const engine::Ref<engine::Image>& levelImage,
+                             const Car& car);
 };

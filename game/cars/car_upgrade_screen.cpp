@@ -38,10 +38,13 @@ void CarUpgrade::purchase(std::string_view category) {
         if (showMessage)
             showMessage(NOT_ENOUGH_MONEY_MESSAGE);
         else
-            engine::logError(std::string("[CarUpgrade] No header for the message: ") + NOT_ENOUGH_MONEY_MESSAGE);
+            engine::logError(std::string("[CarUpgrade] No header for the message: ") +
+                             NOT_ENOUGH_MONEY_MESSAGE);
         return;
-    case PurchaseStep::nothingToBuy: return;
-    case PurchaseStep::askForConfirmation: break;
+    case PurchaseStep::nothingToBuy:
+        return;
+    case PurchaseStep::askForConfirmation:
+        break;
     }
     const std::string text = confirmationText(category, carupgrade::getPriceForNextLevel(category, car));
     if (!showDialogBox) {
@@ -61,14 +64,15 @@ void CarUpgrade::updateUpgradeGUI() {
         engine::logError("[CarUpgrade] No selected car: the upgrade screen stays as it is");
         return;
     }
-    const engine::Ref<engine::Text>* markerTexts[] = {&txtUpgradeEngine, &txtUpgradeWheels, &txtUpgradePowertrain,
-                                                      &txtUpgradeChassis};
+    const engine::Ref<engine::Text>* markerTexts[] = {&txtUpgradeEngine, &txtUpgradeWheels,
+                                                      &txtUpgradePowertrain, &txtUpgradeChassis};
     for (std::size_t i = 0; i < LEVEL_MARKERS.size(); ++i)
         updateLevelMarkers(LEVEL_MARKERS[i], *markerTexts[i], *car);
     updateCategoryPanel(txtUpgradeEngine, btnUpgradeEngine, upgradeCategory::engine, imgLevelEngine, *car);
     updateCategoryPanel(txtUpgradePowertrain, btnUpgradePowertrain, upgradeCategory::transmission,
                         imgLevelPowertrain, *car);
-    updateCategoryPanel(txtUpgradeChassis, btnUpgradeChassis, upgradeCategory::chassis, imgLevelChassis, *car);
+    updateCategoryPanel(txtUpgradeChassis, btnUpgradeChassis, upgradeCategory::chassis, imgLevelChassis,
+                        *car);
     updateCategoryPanel(txtUpgradeWheels, btnUpgradeWheels, upgradeCategory::tyre, imgLevelWheels, *car);
     if (printCarInformation) printCarInformation();
 }
@@ -90,9 +94,9 @@ void CarUpgrade::updateLevelMarkers(const LevelMarker& marker, const engine::Ref
         if (texts[i]) widgets[i]->text = *texts[i];
 }
 
-void CarUpgrade::updateCategoryPanel(const engine::Ref<engine::Text>& text, const engine::Ref<engine::Button>& button,
-                                     std::string_view category, const engine::Ref<engine::Image>& levelImage,
-                                     const Car& car) {
+void CarUpgrade::updateCategoryPanel(const engine::Ref<engine::Text>& text,
+                                     const engine::Ref<engine::Button>& button, std::string_view category,
+                                     const engine::Ref<engine::Image>& levelImage, const Car& car) {
     const int level = carupgrade::getCurrentLevel(category, car);
     if (engine::Image* image = levelImage.get()) {
         if (static_cast<std::size_t>(level) < imgUpgradeLevels.size())

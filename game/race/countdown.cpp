@@ -6,8 +6,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_damage.h"
-#include "game/framework/menu_pause.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
+#include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/race_camera.h"
 
@@ -58,7 +58,8 @@ void countdown::enableDisableDrivingScripts(bool enable) {
     if (engine::Rigidbody* body = carloader::getSpawnedCarBody())
         body->setConstraints(enable ? engine::RigidbodyConstraints::NONE : FROZEN_CONSTRAINTS);
     if (enable)
-        if (VehicleTouchCameraController* camera = race_camera::cameraScript("countdown", "enabling the camera"))
+        if (VehicleTouchCameraController* camera =
+                race_camera::cameraScript("countdown", "enabling the camera"))
             camera->setEnabled(true);
 }
 

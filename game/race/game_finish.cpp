@@ -109,10 +109,18 @@ void GameFinish::setupFinishPanel() {
     stringText.clear();
     stringValue.clear();
     switch (event.eventType) {
-    case selectEvent::EventType::section: summarySectionChallenge(); break;
-    case selectEvent::EventType::competition: summaryCompetition(); break;
-    case selectEvent::EventType::time: summaryTimeChallenge(); break;
-    default: engine::logError("Invalid event type"); break;
+    case selectEvent::EventType::section:
+        summarySectionChallenge();
+        break;
+    case selectEvent::EventType::competition:
+        summaryCompetition();
+        break;
+    case selectEvent::EventType::time:
+        summaryTimeChallenge();
+        break;
+    default:
+        engine::logError("Invalid event type");
+        break;
     }
     setText(txtEventType, event.getEventType());
     setText(txtEventName, event.eventName);

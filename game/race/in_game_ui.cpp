@@ -4,10 +4,12 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
+#include "engine/storage/culture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
@@ -17,8 +19,6 @@
 #include "game/race/race_camera.h"
 #include "game/race/store_transform.h"
 #include "game/race/timer.h"
-#include "engine/storage/culture.h"
-#include "game/cameras/vehicle_touch_camera_controller.h"
 
 #include <cmath>
 
@@ -62,6 +62,8 @@ void InGameUI::Init() {
     finishDelay = 0;
     noMessageShownTime = 0;
     showCurrentSpeed(0);
+    // A restarted run must not show the last run's "FINISHED".
+    if (engine::Text* finished = txtFinished.get()) finished->text.clear();
     carDestroyed = false;
     enableSmokeEffect(false);
     enableExplosionEffect(false);
@@ -87,9 +89,15 @@ void InGameUI::changeCameraMode() {
     VehicleTouchCameraController* camera = race_camera::cameraScript("InGameUI", "camera change");
     if (!camera) return;
     switch (camera->modeExtended) {
-    case Mode::SmoothFollow: camera->modeExtended = Mode::AttachTo; break;
-    case Mode::AttachTo: camera->modeExtended = Mode::SwipeOrbit; break;
-    default: camera->modeExtended = Mode::SmoothFollow; break;
+    case Mode::SmoothFollow:
+        camera->modeExtended = Mode::AttachTo;
+        break;
+    case Mode::AttachTo:
+        camera->modeExtended = Mode::SwipeOrbit;
+        break;
+    default:
+        camera->modeExtended = Mode::SmoothFollow;
+        break;
     }
 }
 

@@ -22,7 +22,8 @@ void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
     if (engine::SceneObject* o = object.get()) o->setActive(active);
 }
 
-void onClick(const engine::Ref<engine::Button>& button, MenuPause& menu, std::function<void(MenuPause&)> action) {
+void onClick(const engine::Ref<engine::Button>& button, MenuPause& menu,
+             std::function<void(MenuPause&)> action) {
     if (engine::Button* b = button.get())
         b->onClick.addListener([self = engine::Ref<MenuPause>(&menu), action = std::move(action)] {
             if (MenuPause* m = self.get()) action(*m);

@@ -33,11 +33,14 @@ protected:
             screen->pnlUpgradeWindow->setActive(false);
             for (int i = 0; i <= 10; ++i)
                 screen->imgUpgradeLevels.push_back("levels/" + std::to_string(i));
-            engine = add(s, "Engine", screen->btnUpgradeEngine, screen->imgLevelEngine, screen->txtUpgradeEngine);
+            engine =
+                add(s, "Engine", screen->btnUpgradeEngine, screen->imgLevelEngine, screen->txtUpgradeEngine);
             powertrain = add(s, "Powertrain", screen->btnUpgradePowertrain, screen->imgLevelPowertrain,
                              screen->txtUpgradePowertrain);
-            chassis = add(s, "Chassis", screen->btnUpgradeChassis, screen->imgLevelChassis, screen->txtUpgradeChassis);
-            wheels = add(s, "Wheels", screen->btnUpgradeWheels, screen->imgLevelWheels, screen->txtUpgradeWheels);
+            chassis = add(s, "Chassis", screen->btnUpgradeChassis, screen->imgLevelChassis,
+                          screen->txtUpgradeChassis);
+            wheels =
+                add(s, "Wheels", screen->btnUpgradeWheels, screen->imgLevelWheels, screen->txtUpgradeWheels);
             screen->getSelectedOwnedCar = [this] { return &selected; };
             screen->showMessage = [this](const std::string& m) { messages.push_back(m); };
             screen->showDialogBox = [this](const std::string& text, std::function<void()> yes) {
@@ -62,7 +65,8 @@ protected:
         engine::SceneObject& markers = s.createObject("markers" + name, &panel);
         for (int i = 0; i < 11; ++i) {
             if (i == 4) c.text = &s.createObject("txtUpgrade", &markers).addComponent<engine::Text>();
-            c.markers.push_back(&s.createObject("marker" + std::to_string(i), &markers).addComponent<engine::Text>());
+            c.markers.push_back(
+                &s.createObject("marker" + std::to_string(i), &markers).addComponent<engine::Text>());
         }
         button = c.button;
         level = c.level;
@@ -102,7 +106,8 @@ TEST_F(UpgradeScreenTest, ANewCarShowsTheIncreasesAndFirstLevelPrices) {
     const struct {
         const Category& c;
         const char* marker;
-    } rows[] = {{engine, "+3.6\nkm/h"}, {powertrain, "+4.5\nNm"}, {chassis, "-7.5\nkg"}, {wheels, "+0.02\ng"}};
+    } rows[] = {
+        {engine, "+3.6\nkm/h"}, {powertrain, "+4.5\nNm"}, {chassis, "-7.5\nkg"}, {wheels, "+0.02\ng"}};
     for (const auto& r : rows) {
         EXPECT_EQ(shownMarker(r.c), 0) << r.marker;
         EXPECT_EQ(r.c.markers[0]->text, r.marker);

@@ -25,7 +25,8 @@ struct StoredAtMoney {
 StoredAtMoney storedAtMoney;
 void recordAtMoney() {
     const selectEvent::Event& e = *selectEvent::currentEvent;
-    storedAtMoney = {storedAtMoney.calls + 1, e.highscoreTime(), e.highscorePoints(), xppoints::NumberOfXPPoints()};
+    storedAtMoney = {storedAtMoney.calls + 1, e.highscoreTime(), e.highscorePoints(),
+                     xppoints::NumberOfXPPoints()};
 }
 
 const engine::Color GOLD{1, 0.8f, 0, 1}, SILVER{0.7f, 0.7f, 0.7f, 1}, PLACED{0.2f, 0.4f, 1, 1};
@@ -37,7 +38,8 @@ protected:
     GameFinishTest() { useCulture("en-US"); }
 
     /// A race with the finish screen; `boxes` place boxes, the ones listed in `nullBoxes` left unset.
-    void startFinishRace(EventType type, int boxes = 10, std::vector<int> nullBoxes = {}, RaceConfig config = {}) {
+    void startFinishRace(EventType type, int boxes = 10, std::vector<int> nullBoxes = {},
+                         RaceConfig config = {}) {
         config.extra = [this, boxes, nullBoxes](engine::Scene& s) { addFinishScreen(s, boxes, nullBoxes); };
         startRace(type, config);
     }
@@ -55,9 +57,15 @@ protected:
         ui->panelFinish = &panel;
         finish = &s.createObject("Results").addComponent<GameFinish>();
         finish->defaultRankBoxColor = BOX_GREY;
-        auto text = [&](const char* name) { return &s.createObject(name, &panel).addComponent<engine::Text>(); };
-        auto image = [&](const char* name) { return &s.createObject(name, &panel).addComponent<engine::Image>(); };
-        auto button = [&](const char* name) { return &s.createObject(name, &panel).addComponent<engine::Button>(); };
+        auto text = [&](const char* name) {
+            return &s.createObject(name, &panel).addComponent<engine::Text>();
+        };
+        auto image = [&](const char* name) {
+            return &s.createObject(name, &panel).addComponent<engine::Image>();
+        };
+        auto button = [&](const char* name) {
+            return &s.createObject(name, &panel).addComponent<engine::Button>();
+        };
         finish->Points = text("Points");
         finish->PointsValue = text("PointsValue");
         finish->txtEventType = text("txtEventType");
@@ -88,13 +96,16 @@ protected:
         harness->step(1, FRAME);
     }
     void playToEnd() {
-        harness->stepUntil([this] { return finish->finishScreenAnimationState == GameFinish::LAST_ANIMATION_STATE; },
-                           2000, FRAME);
+        harness->stepUntil(
+            [this] { return finish->finishScreenAnimationState == GameFinish::LAST_ANIMATION_STATE; }, 2000,
+            FRAME);
     }
     std::string labels() const { return finish->Points->text; }
     std::string values() const { return finish->PointsValue->text; }
     engine::Text& boxText(int place, const char* name) const {
-        return *finish->placeBoxes[static_cast<std::size_t>(place - 1)]->findDeep(name)->getComponent<engine::Text>();
+        return *finish->placeBoxes[static_cast<std::size_t>(place - 1)]
+                    ->findDeep(name)
+                    ->getComponent<engine::Text>();
     }
     engine::Image& boxImage(int place) const {
         return *finish->placeBoxes[static_cast<std::size_t>(place - 1)]->getComponent<engine::Image>();
@@ -141,7 +152,8 @@ TEST_F(GameFinishTest, SummaryColumnsPerEventType) {
         EXPECT_EQ(finish->txtEventType->text, c.typeName);
         EXPECT_EQ(finish->txtEventName->text, "Test Run");
         EXPECT_EQ(finish->txtPrice->text, "Price");
-        EXPECT_EQ(finish->price->text, Money::moneyToString(Money::CurrentBalance() - before)) << "the money won";
+        EXPECT_EQ(finish->price->text, Money::moneyToString(Money::CurrentBalance() - before))
+            << "the money won";
     }
 }
 
@@ -178,7 +190,8 @@ TEST_F(GameFinishTest, SkipFillsBothColumnsAndReachesTheButtonsWithinAFewFrames)
     harness->step(3, FRAME);
     finish->btnSkip->onClick.invoke();
     harness->step(2, FRAME);
-    EXPECT_EQ(labels(), "Your Time\nBase Points\nTime Bonus\nMedal Bonus\nCollisions\nSetting Back\nIdle Time\n");
+    EXPECT_EQ(labels(),
+              "Your Time\nBase Points\nTime Bonus\nMedal Bonus\nCollisions\nSetting Back\nIdle Time\n");
     EXPECT_EQ(values(), finish->stringValue);
     harness->step(15, FRAME);
     EXPECT_EQ(finish->finishScreenAnimationState, GameFinish::LAST_ANIMATION_STATE);
@@ -258,15 +271,17 @@ TEST_F(GameFinishTest, PlaceBoxesShowTheLimitsAndHighlightTheAchievedPlace) {
     finishAt(62); // bronze: slower than 60.5, within 66
     playToEnd();
     ASSERT_EQ(finish->ranking, 3);
-    const char* limits[] = {"0:55.00", "1:00.50", nullptr, "1:11.50", "1:17.00",
+    const char* limits[] = {"0:55.00", "1:00.50", nullptr,   "1:11.50", "1:17.00",
                             "1:22.50", "1:28.00", "1:33.50", "1:39.00", "1:44.50"};
     for (int place = 1; place <= 10; ++place) {
         EXPECT_EQ(boxText(place, "txtPosition").text, std::to_string(place) + ".");
         const bool achieved = place == 3;
         EXPECT_EQ(boxText(place, "txtScore").text, achieved ? "1:02.00" : limits[place - 1]) << place;
         EXPECT_EQ(boxImage(place).color, achieved ? engine::Color::white() : BOX_GREY) << place;
-        EXPECT_EQ(boxText(place, "txtScore").color, achieved ? engine::Color::black() : engine::Color::white());
-        EXPECT_EQ(boxText(place, "txtPosition").color, achieved ? engine::Color::black() : engine::Color::white());
+        EXPECT_EQ(boxText(place, "txtScore").color,
+                  achieved ? engine::Color::black() : engine::Color::white());
+        EXPECT_EQ(boxText(place, "txtPosition").color,
+                  achieved ? engine::Color::black() : engine::Color::white());
     }
 }
 

@@ -2,18 +2,18 @@
 // a car body tagged "clonecar" floating without gravity, numbered trigger gates and a finish line;
 // optionally the whole race screen with the pause menu's widgets, and the race camera.
 #pragma once
-#include "engine/scene/camera.h"
-#include "game/cameras/vehicle_touch_camera_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/vehicle_damage.h"
+#include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"

@@ -40,7 +40,7 @@ protected:
 TEST_F(RaceScreenTest, PointsTimeAndSpeedDisplays) {
     startFull(EventType::competition);
     body->setVelocity(Vec3(0, 0, 3.5f)); // 12.6 km/h
-    engineSound->engineRpm = 3100;      // the wheel-less test car leaves its sound values alone
+    engineSound->engineRpm = 3100;       // the wheel-less test car leaves its sound values alone
     harness->step(1, FRAME);
     EXPECT_EQ(ui->txtSpeed->text, "13 km/h");
     EXPECT_EQ(ui->points->text, "1000 Points");
@@ -92,6 +92,10 @@ TEST_F(RaceScreenTest, AtTheFinishTheCarBrakesAndTheFinishPanelFollowsAfterFourT
     EXPECT_FALSE(shown(ui->panelGame));
     EXPECT_TRUE(shown(ui->panelFinish));
     EXPECT_EQ(engine::Time::timeScale(), 0);
+    pause->restartChallenge();
+    EXPECT_TRUE(shown(ui->panelGame));
+    EXPECT_FALSE(shown(ui->panelFinish));
+    EXPECT_EQ(ui->txtFinished->text, "") << "the next run starts without the word";
 }
 
 TEST_F(RaceScreenTest, IdleHintAfterSevenSecondsButNotInOpenWorldEvents) {
@@ -141,11 +145,13 @@ TEST_F(RaceScreenTest, WithoutACameraTheCameraStepsAreReportedAndSkipped) {
     EXPECT_FALSE(countdown::isCountDownActive()) << "the race begins anyway";
     EXPECT_TRUE(log().contains(LogLevel::Error, "[countdown] No race camera controller"));
     clickInFrame(ui->btnChangeCamera);
-    EXPECT_TRUE(log().contains(LogLevel::Error, "[InGameUI] No race camera controller: camera change skipped"));
+    EXPECT_TRUE(
+        log().contains(LogLevel::Error, "[InGameUI] No race camera controller: camera change skipped"));
     passGate(1);
     ui->btnRespawn->onClick.invoke();
     EXPECT_EQ(car->transform().position(), gates[0]->transform().position()) << "the respawn is done";
-    EXPECT_TRUE(log().contains(LogLevel::Error, "[InGameUI] No race camera controller: camera reset skipped"));
+    EXPECT_TRUE(
+        log().contains(LogLevel::Error, "[InGameUI] No race camera controller: camera reset skipped"));
 }
 
 TEST_F(RaceScreenTest, RespawnAtTheLastGateResetsTheCamera) {
