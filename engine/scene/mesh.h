@@ -9,8 +9,9 @@
 
 namespace engine {
 
-/// Positions in m, in the owner's local space. `indices` holds three per triangle, counter-clockwise
-/// seen from the front (Y up, Z forward, X right). Optional arrays are empty or one per vertex.
+/// Positions in m, in the owner's local space. `indices` holds three per triangle (a, b, c), wound so
+/// that (b − a) × (c − a) points out of the front face (Y up, Z forward, X right: clockwise as seen
+/// from the front). Optional arrays are empty or one per vertex.
 struct Mesh {
     std::string name;
     std::vector<Vec3> positions;

@@ -27,7 +27,9 @@ bool failedWrite(const std::string& path, const std::string& why) {
     return false;
 }
 
-std::string lastError() { return std::strerror(errno); }
+std::string lastError() {
+    return std::strerror(errno);
+}
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     std::size_t done = 0;
@@ -68,10 +70,12 @@ Loaded read(const std::string& path) {
         return unreadable(path, "the file is larger than " + std::to_string(MAX_FILE_SIZE) + " bytes");
     in.seekg(0, std::ios::beg);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return unreadable(path, "cannot read the file");
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return unreadable(path, "cannot read the file");
     GhostGraph::Decoded decoded = GhostGraph::decode(bytes);
     if (!decoded.ok()) return unreadable(path, "cannot read the ghost run: " + decoded.error);
-    engine::logInfo("Read ghost file " + path + " with measurement count: " + std::to_string(decoded.samples.size()));
+    engine::logInfo("Read ghost file " + path +
+                    " with measurement count: " + std::to_string(decoded.samples.size()));
     return {Status::Read, std::move(decoded.samples)};
 }
 
@@ -79,8 +83,10 @@ bool write(const std::string& path, const std::vector<PositionAndRotation>& samp
     // Such a run could never be read back, so it must not replace a good one.
     for (std::size_t k = 0; k < samples.size(); ++k) {
         const PositionAndRotation& s = samples[k];
-        for (float f : {s.position.x, s.position.y, s.position.z, s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w})
-            if (!std::isfinite(f)) return failedWrite(path, "sample " + std::to_string(k) + " has a non-finite coordinate");
+        for (float f : {s.position.x, s.position.y, s.position.z, s.rotation.x, s.rotation.y, s.rotation.z,
+                        s.rotation.w})
+            if (!std::isfinite(f))
+                return failedWrite(path, "sample " + std::to_string(k) + " has a non-finite coordinate");
     }
     const std::vector<std::uint8_t> bytes = GhostGraph::encode(samples);
     const std::string temp = path + ".new";

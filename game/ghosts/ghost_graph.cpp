@@ -81,7 +81,8 @@ class Decoder {
 public:
     explicit Decoder(const Graph& g)
         : g_(g), samples_(g, "PositionAndRotation", {"position", "rotation"}),
-          vectors_(g, "SerializableVector3", {"x", "y", "z"}), quaternions_(g, "SerializableQuaternion", {"x", "y", "z", "w"}) {}
+          vectors_(g, "SerializableVector3", {"x", "y", "z"}),
+          quaternions_(g, "SerializableQuaternion", {"x", "y", "z", "w"}) {}
 
     Decoded run() {
         Decoded d;
@@ -110,8 +111,10 @@ private:
                 c.library < 0 ? "the system library" : g_.libraries[static_cast<std::size_t>(c.library)].name;
             return "an object of class " + c.name + " in " + library;
         }
-        case Object::Kind::Array: return "an array";
-        case Object::Kind::String: return "a string";
+        case Object::Kind::Array:
+            return "an array";
+        case Object::Kind::String:
+            return "a string";
         }
         return "an unknown object";
     }
@@ -119,18 +122,21 @@ private:
     bool floatsOf(const Value& v, Shapes& shapes, float (&out)[4], std::size_t sample) {
         const Object* o = g_.target(v);
         auto what = [&] { return std::string(shapes.className()); };
-        if (!o || o->kind != Object::Kind::Class) return fail("sample " + std::to_string(sample) + " has no " + what());
+        if (!o || o->kind != Object::Kind::Class)
+            return fail("sample " + std::to_string(sample) + " has no " + what());
         const Shapes::Shape& shape = shapes.of(o->info);
         if (!shape.matches) return fail("sample " + std::to_string(sample) + " has no " + what());
         if (shape.missing >= 0)
-            return fail("member " + std::string(shapes.member(shape.missing)) + " of " + what() + " is missing");
+            return fail("member " + std::string(shapes.member(shape.missing)) + " of " + what() +
+                        " is missing");
         for (std::size_t i = 0; i < shapes.size(); ++i) {
             const Value& f = g_.values[o->first + static_cast<std::uint32_t>(shape.at[i])];
             if (!f.is(PrimitiveType::Single))
-                return fail("member " + std::string(shapes.member(static_cast<int>(i))) + " of " + what() + " in sample " +
-                            std::to_string(sample) + " is not a Single");
+                return fail("member " + std::string(shapes.member(static_cast<int>(i))) + " of " + what() +
+                            " in sample " + std::to_string(sample) + " is not a Single");
             out[i] = f.asSingle();
-            if (!std::isfinite(out[i])) return fail("sample " + std::to_string(sample) + " has a non-finite coordinate");
+            if (!std::isfinite(out[i]))
+                return fail("sample " + std::to_string(sample) + " has a non-finite coordinate");
         }
         return true;
     }
@@ -139,15 +145,18 @@ private:
         if (!slot || slot->isNull()) return fail("slot " + std::to_string(index) + " below _size is null");
         const Object* o = g_.target(*slot);
         if (!o) return fail("slot " + std::to_string(index) + " below _size holds no object");
-        if (o->kind != Object::Kind::Class) return fail("slot " + std::to_string(index) + " holds " + describe(*o));
+        if (o->kind != Object::Kind::Class)
+            return fail("slot " + std::to_string(index) + " holds " + describe(*o));
         const Shapes::Shape& shape = samples_.of(o->info);
         if (!shape.matches || shape.missing >= 0)
-            return fail("slot " + std::to_string(index) + " holds " + describe(*o) + ", not a PositionAndRotation");
+            return fail("slot " + std::to_string(index) + " holds " + describe(*o) +
+                        ", not a PositionAndRotation");
         float p[4] = {}, r[4] = {};
         if (!floatsOf(g_.values[o->first + static_cast<std::uint32_t>(shape.at[0])], vectors_, p, index) ||
             !floatsOf(g_.values[o->first + static_cast<std::uint32_t>(shape.at[1])], quaternions_, r, index))
             return false;
-        s = PositionAndRotation(SerializableVector3(p[0], p[1], p[2]), SerializableQuaternion(r[0], r[1], r[2], r[3]));
+        s = PositionAndRotation(SerializableVector3(p[0], p[1], p[2]),
+                                SerializableQuaternion(r[0], r[1], r[2], r[3]));
         return true;
     }
 
@@ -163,8 +172,9 @@ private:
         if (!array || array->kind != Object::Kind::Array) return fail("_items is missing or not an array");
         const ArrayInfo& info = g_.arrayOf(*array);
         const MemberType& element = info.elementType;
-        if (info.shape != ArrayShape::Single || info.lengths.size() != 1 || element.binaryType != BinaryType::Class ||
-            element.className != "PositionAndRotation" || element.library < 0 ||
+        if (info.shape != ArrayShape::Single || info.lengths.size() != 1 ||
+            element.binaryType != BinaryType::Class || element.className != "PositionAndRotation" ||
+            element.library < 0 ||
             g_.libraries[static_cast<std::size_t>(element.library)].name != LIBRARY_NAME)
             return fail("_items is not an array of PositionAndRotation");
         const std::int32_t count = size->asInt32();
@@ -212,14 +222,16 @@ Graph toGraph(const std::vector<PositionAndRotation>& samples, std::size_t capac
     g.values.reserve(3 + capacity + 9 * n);
     const auto count = static_cast<std::int32_t>(n);
     // Ids as standard writers number them: the list 1, the library 2, the array 3, the samples after it.
-    g.root = g.addClassObject(1, listClass, {Value::object(1, false), Value::int32(count), Value::int32(count)});
+    g.root =
+        g.addClassObject(1, listClass, {Value::object(1, false), Value::int32(count), Value::int32(count)});
     ArrayInfo items;
     items.elementType = gameClass("PositionAndRotation");
     items.lengths = {static_cast<std::int32_t>(capacity)};
     g.arrays.push_back(std::move(items));
     g.objects.push_back({Object::Kind::Array, 3, 0, static_cast<std::uint32_t>(g.values.size()),
                          static_cast<std::uint32_t>(n + (capacity > n ? 1 : 0))});
-    for (std::size_t k = 0; k < n; ++k) g.values.push_back(Value::object(static_cast<std::int32_t>(2 + 3 * k), false));
+    for (std::size_t k = 0; k < n; ++k)
+        g.values.push_back(Value::object(static_cast<std::int32_t>(2 + 3 * k), false));
     if (capacity > n) g.values.push_back(Value::nullRun(static_cast<std::uint32_t>(capacity - n)));
 
     for (std::size_t k = 0; k < n; ++k) {
@@ -230,15 +242,21 @@ Graph toGraph(const std::vector<PositionAndRotation>& samples, std::size_t capac
         g.objects.push_back({Object::Kind::Class, id, sampleClass, first, 2});
         g.values.push_back(Value::object(index + 1, true));
         g.values.push_back(Value::object(index + 2, true));
-        g.objects.push_back({Object::Kind::Class, static_cast<std::int32_t>(4 + n + 2 * k), vectorClass, first + 2, 3});
-        for (float f : {s.position.x, s.position.y, s.position.z}) g.values.push_back(Value::single(f));
-        g.objects.push_back({Object::Kind::Class, static_cast<std::int32_t>(5 + n + 2 * k), quaternionClass, first + 5, 4});
-        for (float f : {s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w}) g.values.push_back(Value::single(f));
+        g.objects.push_back(
+            {Object::Kind::Class, static_cast<std::int32_t>(4 + n + 2 * k), vectorClass, first + 2, 3});
+        for (float f : {s.position.x, s.position.y, s.position.z})
+            g.values.push_back(Value::single(f));
+        g.objects.push_back(
+            {Object::Kind::Class, static_cast<std::int32_t>(5 + n + 2 * k), quaternionClass, first + 5, 4});
+        for (float f : {s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w})
+            g.values.push_back(Value::single(f));
     }
     return g;
 }
 
-Decoded fromGraph(const Graph& graph) { return Decoder(graph).run(); }
+Decoded fromGraph(const Graph& graph) {
+    return Decoder(graph).run();
+}
 
 std::vector<std::uint8_t> encode(const std::vector<PositionAndRotation>& samples) {
     WriteResult written = writeGraph(toGraph(samples));

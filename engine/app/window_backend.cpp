@@ -1,0 +1,181 @@
+#include "engine/app/window_backend.h"
+
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <vector>
+
+namespace engine {
+
+struct WindowBackend::Impl {
+    Application* app = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::vector<WindowEventHandler> handlers;
+    bool minimized = false;
+
+    // SDL's video stays up for the process: shutting it down unloads the OpenGL driver, which
+    // a later window or offscreen context would have to load again.
+    void close() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        context = nullptr;
+        window = nullptr;
+    }
+    void updateScreen() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        ScreenState& s = app->screen();
+        s.width = w;
+        s.height = h;
+        s.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+            s.dpi = ddpi;
+    }
+};
+
+WindowBackend::WindowBackend(Application& app) : impl_(std::make_unique<Impl>()) {
+    impl_->app = &app;
+}
+
+WindowBackend::~WindowBackend() {
+    impl_->close();
+}
+
+int WindowBackend::open(const WindowSettings& settings) {
+    Impl& m = *impl_;
+    if (m.window) return EXIT_OK;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logError(std::string("[window] no display to open a window on: ") + SDL_GetError());
+        return EXIT_NO_DISPLAY;
+    }
+    // Without a display SDL falls back to drawing nowhere; that is no window for a player,
+    // unless someone asked for that driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(wanted && *wanted)) {
+        logError("[window] no display to open a window on (set DISPLAY, or run under a desktop session)");
+        return EXIT_NO_DISPLAY;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                settings.width, settings.height, flags);
+    if (!m.window) {
+        logError(std::string("[window] cannot open a window with OpenGL: ") + SDL_GetError());
+        m.close();
+        return EXIT_NO_OPENGL;
+    }
+    m.context = SDL_GL_CreateContext(m.window);
+    if (!m.context || epoxy_gl_version() < 33) {
+        logError(
+            std::string("[window] this machine offers no OpenGL 3.3 core profile, which the game needs") +
+            (m.context ? "" : std::string(": ") + SDL_GetError()));
+        m.close();
+        return EXIT_NO_OPENGL;
+    }
+    if (settings.vsync && SDL_GL_SetSwapInterval(1) != 0)
+        logWarning(std::string("[window] vertical sync is not available: ") + SDL_GetError());
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    logInfo(std::string("[window] OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+            " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    m.updateScreen();
+    return EXIT_OK;
+}
+
+bool WindowBackend::isOpen() const {
+    return impl_->window != nullptr;
+}
+
+void WindowBackend::addEventHandler(WindowEventHandler handler) {
+    impl_->handlers.push_back(std::move(handler));
+}
+
+void WindowBackend::setFullscreen(bool fullscreen) {
+    if (!impl_->window) return;
+    if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        logWarning(std::string("[window] cannot switch fullscreen: ") + SDL_GetError());
+    impl_->updateScreen();
+}
+
+bool WindowBackend::fullscreen() const {
+    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void WindowBackend::pollEvents() {
+    Impl& m = *impl_;
+    if (!m.window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        for (const auto& h : m.handlers)
+            h(&e);
+        switch (e.type) {
+        case SDL_QUIT:
+            m.app->quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.app->quit();
+            // A minimised window is the desktop's "app in the background".
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m.minimized) {
+                m.minimized = true;
+                m.app->pause(true);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED && m.minimized) {
+                m.minimized = false;
+                m.app->pause(false);
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            m.app->pause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            m.app->pause(false);
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
+                                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                setFullscreen(!fullscreen());
+            break;
+        default:
+            break;
+        }
+    }
+    m.updateScreen();
+}
+
+int WindowBackend::run(std::uint64_t maxFrames) {
+    Impl& m = *impl_;
+    if (!m.window) {
+        logError("[window] run without an open window");
+        return EXIT_NO_DISPLAY;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    std::uint64_t frames = 0;
+    while (!m.app->quitRequested() && (maxFrames == 0 || frames < maxFrames)) {
+        pollEvents();
+        if (m.app->quitRequested()) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const auto seconds = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+        m.app->frame(seconds);
+        SDL_GL_SwapWindow(m.window);
+        ++frames;
+        if (m.minimized) SDL_Delay(50); // nobody sees it: spare the battery
+    }
+    return EXIT_OK;
+}
+
+} // namespace engine

@@ -1,0 +1,57 @@
+// engine/app/window_backend.h — runs the frame loop in a desktop window with an OpenGL 3.3 core
+// context, at real frame times.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Application;
+
+struct WindowSettings {
+    std::string title = "Varok Off-Road";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    /// Waits for the display's refresh on each swap when the driver allows it.
+    bool vsync = true;
+};
+
+/// Receives every window-system event before the backend handles it. `nativeEvent` points to the
+/// platform's event record (an SDL_Event) and is valid only during the call.
+using WindowEventHandler = std::function<void(const void* nativeEvent)>;
+
+/// One window per application. F11 and Alt+Enter toggle fullscreen; closing the window quits.
+/// `Screen` follows the drawable size every frame.
+class WindowBackend {
+public:
+    static constexpr int EXIT_OK = 0;
+    static constexpr int EXIT_NO_DISPLAY = 3;
+    static constexpr int EXIT_NO_OPENGL = 4;
+
+    explicit WindowBackend(Application& app);
+    ~WindowBackend();
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
+
+    /// Opens the window and makes its OpenGL context current. Answers `EXIT_OK`, or
+    /// `EXIT_NO_DISPLAY` / `EXIT_NO_OPENGL` after logging an error line that says why.
+    int open(const WindowSettings& settings = {});
+    [[nodiscard]] bool isOpen() const;
+    /// Runs frames until the application quits (or `maxFrames` ran, when not 0); answers an exit code.
+    int run(std::uint64_t maxFrames = 0);
+    /// Handlers are called in the order added; the input module registers one here.
+    void addEventHandler(WindowEventHandler handler);
+    void setFullscreen(bool fullscreen);
+    [[nodiscard]] bool fullscreen() const;
+    /// Reads pending window events and updates `Screen`; `run` does this every frame.
+    void pollEvents();
+
+private:
+    struct Impl; // SDL lives in window_backend.cpp only
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

@@ -1,0 +1,87 @@
+// engine/render/gl/gl_renderer_impl.h — private to the renderer: the OpenGL renderer's state.
+#pragma once
+#include "engine/core/math.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_resources.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/post_processing.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Camera;
+class Light;
+class Material;
+class MeshRenderer;
+} // namespace engine
+
+namespace engine::gl {
+
+/// A framebuffer with a colour texture and a depth texture (or none).
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    void ensure(int w, int h, bool withDepth, bool filtered = true);
+    void release();
+};
+
+/// The sun and the shadow map of one frame.
+struct SunState {
+    Vec3 toLight{0, 1, 0};
+    Vec3 color{0};
+    bool shadows = false;
+    float strength = 0;
+    Mat4 lightViewProj{1};
+    int taps = 0;
+};
+
+class GlRenderer final : public Renderer {
+public:
+    explicit GlRenderer(const GlRendererSettings& settings) : settings_(settings) {}
+    ~GlRenderer() override;
+    /// Compiles every program; false with `error` filled.
+    bool init(std::string& error);
+
+    [[nodiscard]] bool hasGpu() const override { return true; }
+    [[nodiscard]] std::optional<Image> readPixels() override;
+    void preload() override;
+    void waitForGpu() override;
+
+protected:
+    void draw(const RenderFrame& frame) override;
+
+private:
+    // gl_renderer.cpp
+    void prepareSun(const RenderFrame& frame);
+    void drawShadows(const RenderFrame& frame);
+    void drawCamera(const Camera& cam, const RenderFrame& frame);
+    void drawSky(const Camera& cam);
+    void setSceneUniforms(const Program& p, const Camera& cam);
+    void drawMeshes(const Camera& cam, const RenderFrame& frame, bool transparent);
+    void drawMesh(const MeshRenderer& r, const Material& m);
+    void drawTerrains(const Camera& cam, const RenderFrame& frame);
+    // gl_effects.cpp
+    void drawParticles(const Camera& cam, const RenderFrame& frame);
+    void drawOverlay();
+    void runPost(const PostProcessState& pp, const Camera& cam, int x, int y, int w, int h);
+    void fullscreen();
+
+    GlRendererSettings settings_;
+    std::unique_ptr<Resources> res_;
+    Program mesh_, terrain_, shadow_, sky_, particle_, overlay_, ao_, bright_, blur_, composite_;
+    Target output_, scene_, shadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
+    GLuint emptyVao_ = 0;
+    GLuint quadVao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
+    GLuint overlayVao_ = 0, overlayVbo_ = 0;
+    SunState sun_;
+    std::vector<Vec4> pointPos_, pointColor_;
+    std::vector<float> scratch_;
+    std::vector<const MeshRenderer*> transparent_;
+    TexturePtr defaultGround_;
+    std::shared_ptr<Material> defaultMaterial_;
+    int shadowSize_ = 0;
+    bool hasFrame_ = false;
+};
+
+} // namespace engine::gl

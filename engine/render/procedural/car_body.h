@@ -1,0 +1,54 @@
+// engine/render/procedural/car_body.h — a low-poly off-road car: painted body, cabin with glass,
+// bumpers, lamps, a driver, and four wheels that steer and spin.
+#pragma once
+#include "engine/render/material.h"
+
+#include <array>
+#include <string>
+
+namespace engine {
+
+class Scene;
+class ParticleEmitter;
+class SceneObject;
+
+/// Dimensions in m. The car faces +Z with its origin on the ground between the axles.
+struct CarBodyDef {
+    float length = 4.3f;
+    float width = 1.9f;
+    float height = 1.85f;   ///< ground to roof
+    float wheelBase = 2.6f; ///< between the axles
+    float track = 1.62f;    ///< between the wheel centres across
+    float wheelRadius = 0.42f;
+    float wheelWidth = 0.32f;
+    Color paint = Color::rgba8(200, 30, 30);
+    /// Reflected by the paint; null for none.
+    CubemapPtr reflection;
+    bool bullBar = true;
+    bool roofRack = true;
+    bool spareWheel = true;
+};
+
+/// Wheel order: front left, front right, rear left, rear right.
+struct CarBody {
+    SceneObject* root = nullptr;
+    SceneObject* body = nullptr;
+    SceneObject* driver = nullptr;
+    /// Pivots at the wheel centres: turn these about Y to steer.
+    std::array<SceneObject*, 4> wheelPivots{};
+    /// The tyres under the pivots: turn these about X to roll.
+    std::array<SceneObject*, 4> wheels{};
+    /// The paint: change its colour to repaint the car.
+    MaterialPtr paint;
+    MaterialPtr lights;
+    /// Dust behind the rear wheels (left, right), off until the driving code turns them on.
+    std::array<ParticleEmitter*, 2> dust{};
+};
+
+/// Builds the car's objects in `scene`, under `parent` when given.
+CarBody buildOffroadCar(Scene& scene, const CarBodyDef& def, std::string name = "Car",
+                        SceneObject* parent = nullptr);
+/// Steering angle (degrees, positive to the right) and roll angle (degrees) of one wheel.
+void setWheelPose(const CarBody& car, int wheel, float steerDegrees, float rollDegrees);
+
+} // namespace engine

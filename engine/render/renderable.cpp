@@ -1,0 +1,126 @@
+#include "engine/render/renderable.h"
+
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Bounds Bounds::transformed(const Vec3& localMin, const Vec3& localMax, const Mat4& m) {
+    // Arvo's method: the box of a transformed box, from the matrix's absolute values.
+    const Vec3 c = (localMin + localMax) * 0.5f, e = (localMax - localMin) * 0.5f;
+    const Vec3 wc = Vec3(m * Vec4(c, 1));
+    Vec3 we{0};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            we[i] += std::abs(m[j][i]) * e[j];
+    return {wc - we, wc + we};
+}
+
+void Renderable::OnDisable() {
+    seenThisFrame_ = false;
+    if (!visible_) return;
+    visible_ = false;
+    for (const auto& c : sceneObject().components())
+        HookCaller::becameInvisible(*c);
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    if (!mesh || mesh->positions.empty()) {
+        const Vec3 p = transform().position();
+        return {p, p};
+    }
+    Vec3 lo, hi;
+    mesh->bounds(lo, hi);
+    return Bounds::transformed(lo, hi, transform().localToWorld());
+}
+
+Bounds Terrain::worldBounds() const {
+    if (!data) {
+        const Vec3 p = transform().position();
+        return {p, p};
+    }
+    if (topFrom_ != data.get() || topVersion_ != data->version()) {
+        topFrom_ = data.get();
+        topVersion_ = data->version();
+        top01_ = 0;
+        for (float h : data->heights())
+            top01_ = std::max(top01_, h);
+    }
+    return Bounds::transformed(Vec3(0), Vec3(data->size().x, top01_ * data->size().y, data->size().z),
+                               transform().localToWorld());
+}
+
+Vec4 Terrain::layerWeights(float x, float z) const {
+    Vec4 w(0);
+    if (!data || layers.empty()) return {1, 0, 0, 0};
+    const float h01 = data->size().y > 0 ? data->heightAt(x, z) / data->size().y : 0;
+    const float slope = angleBetween(data->normalAt(x, z), VEC3_UP);
+    const auto band = [](float v, float lo, float hi, float soft) {
+        if (soft <= 0) return (v >= lo && v <= hi) ? 1.0f : 0.0f;
+        return clamp01((v - lo) / soft + 1) * clamp01((hi - v) / soft + 1);
+    };
+    const std::size_t n = std::min<std::size_t>(layers.size(), 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        const TerrainLayer& l = layers[i];
+        w[static_cast<int>(i)] =
+            band(h01, l.minHeight, l.maxHeight, l.blend) * band(slope, l.minSlope, l.maxSlope, l.blend * 90);
+    }
+    // Later layers cover earlier ones (rock over grass, snow over rock).
+    for (int i = static_cast<int>(n) - 1; i > 0; --i)
+        for (int j = 0; j < i; ++j)
+            w[j] *= 1 - w[i];
+    const float sum = w.x + w.y + w.z + w.w;
+    if (sum <= 1e-4f) return {1, 0, 0, 0};
+    return w / sum;
+}
+
+const MeshPtr& Terrain::mesh(int step) const {
+    step = std::max(step, 1);
+    if (!mesh_) mesh_ = std::make_shared<Mesh>();
+    if (!data) {
+        *mesh_ = Mesh{};
+        return mesh_;
+    }
+    if (builtFrom_ == data.get() && builtVersion_ == data->version() && builtStep_ == step) return mesh_;
+    builtFrom_ = data.get();
+    builtVersion_ = data->version();
+    builtStep_ = step;
+    Mesh& m = *mesh_;
+    m.name = "terrain";
+    m.positions.clear();
+    m.normals.clear();
+    m.uvs.clear();
+    m.colors.clear();
+    m.indices.clear();
+    const int res = data->resolution();
+    const Vec2 cell = data->cellSize();
+    std::vector<int> samples;
+    for (int i = 0; i < res; i += step)
+        samples.push_back(i);
+    if (samples.back() != res - 1) samples.push_back(res - 1);
+    const int n = static_cast<int>(samples.size());
+    for (int zi = 0; zi < n; ++zi)
+        for (int xi = 0; xi < n; ++xi) {
+            const float x = static_cast<float>(samples[static_cast<std::size_t>(xi)]) * cell.x;
+            const float z = static_cast<float>(samples[static_cast<std::size_t>(zi)]) * cell.y;
+            m.positions.emplace_back(x, data->heightAt(x, z), z);
+            m.normals.push_back(data->normalAt(x, z));
+            m.uvs.emplace_back(x, z);
+            const Vec4 w = layerWeights(x, z);
+            m.colors.emplace_back(w.x, w.y, w.z, w.w);
+        }
+    for (int zi = 0; zi + 1 < n; ++zi)
+        for (int xi = 0; xi + 1 < n; ++xi) {
+            const auto i0 = static_cast<std::uint32_t>(zi * n + xi), i1 = i0 + 1;
+            const auto i2 = static_cast<std::uint32_t>((zi + 1) * n + xi), i3 = i2 + 1;
+            // Counter-clockwise seen from above.
+            m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
+        }
+    ++m.version;
+    return mesh_;
+}
+
+} // namespace engine

@@ -1,0 +1,51 @@
+// engine/render/terrain.h — draws a height map with ground textures blended by slope and height.
+#pragma once
+#include "engine/render/renderable.h"
+#include "engine/render/texture.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/terrain_data.h"
+
+#include <vector>
+
+namespace engine {
+
+/// One ground texture and where it lies: weights fade in over `blend` outside its ranges.
+struct TerrainLayer {
+    TexturePtr texture;
+    /// Size in m of one repeat of the texture.
+    float tileSize = 8;
+    /// Height range, 0..1 of the terrain's height range.
+    float minHeight = 0, maxHeight = 1;
+    /// Slope range in degrees (0 flat).
+    float minSlope = 0, maxSlope = 90;
+    float blend = 0.1f;
+    Color tint = Color::white();
+};
+
+/// At most four layers are drawn; the first one also covers places no layer claims.
+class Terrain final : public Renderable {
+public:
+    Terrain() = default;
+    explicit Terrain(TerrainDataPtr d) : data(std::move(d)) {}
+    TerrainDataPtr data;
+    std::vector<TerrainLayer> layers;
+    bool receiveShadows = true;
+
+    [[nodiscard]] Bounds worldBounds() const override;
+    /// The layer weights (summing to 1) at a local point, the same ones the mesh carries.
+    [[nodiscard]] Vec4 layerWeights(float x, float z) const;
+    /// The mesh of the current data, every `step`-th sample; rebuilt when the data's version or
+    /// the step changes. Layer weights go into the vertex colours, uv in m.
+    [[nodiscard]] const MeshPtr& mesh(int step = 1) const;
+
+private:
+    mutable MeshPtr mesh_;
+    mutable unsigned builtVersion_ = ~0u;
+    mutable int builtStep_ = 0;
+    mutable const TerrainData* builtFrom_ = nullptr;
+    mutable float top01_ = 0;
+    mutable unsigned topVersion_ = ~0u;
+    mutable const TerrainData* topFrom_ = nullptr;
+};
+
+} // namespace engine

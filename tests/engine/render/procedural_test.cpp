@@ -1,0 +1,149 @@
+// tests/engine/render/procedural_test.cpp
+#include "engine/app/harness.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
+#include "engine/render/procedural/car_body.h"
+#include "engine/render/procedural/props.h"
+#include "engine/render/procedural/shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace engine;
+
+namespace {
+
+// Every triangle of a closed convex part faces away from `inside`.
+void expectWellFormed(const Mesh& m, const std::string& name, const Vec3* inside) {
+    ASSERT_FALSE(m.indices.empty()) << name;
+    EXPECT_EQ(m.indices.size() % 3, 0u) << name;
+    EXPECT_EQ(m.normals.size(), m.positions.size()) << name;
+    EXPECT_EQ(m.colors.size(), m.positions.size()) << name;
+    int inward = 0;
+    for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+        ASSERT_LT(std::max({m.indices[t], m.indices[t + 1], m.indices[t + 2]}), m.positions.size()) << name;
+        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                   c = m.positions[m.indices[t + 2]];
+        const Vec3 n = glm::cross(b - a, c - a);
+        EXPECT_GT(glm::dot(glm::normalize(n), m.normals[m.indices[t]]), 0.99f)
+            << name << " triangle " << t / 3;
+        if (inside && glm::dot(n, (a + b + c) / 3.0f - *inside) < 0) ++inward;
+    }
+    EXPECT_EQ(inward, 0) << name << ": faces pointing inwards";
+}
+
+} // namespace
+
+TEST(ProceduralShapes, ConvexShapesFaceOutwards) {
+    struct Case {
+        std::string name;
+        MeshPtr mesh;
+        Vec3 inside;
+    };
+    const Case cases[] = {
+        {"box", makeBoxMesh(Vec3(2, 1, 3)), Vec3(0)},
+        {"cylinder", makeCylinderMesh(0.5f, 2, 12), Vec3(0)},
+        {"sphere", makeSphereMesh(1, 6, 10), Vec3(0)},
+        {"rock", makeRockMesh(1.5f, 7), Vec3(0, 0.45f, 0)},
+    };
+    for (const Case& c : cases)
+        expectWellFormed(*c.mesh, c.name, &c.inside);
+    Vec3 lo, hi;
+    cases[0].mesh->bounds(lo, hi);
+    EXPECT_EQ(hi - lo, Vec3(2, 1, 3));
+}
+
+TEST(ProceduralShapes, PropsHaveTheirSizeAndStandOnTheGround) {
+    struct Case {
+        std::string name;
+        MeshPtr mesh;
+        Vec3 size;
+    };
+    const Case cases[] = {
+        {"wheel", makeWheelMesh(0.4f, 0.3f, 16), {0.3f, 0.8f, 0.8f}},
+        {"barrel", makeBarrelMesh(0.3f, 0.9f, Color::red()), {0.62f, 0.9f, 0.62f}},
+        {"crate", makeCrateMesh(1), {1, 1, 1}},
+        {"fence", makeFenceMesh(6, 1.2f, 4), {6.1f, 1.2f, 0.14f}},
+        {"arch", makeArchMesh(8, 4, 0.5f, Color::white()), {9, 4.5f, 0.6f}},
+        {"conifer", makeTreeMesh(6, false, 1), {3.12f, 6, 3.12f}},
+    };
+    for (const Case& c : cases) {
+        expectWellFormed(*c.mesh, c.name, nullptr);
+        Vec3 lo, hi;
+        c.mesh->bounds(lo, hi);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(hi[i] - lo[i], c.size[i], 0.06f * c.size[i] + 0.02f) << c.name << " axis " << i;
+        if (c.name != "wheel") {
+            EXPECT_NEAR(lo.y, 0, 0.02f) << c.name;
+        }
+    }
+    // Tread: the tyre's outer face alternates between two radii.
+    const MeshPtr wheel = makeWheelMesh(0.4f, 0.3f, 16);
+    int outer = 0, inner = 0;
+    for (const Vec3& p : wheel->positions) {
+        const float r = std::sqrt(p.y * p.y + p.z * p.z);
+        outer += std::abs(r - 0.4f) < 1e-3f;
+        inner += std::abs(r - 0.36f) < 1e-3f;
+    }
+    EXPECT_GT(outer, 0);
+    EXPECT_GT(inner, 0);
+}
+
+TEST(ProceduralCar, BodyPaintDriverAndWheelsThatSteerAndRoll) {
+    Harness h;
+    CarBody car;
+    CarBodyDef def;
+    def.paint = Color::rgba8(10, 200, 40);
+    h.loadScene("Car", [&](Scene& s) { car = buildOffroadCar(s, def, "Car"); });
+    ASSERT_TRUE(car.root && car.body && car.driver);
+    EXPECT_EQ(car.paint->color, def.paint);
+    EXPECT_EQ(car.root->find("Body/Paint")->getComponent<MeshRenderer>()->material, car.paint);
+    EXPECT_TRUE(car.driver->isChildOf(*car.body));
+    for (ParticleEmitter* dust : car.dust) {
+        ASSERT_TRUE(dust);
+        EXPECT_FALSE(dust->emitting);
+        EXPECT_LT(dust->transform().position().z, -def.wheelBase * 0.5f); // behind the rear axle
+    }
+
+    // Everything drawn fits the stated size, give or take bumpers and bars.
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* r : car.root->getComponentsInChildren<MeshRenderer>()) {
+        const Bounds b = r->worldBounds();
+        lo = glm::min(lo, b.min);
+        hi = glm::max(hi, b.max);
+    }
+    EXPECT_NEAR(hi.z - lo.z, def.length, 0.2f * def.length);
+    EXPECT_NEAR(hi.x - lo.x, def.width, 0.15f * def.width);
+    EXPECT_NEAR(hi.y, def.height, 0.15f * def.height);
+    EXPECT_NEAR(lo.y, 0, 0.02f); // tyres on the ground
+
+    const Vec3 expected[4] = {
+        {-0.81f, 0.42f, 1.3f}, {0.81f, 0.42f, 1.3f}, {-0.81f, 0.42f, -1.3f}, {0.81f, 0.42f, -1.3f}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 p = car.wheelPivots[static_cast<std::size_t>(i)]->transform().position();
+        EXPECT_NEAR(glm::length(p - expected[i]), 0, 1e-3f) << i;
+        EXPECT_TRUE(car.wheels[static_cast<std::size_t>(i)]->getComponent<MeshRenderer>());
+    }
+    setWheelPose(car, 0, 30, 90);
+    const Transform& tyre = car.wheels[0]->transform();
+    EXPECT_NEAR(angleBetween(car.wheelPivots[0]->transform().forward(), Vec3(0.5f, 0, 0.866f)), 0, 0.1f);
+    EXPECT_NEAR(tyre.position().y, 0.42f, 1e-3f); // rolling turns the tyre on its axle
+    EXPECT_NEAR(angleBetween(tyre.up(), car.wheelPivots[0]->transform().forward()), 0, 0.1f);
+}
+
+TEST(ProceduralProps, GateHasLampsThatCanBlink) {
+    Harness h;
+    GateParts gate;
+    h.loadScene("Gate", [&](Scene& s) {
+        GateDef def;
+        def.banner = true;
+        gate = buildGate(s, def, "Finish");
+    });
+    ASSERT_TRUE(gate.lights && gate.arch);
+    EXPECT_NE(gate.lightMaterial->emissionColor, Color::black());
+    EXPECT_EQ(gate.lights->getComponent<MeshRenderer>()->material, gate.lightMaterial);
+    EXPECT_TRUE(gate.root->find("Banner")->getComponent<MeshRenderer>()->material->mainTexture);
+    gate.lights->setActive(false);
+    EXPECT_FALSE(gate.lights->getComponent<MeshRenderer>()->isActiveAndEnabled());
+}
