@@ -2,10 +2,14 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
+#include "game/ghosts/ghosts.h"
 #include "game/race/build_numbers.h"
 
 void race_exit::storeGhost() {
-    engine::logWarning("[Race] No ghost store in this build: the run is not kept as a ghost");
+    if (Ghosts* ghosts = Ghosts::Instance())
+        ghosts->storeGhost();
+    else
+        engine::logWarning("[Race] No ghost component in the scene: the run is not kept as a ghost");
 }
 
 bool race_exit::returnToMainMenuScene() {

@@ -2,6 +2,7 @@
 // frame summary, the place boxes, the medal, and the restart and continue buttons.
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "game/ghosts/ghosts.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/money.h"
 #include "game/progression/xppoints.h"
@@ -11,6 +12,7 @@
 #include "tests/game/race/race_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using EventType = selectEvent::EventType;
 using engine::LogLevel;
@@ -354,4 +356,32 @@ TEST_F(GameFinishTest, ContinueRequestsTheMainMenuAtOnce) {
     clickInFrame(finish->btnContinue);
     EXPECT_EQ(harness->scene().name(), "MainMenu");
     EXPECT_TRUE(log().contains(LogLevel::Warning, "the run is not kept as a ghost"));
+}
+
+TEST_F(GameFinishTest, RestartAndContinueOfferTheRunToTheGhostStoreFirst) {
+    for (const bool restart : {true, false}) {
+        restartApp();
+        useCulture("en-US");
+        for (const char* name : {"LoadingScreen", "IosAds", "MainMenu"})
+            harness->addScene(name, [](engine::Scene& s) { s.createObject("Menu"); });
+        Ghosts* ghosts = nullptr;
+        RaceConfig config;
+        config.extra = [&](engine::Scene& s) {
+            addFinishScreen(s, 10, {});
+            ghosts = &s.createObject("Ghosts").addComponent<Ghosts>();
+        };
+        selectEvent::Event event;
+        event.eventName = restart ? "Ghost Restart" : "Ghost Continue"; // one ghost file each
+        event.eventType = EventType::time;
+        selectEvent::currentEvent = event;
+        build(config);
+        harness->stepSeconds(2.5f, FRAME); // a few samples of the run
+        finishAt(55);
+        playToEnd();
+        const std::string path = ghosts->getGhostPath();
+        ASSERT_FALSE(std::filesystem::exists(path));
+        clickInFrame(restart ? finish->btnRestart : finish->btnContinue);
+        EXPECT_TRUE(std::filesystem::exists(path)) << (restart ? "restart" : "continue");
+        EXPECT_EQ(harness->scene().name(), restart ? "Race" : "MainMenu");
+    }
 }
