@@ -1,18 +1,54 @@
-// game/cars/car_upgrade.h — the rules of the garage's upgrade screen apart from its widgets:
-// unit conversions, level markers, panel and dialog texts, and the purchase steps.
+// game/cars/car_upgrade.h — the garage's upgrade screen: its widgets, the purchase with its
+// header dialogs, and its rules (unit conversions, level markers, panel and dialog texts).
 #pragma once
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
 #include "game/cars/upgrade_category.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class Car;
+namespace engine {
+class Button;
+class Image;
+class SceneObject;
+class Text;
+} // namespace engine
 
-class CarUpgrade {
+/// A component of the garage screen object. The screen holds no state of its own: every refresh
+/// reads the store.
+class CarUpgrade : public engine::Component {
 public:
+    // Widgets, configured in the scene; any of them may be missing. Each text widget sits beside
+    // the category's eleven level markers under one parent.
+    engine::Ref<engine::Button> btnUpgradeEngine, btnUpgradePowertrain, btnUpgradeChassis, btnUpgradeWheels;
+    engine::Ref<engine::Image> imgLevelEngine, imgLevelPowertrain, imgLevelChassis, imgLevelWheels;
+    engine::Ref<engine::Text> txtUpgradeEngine, txtUpgradePowertrain, txtUpgradeChassis, txtUpgradeWheels;
+    engine::Ref<engine::SceneObject> pnlUpgradeWindow;
+    /// The shared level pictures (the display resources' list, one per level 0 to 10), wired by
+    /// the scene that builds the garage.
+    std::vector<std::string> imgUpgradeLevels;
+
+    // What the garage and the menu header provide; the menu scene connects them.
+    /// The selected owned car of the garage; null when none.
+    std::function<const Car*()> getSelectedOwnedCar;
+    /// The header's message panel.
+    std::function<void(const std::string&)> showMessage;
+    /// The header's confirmation panel: `onConfirm` runs when the player says yes.
+    std::function<void(const std::string& text, std::function<void()> onConfirm)> showDialogBox;
+    /// The garage's car information panel refresh.
+    std::function<void()> printCarInformation;
+
+    /// Refreshes the whole screen for the selected owned car: markers, panels, car information.
+    void updateUpgradeGUI();
+    /// A tap on a category's upgrade button: warns, does nothing, or asks and then buys.
+    void purchase(std::string_view category);
+
     /// m/s to km/h.
     [[nodiscard]] static float calcKmHFromMaxSpeed(float maxSpeed) { return maxSpeed * 3.6f; }
     /// Drive force as the Nm figure shown.
@@ -64,4 +100,14 @@ public:
     /// What tapping a category's upgrade button leads to, checked in this order.
     enum class PurchaseStep { showNotEnoughMoney, nothingToBuy, askForConfirmation };
     [[nodiscard]] static PurchaseStep purchaseStep(std::string_view category, const Car& car);
+
+protected:
+    /// Shows the window and binds the four upgrade buttons.
+    void Start() override;
+
+private:
+    void updateLevelMarkers(const LevelMarker& marker, const engine::Ref<engine::Text>& text, const Car& car);
+    void updateCategoryPanel(const engine::Ref<engine::Text>& text, const engine::Ref<engine::Button>& button,
+                             std::string_view category, const engine::Ref<engine::Image>& levelImage,
+                             const Car& car);
 };

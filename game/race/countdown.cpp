@@ -6,8 +6,10 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_damage.h"
+#include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
+#include "game/race/race_camera.h"
 
 #include <string>
 
@@ -55,6 +57,10 @@ void countdown::enableDisableDrivingScripts(bool enable) {
     }
     if (engine::Rigidbody* body = carloader::getSpawnedCarBody())
         body->setConstraints(enable ? engine::RigidbodyConstraints::NONE : FROZEN_CONSTRAINTS);
+    if (enable)
+        if (VehicleTouchCameraController* camera =
+                race_camera::cameraScript("countdown", "enabling the camera"))
+            camera->setEnabled(true);
 }
 
 void countdown::Update() {

@@ -4,16 +4,23 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
+#include "engine/storage/culture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/countdown.h"
 #include "game/race/event_handler.h"
+#include "game/race/pause_menu.h"
+#include "game/race/race_camera.h"
 #include "game/race/store_transform.h"
+#include "game/race/timer.h"
+
+#include <cmath>
 
 namespace {
 void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
@@ -24,6 +31,21 @@ void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
 bool InGameUI::sameColor(const engine::Color& a, const engine::Color& b) {
     const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
     return dr * dr + dg * dg + db * db + da * da < 1e-10f;
+}
+
+std::string InGameUI::speedText(float kmh) {
+    return engine::Culture::current().fixed(std::round(kmh), 0) + " km/h";
+}
+
+float InGameUI::rpmFill(float engineSpeed, float maxEngineSpeed) {
+    // A car without a configured maximum would divide by zero and give the bar a NaN fill.
+    if (!(maxEngineSpeed > 0) || !std::isfinite(engineSpeed)) return 0;
+    return engineSpeed / maxEngineSpeed;
+}
+
+void InGameUI::Awake() {
+    InGameScript::Awake();
+    RacePauseMenu::install();
 }
 
 void InGameUI::Init() {
@@ -39,6 +61,9 @@ void InGameUI::Init() {
     showMessageLength = 0;
     finishDelay = 0;
     noMessageShownTime = 0;
+    showCurrentSpeed(0);
+    // A restarted run must not show the last run's "FINISHED".
+    if (engine::Text* finished = txtFinished.get()) finished->text.clear();
     carDestroyed = false;
     enableSmokeEffect(false);
     enableExplosionEffect(false);
@@ -52,7 +77,28 @@ void InGameUI::Start_() {
         button->onClick.addListener([self = engine::Ref<InGameUI>(this)] {
             if (self) self->onRespawnPressed();
         });
+    if (engine::Button* button = btnChangeCamera.get())
+        button->onClick.addListener([self = engine::Ref<InGameUI>(this)] {
+            if (self) self->changeCameraMode();
+        });
     timeRespawnButtonIsActive = engine::Time::realtimeSinceStartup();
+}
+
+void InGameUI::changeCameraMode() {
+    using Mode = VehicleTouchCameraController::ModeExtended;
+    VehicleTouchCameraController* camera = race_camera::cameraScript("InGameUI", "camera change");
+    if (!camera) return;
+    switch (camera->modeExtended) {
+    case Mode::SmoothFollow:
+        camera->modeExtended = Mode::AttachTo;
+        break;
+    case Mode::AttachTo:
+        camera->modeExtended = Mode::SwipeOrbit;
+        break;
+    default:
+        camera->modeExtended = Mode::SmoothFollow;
+        break;
+    }
 }
 
 void InGameUI::onRespawnPressed() {
@@ -67,9 +113,15 @@ void InGameUI::onRespawnPressed() {
 }
 
 void InGameUI::Update() {
+    const float dt = engine::Time::deltaTime();
     if (showMessageLength >= 0) {
-        showMessageLength -= engine::Time::deltaTime();
+        showMessageLength -= dt;
         if (showMessageLength <= 0) disableMessageBoxes();
+    }
+    const auto* rules = EventHandler::getRunningEvent();
+    if (rules) {
+        if (engine::Text* t = points.get()) t->text = rules->getCurrentPoints();
+        if (engine::Text* t = time.get()) t->text = rules->getCurrentTime();
     }
     engine::VehicleController* vehicle = carloader::getSpawnedCarController();
     if (maxDriveForce == UNINITIALIZED && vehicle) maxDriveForce = vehicle->maxDriveForce;
@@ -78,13 +130,47 @@ void InGameUI::Update() {
         showRedPointMessage("CAR DESTROYED");
         if (vehicle) vehicle->maxDriveForce = 0;
     }
+    if (timer::gameFinished && panelGame && panelGame->activeSelf()) {
+        finishDelay += dt;
+        showFinished();
+        if (vehicle) {
+            vehicle->throttleInput = 0;
+            vehicle->brakeInput = 1;
+        }
+        if (finishDelay >= FINISH_DELAY) {
+            setGameState(true);
+            engine::Time::setTimeScale(0);
+        }
+    }
     float speed = 0;
-    if (!countdown::isCountDownActive())
-        if (const auto* rules = EventHandler::getRunningEvent()) speed = rules->currentSpeed;
+    if (!countdown::isCountDownActive()) {
+        if (rules) speed = rules->currentSpeed;
+        showCurrentSpeed(speed);
+    }
     const bool buttonShown = btnRespawn && btnRespawn->sceneObject().activeSelf();
     if (!carDestroyed && buttonShown && speed > EventHandler::EventFunctions::MINIMUM_SPEED &&
         timeRespawnButtonIsActive < engine::Time::realtimeSinceStartup())
         enableRespawnButton(false);
+    noMessageShownTime += dt;
+    if (noMessageShownTime >= NO_MESSAGE_SHOW_DURATION && !(rules && rules->eventData.isOpenWorld()))
+        showPointMessage(IDLE_HINT, neutralMessage);
+}
+
+void InGameUI::showFinished() {
+    engine::Text* text = txtFinished.get();
+    if (!text) return;
+    text->sceneObject().setActive(true);
+    text->setEnabled(true);
+    text->text = "FINISHED";
+}
+
+void InGameUI::showCurrentSpeed(float currentSpeed) {
+    if (engine::Text* t = txtSpeed.get()) t->text = speedText(currentSpeed);
+    engine::Image* bar = imgRpm.get();
+    if (!bar) return;
+    engine::SceneObject* car = carloader::getSpawnedCar();
+    const auto* sound = car ? car->getComponentInChildren<engine::VehicleEngineSound>(true) : nullptr;
+    bar->setFillAmount(sound ? rpmFill(sound->engineRpm, sound->maxEngineRpm) : 0);
 }
 
 void InGameUI::showPointMessage(const std::string& message, const engine::Color& textColor) {
@@ -143,6 +229,8 @@ void InGameUI::changeCarPosition(const StoreTransform& respawnPoint) {
         body->setAngularVelocity(engine::Vec3(0));
     }
     respawnPoint.setTransform(car->transform());
+    if (VehicleTouchCameraController* camera = race_camera::cameraScript("InGameUI", "camera reset"))
+        camera->ResetCamera();
 }
 
 void InGameUI::setCarDestroyed() {

@@ -1,6 +1,6 @@
-// game/race/in_game_ui.h — the race screen: messages, the damage bar and warning icons, the
-// respawn button and the car's wreck state. The speed, points and time displays, the finish
-// switch, the idle hint and the camera button are still to come.
+// game/race/in_game_ui.h — the race screen: points, time, speed and engine speed, messages, the
+// damage bar and warning icons, the switch to the finish screen, the camera button, the idle
+// hint, the respawn button and the car's wreck state.
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
@@ -24,16 +24,21 @@ public:
     static constexpr float UNINITIALIZED = -1.0f;
     static constexpr float RED_MESSAGE_DURATION = 2.0f;
     static constexpr float NEUTRAL_MESSAGE_DURATION = 1000.0f;
+    static constexpr const char* IDLE_HINT = "Drive to the white blinking checkpoints!";
 
     // Widgets, configured in the scene; any of them may be missing.
+    engine::Ref<engine::Text> points, time, txtSpeed, txtFinished;
+    /// The engine-speed bar.
+    engine::Ref<engine::Image> imgRpm;
     engine::Ref<engine::Image> imgDamageBar, imgWarningEngine, imgWarningOil;
-    engine::Ref<engine::SceneObject> panelGame, panelFinish;
+    engine::Ref<engine::SceneObject> panelGame, panelFinish, panelPause, panelSettings;
     /// Holds an image (its colour is the message colour) and a text.
     engine::Ref<engine::SceneObject> messageBox;
     /// The object that holds the damage bar.
     engine::Ref<engine::SceneObject> damageBar;
     /// A button with a text inside.
     engine::Ref<engine::Button> btnRespawn;
+    engine::Ref<engine::Button> btnChangeCamera;
     engine::Color greenMessage = engine::Color::green();
     engine::Color redMessage = engine::Color::red();
     engine::Color neutralMessage = engine::Color::white();
@@ -72,8 +77,13 @@ public:
     void removeSmokeAndExplosionEffect();
 
     [[nodiscard]] static bool sameColor(const engine::Color& a, const engine::Color& b);
+    /// The speed rounded in the device's number format and " km/h" ("13 km/h" for 12.6).
+    [[nodiscard]] static std::string speedText(float kmh);
+    /// Engine speed over its maximum, 0..1; 0 when the maximum is not positive.
+    [[nodiscard]] static float rpmFill(float engineSpeed, float maxEngineSpeed);
 
 protected:
+    void Awake() override;
     void Init() override;
     void Start_() override;
     void Update() override;
@@ -83,4 +93,8 @@ private:
     void onRespawnPressed();
     void setGameState(bool gameFinished);
     void disableMessageBoxes();
+    void showCurrentSpeed(float currentSpeed);
+    /// Smooth follow, then the driver's view, then the free orbit, then smooth follow again.
+    void changeCameraMode();
+    void showFinished();
 };

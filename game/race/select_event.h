@@ -8,6 +8,11 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class Image;
+class Text;
+} // namespace engine
+
 class selectEvent : public engine::Component {
 public:
     /// How a run is scored; each value has its own rules, any other value the fallback rules.
@@ -57,6 +62,12 @@ public:
     /// The event chosen for the next race; none until a tile, a cup or the tutorial sets it.
     /// Lives for the app run across scene loads.
     static inline std::optional<Event> currentEvent;
+
+    /// Shows `ranking` as a medal: gold, silver and bronze pictures with their colours on
+    /// `txtRank` and `imgEventBorder`, the placed picture with "7." for places 4 and up; for 0 or
+    /// less `imgMedal`'s object is hidden. Never shows that object itself. Any widget may be null.
+    static void setMedalImage(engine::Image* imgMedal, engine::Text* txtRank, int ranking,
+                              engine::Image* imgEventBorder);
 
 private:
     static inline engine::StaticReset reset_{[] { currentEvent.reset(); }};

@@ -1,16 +1,19 @@
 // tests/game/race/race_fixture.h — the smallest race scene: a pause menu, the race objects, a HUD,
-// a car body tagged "clonecar" floating without gravity, numbered trigger gates and a finish line.
+// a car body tagged "clonecar" floating without gravity, numbered trigger gates and a finish line;
+// optionally the whole race screen with the pause menu's widgets, and the race camera.
 #pragma once
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/vehicle_damage.h"
+#include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
@@ -30,10 +33,27 @@ struct RaceConfig {
     int rounds = 1;
     bool withCountdown = false;
     bool withDamageBar = true;
+    /// Displays, panels and the camera button of the race screen, and the pause menu's widgets.
+    bool fullHud = false;
+    /// The race camera following the car.
+    bool withCamera = false;
     /// Extra body colliders of the car on child objects, all tagged.
     int extraCarColliders = 0;
     /// More objects for the scene.
     std::function<void(engine::Scene&)> extra = nullptr;
+};
+
+/// Clicks a button inside a frame, as a finger would, so a scene load it requests waits for the
+/// frame's end instead of pulling the button away under its own click.
+class ClickInFrame final : public engine::Component {
+public:
+    engine::Ref<engine::Button> button;
+
+protected:
+    void Update() override {
+        if (engine::Button* b = button.get()) b->onClick.invoke();
+        button.reset();
+    }
 };
 
 class RaceTest : public FreshInstall {
@@ -55,7 +75,7 @@ protected:
     void build(RaceConfig config) {
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
         harness->loadScene("Race", [this, config](engine::Scene& s) {
-            s.createObject("PauseMenu").addComponent<MenuPause>();
+            pause = &s.createObject("PauseMenu").addComponent<MenuPause>();
             engine::SceneObject& race = s.createObject("Race");
             race.addComponent<EventHandler>();
             race.addComponent<timer>();
@@ -75,6 +95,7 @@ protected:
             carCollider = &car->addComponent<engine::BoxCollider>(engine::Vec3(2, 1, 4));
             vehicle = &car->addComponent<engine::VehicleController>(); // no wheels: inputs only
             vehicleDamage = &car->addComponent<engine::VehicleDamage>();
+            engineSound = &car->addComponent<engine::VehicleEngineSound>();
             for (int i = 0; i < config.extraCarColliders; ++i) {
                 engine::SceneObject& part = s.createObject("Part" + std::to_string(i), car);
                 part.setTag(carloader::VEHICLE_BODY_TAG);
@@ -96,6 +117,13 @@ protected:
             finish.addComponent<engine::BoxCollider>(engine::Vec3(10, 4, 2)).setTrigger(true);
             finishLine = &finish.addComponent<FinishlineCollider>();
             finishLine->numberOfRounds = config.rounds;
+            if (config.fullHud) buildFullHud(s);
+            if (config.withCamera) {
+                engine::SceneObject& rig = s.createObject("CameraRig");
+                rig.addComponent<engine::Camera>();
+                camera = &rig.addComponent<VehicleTouchCameraController>();
+                camera->target = car;
+            }
             if (config.extra) config.extra(s);
         });
         harness->step(1, FRAME);
@@ -119,6 +147,38 @@ protected:
         inGameUi.btnRespawn = &respawn.addComponent<engine::Button>();
         respawnText = &s.createObject("Text", &respawn).addComponent<engine::Text>();
         return inGameUi;
+    }
+
+    void buildFullHud(engine::Scene& s) {
+        engine::SceneObject& hud = ui->sceneObject();
+        auto panel = [&](const char* name) { return &s.createObject(name, &hud); };
+        auto text = [&](const char* name, engine::SceneObject* parent) {
+            return &s.createObject(name, parent).addComponent<engine::Text>();
+        };
+        auto button = [&](const char* name, engine::SceneObject* parent) {
+            return &s.createObject(name, parent).addComponent<engine::Button>();
+        };
+        ui->panelGame = panel("panelGame");
+        ui->panelFinish = panel("panelFinish");
+        ui->panelPause = panel("panelPause");
+        ui->panelSettings = panel("panelSettings");
+        ui->panelPause->setActive(false);
+        ui->panelSettings->setActive(false);
+        ui->points = text("points", ui->panelGame.get());
+        ui->time = text("time", ui->panelGame.get());
+        ui->txtSpeed = text("txtSpeed", ui->panelGame.get());
+        ui->txtFinished = text("txtFinished", ui->panelGame.get());
+        ui->imgRpm = &s.createObject("imgRpm", ui->panelGame.get()).addComponent<engine::Image>();
+        ui->btnChangeCamera = button("btnChangeCamera", ui->panelGame.get());
+        pause->btnPause = button("btnPause", ui->panelGame.get());
+        for (auto* b : {&pause->btnResume, &pause->btnRestart, &pause->btnQuit, &pause->btnSettings,
+                        &pause->btnPauseFreeCam})
+            *b = button("pauseButton", ui->panelPause.get());
+        pause->panelPauseFreeCam = panel("panelPauseFreeCam");
+        pause->panelPauseFreeCam->setActive(false);
+        pause->btnBackPauseFreeCam = button("btnBackPauseFreeCam", pause->panelPauseFreeCam.get());
+        pause->txtEventType = text("txtEventType", ui->panelPause.get());
+        pause->txtEventName = text("txtEventName", ui->panelPause.get());
     }
 
     checkpointcollider& addGate(engine::Scene& s, int number, const engine::Vec3& at) {
@@ -172,6 +232,12 @@ protected:
         engine::HookCaller::collisionEnter(*damage, c);
     }
 
+    /// One frame in which `button` is clicked.
+    void clickInFrame(const engine::Ref<engine::Button>& button) {
+        harness->scene().createObject("Finger").addComponent<ClickInFrame>().button = button;
+        harness->step(1, FRAME);
+    }
+
     [[nodiscard]] static EventHandler::EventFunctions& rules() { return *EventHandler::getRunningEvent(); }
     [[nodiscard]] static timer& clock() { return *timer::Instance(); }
     [[nodiscard]] std::string message() const {
@@ -181,6 +247,9 @@ protected:
     [[nodiscard]] bool carChildShown(const char* name) const { return car->find(name)->activeSelf(); }
 
     InGameUI* ui = nullptr;
+    MenuPause* pause = nullptr;
+    VehicleTouchCameraController* camera = nullptr;
+    engine::VehicleEngineSound* engineSound = nullptr;
     engine::Text* messageText = nullptr;
     engine::Text* respawnText = nullptr;
     engine::Text* countdownText = nullptr;

@@ -1,0 +1,94 @@
+#include "game/race/pause_menu.h"
+
+#include "engine/audio/audio_listener.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/cameras/vehicle_touch_camera_controller.h"
+#include "game/race/in_game_ui.h"
+#include "game/race/race_camera.h"
+#include "game/race/race_exit.h"
+#include "game/race/select_event.h"
+#include "game/race/timer.h"
+
+#include <functional>
+
+namespace {
+RacePauseMenu racePauseMenu;
+
+void setActive(const engine::Ref<engine::SceneObject>& object, bool active) {
+    if (engine::SceneObject* o = object.get()) o->setActive(active);
+}
+
+void onClick(const engine::Ref<engine::Button>& button, MenuPause& menu,
+             std::function<void(MenuPause&)> action) {
+    if (engine::Button* b = button.get())
+        b->onClick.addListener([self = engine::Ref<MenuPause>(&menu), action = std::move(action)] {
+            if (MenuPause* m = self.get()) action(*m);
+        });
+}
+} // namespace
+
+void RacePauseMenu::install() {
+    MenuPause::behaviour = &racePauseMenu;
+}
+
+void RacePauseMenu::start(MenuPause& menu) {
+    onClick(menu.btnPause, menu, [](MenuPause&) { pauseGame(true); });
+    onClick(menu.btnResume, menu, [](MenuPause&) { pauseGame(false); });
+    onClick(menu.btnRestart, menu, [](MenuPause& m) {
+        pauseGame(false);
+        race_exit::storeGhost();
+        m.restartChallenge();
+    });
+    onClick(menu.btnQuit, menu, [](MenuPause&) {
+        race_exit::storeGhost();
+        race_exit::returnToMainMenuScene();
+    });
+    onClick(menu.btnSettings, menu, [](MenuPause&) { settings(); });
+    onClick(menu.btnPauseFreeCam, menu, showFreeCamera);
+    onClick(menu.btnBackPauseFreeCam, menu, hideFreeCamera);
+    if (const auto& event = selectEvent::currentEvent) {
+        if (engine::Text* t = menu.txtEventType.get()) t->text = event->getEventType();
+        if (engine::Text* t = menu.txtEventName.get()) t->text = event->eventName;
+    }
+}
+
+void RacePauseMenu::update(MenuPause& /*menu*/) {
+    if (timer::gameFinished || !engine::Input::getKeyDown(engine::Key::Escape)) return;
+    pauseGame(engine::Time::timeScale() != 0);
+}
+
+void RacePauseMenu::pauseGame(bool ispaused) {
+    engine::Time::setTimeScale(ispaused ? 0.0f : 1.0f);
+    engine::AudioListener::setPause(ispaused);
+    if (InGameUI* ui = InGameUI::Instance()) {
+        setActive(ui->panelPause, ispaused);
+        setActive(ui->panelGame, !ispaused);
+    }
+}
+
+void RacePauseMenu::settings() {
+    if (InGameUI* ui = InGameUI::Instance()) {
+        setActive(ui->panelSettings, true);
+        setActive(ui->panelPause, false);
+    }
+}
+
+void RacePauseMenu::showFreeCamera(MenuPause& menu) {
+    setActive(menu.panelPauseFreeCam, true);
+    if (VehicleTouchCameraController* camera = race_camera::cameraScript("MenuPause", "free camera")) {
+        menu.prevMode = static_cast<int>(camera->modeExtended);
+        camera->modeExtended = VehicleTouchCameraController::CAMERA_MODE_FREE_ORBIT;
+    }
+    if (InGameUI* ui = InGameUI::Instance()) setActive(ui->panelPause, false);
+}
+
+void RacePauseMenu::hideFreeCamera(MenuPause& menu) {
+    setActive(menu.panelPauseFreeCam, false);
+    if (VehicleTouchCameraController* camera = race_camera::cameraScript("MenuPause", "free camera"))
+        camera->modeExtended = static_cast<VehicleTouchCameraController::ModeExtended>(menu.prevMode);
+    if (InGameUI* ui = InGameUI::Instance()) setActive(ui->panelPause, true);
+}
