@@ -10,8 +10,11 @@ VehicleTouchCameraController* race_camera::cameraScript(std::string_view who, st
     VehicleTouchCameraController* camera = nullptr;
     if (auto* scenes = engine::SceneManager::current())
         camera = scenes->findObjectOfType<VehicleTouchCameraController>(true);
-    if (!camera)
-        engine::logError("[" + std::string(who) + "] No race camera controller: " + std::string(what) +
-                         " skipped");
+    if (!camera) {
+        // Appended piece by piece: "[" + std::string(...) trips a false g++ 12 restrict warning.
+        std::string line = "[";
+        line.append(who).append("] No race camera controller: ").append(what).append(" skipped");
+        engine::logError(line);
+    }
     return camera;
 }
