@@ -1,4 +1,5 @@
 // app/main.cpp — parses flags, picks a backend, starts the first scene.
+#include "app/headless_race.h"
 #include "app/options.h"
 #include "engine/app/application.h"
 #include "engine/app/headless_backend.h"
@@ -46,6 +47,11 @@ int main(int argc, char** argv) {
     if (logFile->isOpen()) engine::Log::instance().addSink(logFile);
     engine::Application application;
     application.addSubsystem(std::make_unique<engine::AudioSystem>()); // headless: silent, paced by frames
+    if (!options.raceMap.empty()) {
+        const int code = runHeadlessRace(application, options);
+        application.quit();
+        return code;
+    }
     BootProbe* probe = nullptr;
     application.scenes().addScene({"Boot", [&](engine::Scene& scene) {
                                        probe = &scene.createObject("Boot").addComponent<BootProbe>();

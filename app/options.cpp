@@ -18,9 +18,13 @@ bool parseNumber(std::string_view text, T& out) {
 std::string usage() {
     return "usage: varok [options]\n"
            "  --headless          run without a window (the default for now)\n"
-           "  --frames N          frames to run headless (default 120; 0 runs until the game quits)\n"
+           "  --frames N          frames to run headless (default 120; 0 runs until the game quits);\n"
+           "                      with --race the most frames the race may take (default 36000)\n"
            "  --frame-time S      seconds per headless frame (default 0.016667)\n"
            "  --data-dir DIR      keep saved data in DIR instead of the app data folder\n"
+           "  --race MAP          race once on MAP (\"Desert\") with the computer driver, print the results\n"
+           "  --track N           layout N of the map for --race (default 0)\n"
+           "  --type T            event type for --race: time, section or competition (default time)\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
@@ -46,8 +50,19 @@ Options parseOptions(int argc, char** argv) {
             o.verbose = true;
         } else if (arg == "--data-dir") {
             if (value(v)) o.dataDir = std::string(v);
+        } else if (arg == "--race") {
+            if (value(v)) o.raceMap = std::string(v);
+        } else if (arg == "--track") {
+            if (value(v) && (!parseNumber(v, o.track) || o.track < 0)) o.error = "--track needs a whole number of 0 or more";
+        } else if (arg == "--type") {
+            if (value(v)) {
+                o.raceType = std::string(v);
+                if (v != "time" && v != "section" && v != "competition")
+                    o.error = "--type needs time, section or competition";
+            }
         } else if (arg == "--frames") {
             if (value(v) && !parseNumber(v, o.frames)) o.error = "--frames needs a whole number";
+            o.framesSet = true;
         } else if (arg == "--frame-time") {
             if (value(v) && (!parseNumber(v, o.frameSeconds) || !(o.frameSeconds > 0)))
                 o.error = "--frame-time needs a positive number of seconds";
@@ -56,6 +71,8 @@ Options parseOptions(int argc, char** argv) {
         }
         if (!o.error.empty()) break;
     }
+    if (o.error.empty() && o.raceMap.empty() && (o.track != 0 || o.raceType != "time"))
+        o.error = "--track and --type need --race";
     return o;
 }
 

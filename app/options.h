@@ -12,8 +12,12 @@ struct Options {
     bool verbose = false;
     bool showHelp = false;
     std::uint64_t frames = 120;
+    bool framesSet = false; ///< --frames was given
     float frameSeconds = 1.0f / 60.0f;
     std::string dataDir; ///< --data-dir: overrides the app data folder
+    std::string raceMap; ///< --race: a map name; runs one race with the computer driver
+    int track = 0;       ///< --track: the layout of the map
+    std::string raceType = "time"; ///< --type: time, section or competition
     std::string error;   ///< set when the command line is wrong
 };
 

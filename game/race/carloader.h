@@ -4,6 +4,14 @@
 #pragma once
 #include "engine/scene/object.h"
 #include "game/framework/in_game_script.h"
+#include "game/race/store_transform.h"
+
+#include <optional>
+#include <vector>
+
+class Car;
+class VehicleTouchCameraController;
+struct PerformanceValues;
 
 namespace engine {
 class Rigidbody;
@@ -23,11 +31,52 @@ public:
     /// The vehicle physics component of the spawned car; null when there is none.
     [[nodiscard]] static engine::VehicleController* getSpawnedCarController();
 
+    /// One track layout of the map scene.
+    struct Track {
+        /// The layout's objects; only the chosen layout's stay on.
+        engine::Ref<engine::SceneObject> trackObjects;
+        /// Where the car starts; its scale is not taken over.
+        engine::Ref<engine::SceneObject> spawnPoint;
+        /// Factor on both top speeds and the drive force; 0 counts as 1.
+        float driveForceMultiplier = 1;
+        bool startWithDriverView = false;
+    };
+
     /// The player's spawned car.
     engine::Ref<engine::SceneObject> clonecar;
     /// Set by the first `Init`; later calls are restarts.
     bool carRespawned = false;
 
+    // Configured in the scene. Without layouts the scene places the car itself.
+    /// Layout used when the scene was opened without a chosen event.
+    int startDirectlyfromScene = 0;
+    /// Indexed by an event's `trackNumber`.
+    std::vector<Track> tracks;
+    /// Start pose of the chosen layout; none when no layout could be activated.
+    std::optional<StoreTransform> startSpawnPoint;
+    engine::Ref<VehicleTouchCameraController> cameraScript;
+    /// The layout that was activated, or -1.
+    int activeTrack = -1;
+
+    [[nodiscard]] const std::optional<StoreTransform>& getSelectedSpawnpoint() const { return startSpawnPoint; }
+    [[nodiscard]] VehicleTouchCameraController* getCamera() const { return cameraScript.get(); }
+
+    /// The car used for races: the first owned car of the catalogue, or null without one.
+    [[nodiscard]] static const Car* getSelectedOwnedCar();
+    /// A copy of the car's model at the pose, painted; null (after an error line) without a model.
+    static engine::SceneObject* spawnCar(const Car& car, const StoreTransform& spawnPoint);
+    /// A motionless display copy for the menus; null without a model.
+    static engine::SceneObject* spawnPreviewCar(const Car& car, const engine::Transform& spawnPoint);
+    /// `configured` with the car's upgrade levels and the multiplier applied, written to `spawned`.
+    static void setPerformanceValues(engine::SceneObject& spawned, const Car& car, float driveForceMultiplier);
+
 protected:
+    void Awake() override;
     void Init() override;
+
+private:
+    /// Which layout to use, with its multiplier and view flag; -1 when none can be activated.
+    int chooseTrack(float& multiplier, bool& driverView);
+    engine::SceneObject* spawnRunningCar(const Car& car, const StoreTransform& spawnPoint);
+    void linkCarCamera(engine::SceneObject& car);
 };

@@ -1,0 +1,18 @@
+// app/headless_race.h — one race without a window: the chosen map, layout and event type, driven
+// by the computer driver to the finish; prints the results and what was stored.
+#pragma once
+#include "app/options.h"
+
+#include <string>
+
+namespace engine {
+class Application;
+}
+
+namespace app {
+
+/// Runs the race of `options` in `application`; answers the process exit code (0 when the race
+/// finished, 1 when it could not start or did not finish within the frame limit).
+int runHeadlessRace(engine::Application& application, const Options& options);
+
+} // namespace app

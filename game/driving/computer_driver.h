@@ -1,0 +1,37 @@
+// game/driving/computer_driver.h — drives the player's car through the gates in order, for tests
+// and demos. It is the source the car's input stage reads, in place of the player's controls, so
+// the car is driven exactly as by a player's steering and pedals; it never moves the car itself.
+#pragma once
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/vehicle/vehicle_input_stage.h"
+
+#include <optional>
+#include <string_view>
+
+class ComputerDriver final : public engine::Component, public engine::DriveInputSource {
+public:
+    float cruiseSpeed = 16;       ///< m/s on a straight
+    float cornerSpeed = 7;        ///< m/s when the target lies well off to a side
+    float fullSteerAngle = 30;    ///< degrees off the nose at which the wheel is turned fully
+    float stuckTime = 2.0f;       ///< s nearly standing while driving before it backs up
+    float backUpTime = 1.6f;      ///< s of backing up
+
+    float steerInput(std::string_view axis) override;
+    float forwardInput(std::string_view axis) override;
+    float reverseInput(std::string_view axis) override;
+
+    /// Where it drives to now: the next gate, or the finish line once every gate of the round is
+    /// passed; none without a car or target.
+    [[nodiscard]] std::optional<engine::Vec3> currentTarget() const;
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void decide();
+    float steer_ = 0, forward_ = 0, reverse_ = 0;
+    float slowFor_ = 0, backingUpFor_ = 0;
+};

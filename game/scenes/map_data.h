@@ -1,0 +1,86 @@
+// game/scenes/map_data.h — one race map as read from data/maps/<Map>.json: terrain, look and the
+// track layouts with everything placed on them.
+#pragma once
+#include "engine/core/math.h"
+
+#include <string>
+#include <vector>
+
+/// A pose in the map: position in m, rotation as Euler degrees, local scale.
+struct MapPose {
+    engine::Vec3 position{0, 0, 0};
+    engine::Vec3 rotation{0, 0, 0};
+    engine::Vec3 scale{1, 1, 1};
+};
+
+/// A box placed on a layout: static scenery, a gate's trigger, the finish trigger, a hazard.
+struct MapBox {
+    std::string name;
+    MapPose pose;
+    engine::Vec3 size{1, 1, 1}; ///< m
+};
+
+struct MapGate {
+    int number = 0; ///< 1 or greater, unique within the layout
+    MapBox box;
+};
+
+struct MapFinish {
+    MapBox box;
+    int rounds = 1;
+    bool present = false;
+};
+
+/// A movable box with a mass; put back in place by a restart.
+struct MapRestorable {
+    MapBox box;
+    float mass = 50; ///< kg
+};
+
+struct MapLayout {
+    std::string name;
+    bool usable = true; ///< false without a start point: kept only so later layouts keep their index
+    MapPose spawn;
+    float driveForceMultiplier = 1; ///< 0 counts as 1
+    bool startWithDriverView = false;
+    std::vector<MapBox> objects;
+    std::vector<MapGate> gates; ///< in file order
+    MapFinish finish;
+    std::vector<MapBox> explosives;
+    std::vector<MapRestorable> restorables;
+};
+
+/// Heights are `base` plus a sum of waves, 0..1 of the height range, unless `heights` is given.
+struct MapWave {
+    float amplitude = 0; ///< 0..1 of the height range
+    float wavelength = 100; ///< m
+};
+
+struct MapTerrain {
+    int resolution = 65;                  ///< samples per side, 2 or more
+    engine::Vec3 size{256, 20, 256};      ///< m: width, height range, length
+    engine::Vec3 origin{-128, 0, -128};   ///< world position of the first sample
+    float base = 0;
+    std::vector<MapWave> waves;
+    std::vector<float> heights; ///< resolution² values row by row, or empty
+    bool present = false;
+
+    /// Every sample, 0..1, from `heights` or the waves.
+    [[nodiscard]] std::vector<float> samples() const;
+};
+
+/// What the renderer needs to know about the mood of the map.
+struct MapLook {
+    engine::Color fogColor{0.8f, 0.75f, 0.65f, 1};
+    float fogDensity = 0.002f;
+    engine::Color ambientLight{0.6f, 0.55f, 0.5f, 1};
+    std::string sky = "clear";
+};
+
+struct MapData {
+    std::string name; ///< the `Map` name; the race scene's name
+    MapTerrain terrain;
+    MapLook look;
+    int startDirectlyfromScene = 0;
+    std::vector<MapLayout> layouts;
+};

@@ -1,0 +1,197 @@
+#include "game/scenes/race_scene.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/terrain_data.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/cameras/vehicle_touch_camera_controller.h"
+#include "game/cars/car_data_files.h"
+#include "game/driving/driving_extensions.h"
+#include "game/framework/menu_pause.h"
+#include "game/race/carloader.h"
+#include "game/race/checkpointcollider.h"
+#include "game/race/countdown.h"
+#include "game/race/event_handler.h"
+#include "game/race/eventresources.h"
+#include "game/race/explosive_object.h"
+#include "game/race/finishline_collider.h"
+#include "game/race/in_game_ui.h"
+#include "game/race/timer.h"
+#include "game/scenes/car_models.h"
+
+using namespace engine;
+
+namespace {
+
+void place(SceneObject& o, const MapPose& pose) {
+    o.transform().setPosition(pose.position);
+    o.transform().setEulerAngles(pose.rotation);
+    o.transform().setLocalScale(pose.scale);
+}
+
+SceneObject& boxObject(Scene& s, SceneObject& parent, const MapBox& box) {
+    SceneObject& o = s.createObject(box.name, &parent);
+    place(o, box.pose);
+    o.addComponent<BoxCollider>(box.size);
+    return o;
+}
+
+SceneObject& child(Scene& s, SceneObject& parent, const char* name) { return s.createObject(name, &parent); }
+
+template <class T>
+T& widget(Scene& s, SceneObject& parent, const char* name) {
+    return child(s, parent, name).addComponent<T>();
+}
+
+countdown& buildHud(Scene& s, SceneObject& raceControl) {
+    SceneObject& hud = s.createObject("HUD");
+    hud.addComponent<Canvas>();
+    auto& ui = hud.addComponent<InGameUI>();
+    SceneObject& panelGame = child(s, hud, "panelGame");
+    ui.panelGame = &panelGame;
+    SceneObject& panelFinish = child(s, hud, "panelFinish");
+    panelFinish.setActive(false);
+    ui.panelFinish = &panelFinish;
+    SceneObject& bar = child(s, panelGame, "damageBar");
+    ui.damageBar = &bar;
+    ui.imgDamageBar = &widget<Image>(s, bar, "imgDamageBar");
+    ui.imgWarningOil = &widget<Image>(s, panelGame, "imgWarningOil");
+    ui.imgWarningEngine = &widget<Image>(s, panelGame, "imgWarningEngine");
+    SceneObject& box = child(s, panelGame, "messageBox");
+    box.addComponent<Image>();
+    widget<Text>(s, box, "Text");
+    ui.messageBox = &box;
+    SceneObject& respawn = child(s, panelGame, "btnRespawn");
+    ui.btnRespawn = &respawn.addComponent<Button>();
+    widget<Text>(s, respawn, "Text");
+    auto& clock = raceControl.addComponent<countdown>();
+    clock.txtCountdown = &widget<Text>(s, hud, "txtCountdown");
+    return clock;
+}
+
+// The touch pedals of the tilt mode, each with a released and a pressed picture.
+void buildPedals(Scene& s, DrivingExtensions& driving) {
+    SceneObject& controls = s.createObject("TouchControls");
+    controls.addComponent<Canvas>();
+    for (bool throttle : {true, false}) {
+        SceneObject& pedal = child(s, controls, throttle ? "pedalThrottle" : "pedalBrake");
+        pedal.addComponent<Image>();
+        SceneObject& released = child(s, pedal, "Released");
+        released.addComponent<Image>();
+        SceneObject& pressed = child(s, pedal, "Pressed");
+        pressed.addComponent<Image>();
+        pressed.setActive(false);
+        (throttle ? driving.pedalThrottle : driving.pedalBrake) = &pedal;
+        (throttle ? driving.pedalThrottleReleased : driving.pedalBrakeReleased) = &released;
+        (throttle ? driving.pedalThrottlePressed : driving.pedalBrakePressed) = &pressed;
+    }
+}
+
+void buildTerrain(Scene& s, const MapTerrain& t) {
+    SceneObject& o = s.createObject("Terrain");
+    o.transform().setPosition(t.origin);
+    auto data = std::make_shared<TerrainData>(t.resolution, t.size);
+    data->setHeights(t.samples());
+    o.addComponent<TerrainCollider>(std::move(data));
+}
+
+void buildGate(Scene& s, SceneObject& parent, const MapGate& g) {
+    SceneObject& o = s.createObject("Gate" + std::to_string(g.number), &parent);
+    place(o, g.box.pose);
+    o.addComponent<BoxCollider>(g.box.size).setTrigger(true);
+    auto& gate = o.addComponent<checkpointcollider>();
+    gate.checkpointnumber = g.number;
+    gate.LightWhite = &child(s, o, "LightWhite");
+    gate.LightRed = &child(s, o, "LightRed");
+    gate.LightGreen = &child(s, o, "LightGreen");
+}
+
+void buildExplosive(Scene& s, SceneObject& parent, const MapBox& b) {
+    SceneObject& o = boxObject(s, parent, b);
+    auto& explosive = o.addComponent<ExplosiveObject>();
+    SceneObject& effect = child(s, o, "Explosion");
+    effect.setActive(false);
+    explosive.explosiveEffect = &effect;
+    explosive.explosionSound = &o.addComponent<AudioSource>();
+}
+
+carloader::Track buildLayout(Scene& s, const MapLayout& l, int index) {
+    carloader::Track track;
+    if (!l.usable) return track; // no objects: the loader falls back to layout 0
+    SceneObject& root = s.createObject("Track" + std::to_string(index) + " " + l.name);
+    SceneObject& spawn = s.createObject("SpawnPoint", &root);
+    place(spawn, l.spawn);
+    for (const MapBox& b : l.objects)
+        boxObject(s, root, b);
+    for (const MapGate& g : l.gates)
+        buildGate(s, root, g);
+    if (l.finish.present) {
+        SceneObject& finish = s.createObject(l.finish.box.name, &root);
+        place(finish, l.finish.box.pose);
+        finish.addComponent<BoxCollider>(l.finish.box.size).setTrigger(true);
+        finish.addComponent<FinishlineCollider>().numberOfRounds = l.finish.rounds;
+    }
+    for (const MapBox& b : l.explosives)
+        buildExplosive(s, root, b);
+    for (const MapRestorable& m : l.restorables)
+        boxObject(s, root, m.box).addComponent<Rigidbody>().setMass(m.mass);
+    track.trackObjects = &root;
+    track.spawnPoint = &spawn;
+    track.driveForceMultiplier = l.driveForceMultiplier;
+    track.startWithDriverView = l.startWithDriverView;
+    return track;
+}
+
+} // namespace
+
+void RaceScene::build(Scene& s, const MapData& map) {
+    s.createObject("PauseMenu").addComponent<MenuPause>();
+
+    SceneObject& cameraObject = s.createObject("RaceCamera");
+    cameraObject.setTag(CAMERA_TAG);
+    cameraObject.addComponent<Camera>();
+    auto& camera = cameraObject.addComponent<VehicleTouchCameraController>();
+
+    // The loader comes before the layouts, so it switches them before their objects wake.
+    SceneObject& raceControl = s.createObject("RaceControl");
+    raceControl.addComponent<EventHandler>();
+    raceControl.addComponent<timer>();
+    auto& loader = raceControl.addComponent<carloader>();
+    loader.startDirectlyfromScene = map.startDirectlyfromScene;
+    loader.cameraScript = &camera;
+    buildHud(s, raceControl);
+    buildPedals(s, s.createObject("DrivingControls").addComponent<DrivingExtensions>());
+
+    if (map.terrain.present) buildTerrain(s, map.terrain);
+    for (std::size_t i = 0; i < map.layouts.size(); ++i)
+        loader.tracks.push_back(buildLayout(s, map.layouts[i], static_cast<int>(i)));
+}
+
+int RaceScene::registerScene(SceneManager& scenes, MapData map) {
+    std::string name = map.name;
+    return scenes.addScene({std::move(name), [map = std::move(map)](Scene& s) { build(s, map); }, {}});
+}
+
+SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesystem::path& dataFolder,
+                                      bool* complete) {
+    for (SceneObject* o : scenes.persistentScene().rootObjects())
+        if (o->name() == APP_WIDE_OBJECT) {
+            if (complete) *complete = true;
+            return *o;
+        }
+    SceneObject& o = scenes.activeScene().createObject(APP_WIDE_OBJECT);
+    o.addComponent<Eventresources>();
+    const bool clean = CarDataFiles::addTo(o, dataFolder);
+    scenes.dontDestroyOnLoad(o);
+    CarModels::registerAll();
+    if (complete) *complete = clean;
+    return o;
+}

@@ -1,0 +1,33 @@
+// game/scenes/race_scene.h — turns a map into its race scene (named after the map) and builds
+// the app-wide object that carries the catalogue and the display resources across scenes.
+#pragma once
+#include "game/scenes/map_data.h"
+
+#include <filesystem>
+
+namespace engine {
+class Scene;
+class SceneManager;
+class SceneObject;
+} // namespace engine
+
+class RaceScene {
+public:
+    RaceScene() = delete;
+
+    static constexpr const char* APP_WIDE_OBJECT = "AppWide";
+    static constexpr const char* CAMERA_TAG = "MainCamera";
+
+    /// Creates every object of a race on `map`: pause menu, rules, clock, countdown, car loader
+    /// with one entry per layout, driving controls, HUD, race camera, terrain and the layouts'
+    /// objects, gates, finish lines, explosives and movable objects.
+    static void build(engine::Scene& scene, const MapData& map);
+    /// Adds the race scene of `map` to the build list under the map's name; answers its index.
+    static int registerScene(engine::SceneManager& scenes, MapData map);
+
+    /// The object that survives every scene change, with `Eventresources`, `cardata` and
+    /// `customCarColors` from the data folder, and the car model templates registered. Made once:
+    /// a second call answers the existing object. True in `complete` when the data read cleanly.
+    static engine::SceneObject& appWideObject(engine::SceneManager& scenes, const std::filesystem::path& dataFolder,
+                                              bool* complete = nullptr);
+};

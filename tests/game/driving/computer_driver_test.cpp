@@ -1,0 +1,97 @@
+#include "game/driving/computer_driver.h"
+
+#include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/vehicle_input_stage.h"
+#include "game/race/carloader.h"
+#include "game/race/checkpointcollider.h"
+#include "game/race/countdown.h"
+#include "game/race/timer.h"
+#include "tests/game/scenes/race_scene_fixture.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class ComputerDriverTest : public RaceSceneTest {
+protected:
+    ComputerDriver& addDriver() {
+        return harness->scene().createObject("ComputerDriver").addComponent<ComputerDriver>();
+    }
+};
+
+TEST_F(ComputerDriverTest, DrivesThroughTheGatesInOrderToTheFinish) {
+    for (int layout : {0, 1}) { // straight ahead, and a quarter turn off the spawn's heading
+        restartApp();
+        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
+        InputKeyQuery::install();
+        RaceScene::appWideObject(harness->scenes(), SHIPPED);
+        MapData map = smallMap(3);
+        map.layouts[1].spawn.rotation = {0, 0, 0}; // must turn left to reach its first gate
+        chooseEvent(layout);
+        startRace(map);
+        addDriver();
+        std::vector<int> passed;
+        struct Recorder {
+            std::vector<int>* out;
+            void onPassed() { out->push_back(timer::getCurrentCheckpointToUnlock() - 1); }
+        } recorder{&passed};
+        checkpointcollider::CheckpointPassed.add<&Recorder::onPassed>(&recorder);
+        EXPECT_TRUE(harness->stepUntil([] { return timer::isGameFinished(); }, 60 * 60)) << layout;
+        checkpointcollider::CheckpointPassed.remove<&Recorder::onPassed>(&recorder);
+        EXPECT_EQ(passed, (std::vector<int>{1, 2, 3})) << layout;
+        EXPECT_EQ(timer::Instance()->getRoundCount(), 1) << layout;
+    }
+}
+
+TEST_F(ComputerDriverTest, ItsInputsReachTheCarOnlyThroughTheInputStage) {
+    for (bool withInputStage : {true, false}) {
+        restartApp();
+        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
+        InputKeyQuery::install();
+        RaceScene::appWideObject(harness->scenes(), SHIPPED);
+        chooseEvent(0);
+        startRace(smallMap());
+        ComputerDriver& driver = addDriver();
+        engine::SceneObject& car = *carloader::getSpawnedCar();
+        if (!withInputStage) harness->scenes().destroy(*car.getComponent<engine::VehicleInputStage>());
+        harness->step(1);
+        EXPECT_EQ(engine::DriveInputSource::current(), &driver); // in place of the player's controls
+        const engine::Vec3 before = car.transform().position();
+        harness->stepSeconds(6);
+        // It always wants to go (forwards, or backing up when it finds itself stuck).
+        EXPECT_GT(driver.forwardInput("Vertical") + driver.reverseInput("Vertical"), 0.5f) << withInputStage;
+        const engine::Vec3 offset = car.transform().position() - before;
+        const float moved = std::hypot(offset.x, offset.z);
+        if (withInputStage)
+            EXPECT_GT(moved, 5.0f);
+        else
+            EXPECT_LT(moved, 0.3f); // nothing else moves the car
+    }
+}
+
+TEST_F(ComputerDriverTest, SteersTowardsTheNextGate) {
+    MapData map = smallMap(1);
+    map.layouts[0].gates[0].box.pose.position = {-30, 1, 15}; // ahead on the left
+    chooseEvent(0);
+    startRace(map);
+    ComputerDriver& driver = addDriver();
+    harness->step(1);
+    ASSERT_TRUE(driver.currentTarget());
+    EXPECT_EQ(*driver.currentTarget(), engine::Vec3(-30, 1, 15));
+    EXPECT_FLOAT_EQ(driver.steerInput("Horizontal"), -1);
+    map = smallMap(1);
+    map.layouts[0].gates[0].box.pose.position = {3, 1, 40}; // slightly right
+    restartApp();
+    harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
+    InputKeyQuery::install();
+    RaceScene::appWideObject(harness->scenes(), SHIPPED);
+    chooseEvent(0);
+    startRace(map);
+    ComputerDriver& again = addDriver();
+    harness->step(1);
+    EXPECT_GT(again.steerInput("Horizontal"), 0.05f);
+    EXPECT_LT(again.steerInput("Horizontal"), 0.5f);
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "game/scenes/map_file.h"
+
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
+
+// One layout with a spawn; `layoutExtra` adds members to it, `rootExtra` to the file.
+std::string mapText(const std::string& layoutExtra, const std::string& rootExtra = "") {
+    return R"({"map": "Ice", )" + rootExtra + R"("layouts": [{"spawn": {"position": [1, 2, 3]})" + layoutExtra +
+           "}]}";
+}
+
+TEST(MapFile, ShippedTestMapReadsCleanlyWithEverythingARaceNeeds) {
+    engine::ScopedLogCapture capture;
+    const MapFile::Result r = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
+    ASSERT_TRUE(r.map);
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_EQ(capture.sink().count(engine::LogLevel::Error), 0);
+    const MapData& m = *r.map;
+    EXPECT_EQ(m.name, "Desert");
+    ASSERT_GE(m.layouts.size(), 2u);
+    EXPECT_TRUE(std::any_of(m.layouts.begin(), m.layouts.end(), [](const MapLayout& l) { return l.gates.size() >= 5; }));
+    EXPECT_TRUE(
+        std::any_of(m.layouts.begin(), m.layouts.end(), [](const MapLayout& l) { return l.finish.rounds == 2; }));
+    for (const MapLayout& l : m.layouts) {
+        EXPECT_TRUE(l.usable && l.finish.present) << l.name;
+        for (std::size_t i = 0; i < l.gates.size(); ++i)
+            EXPECT_EQ(l.gates[i].number, static_cast<int>(i) + 1) << l.name;
+        EXPECT_FALSE(l.explosives.empty()) << l.name;
+        EXPECT_FALSE(l.restorables.empty()) << l.name;
+    }
+    ASSERT_TRUE(m.terrain.present);
+    EXPECT_EQ(m.terrain.samples().size(), static_cast<std::size_t>(m.terrain.resolution * m.terrain.resolution));
+}
+
+TEST(MapFile, LayoutFieldsAndDefaults) {
+    engine::ScopedLogCapture capture;
+    const MapFile::Result r = MapFile::parse(
+        mapText(R"(, "name": "Loop", "driveForceMultiplier": 0.8, "startWithDriverView": true,
+            "gates": [{"number": 2, "position": [0, 0, 20], "rotation": [0, 90, 0], "size": [8, 4, 1]},
+                      {"number": 1, "position": [0, 0, 10]}],
+            "finish": {"position": [0, 0, 30], "rounds": 3},
+            "explosives": [{"position": [5, 0, 5]}],
+            "restorables": [{"position": [6, 0, 6], "mass": 12}])"),
+        "Ice.json");
+    ASSERT_TRUE(r.map);
+    EXPECT_EQ(r.errors, 0);
+    const MapLayout& l = r.map->layouts.at(0);
+    EXPECT_EQ(l.name, "Loop");
+    EXPECT_EQ(l.spawn.position, engine::Vec3(1, 2, 3));
+    EXPECT_EQ(l.spawn.scale, engine::Vec3(1));
+    EXPECT_FLOAT_EQ(l.driveForceMultiplier, 0.8f);
+    EXPECT_TRUE(l.startWithDriverView);
+    ASSERT_EQ(l.gates.size(), 2u);
+    EXPECT_EQ(l.gates[0].number, 2);
+    EXPECT_EQ(l.gates[0].box.pose.rotation, engine::Vec3(0, 90, 0));
+    EXPECT_EQ(l.gates[0].box.size, engine::Vec3(8, 4, 1));
+    EXPECT_EQ(l.gates[1].box.size, engine::Vec3(1));
+    EXPECT_TRUE(l.finish.present);
+    EXPECT_EQ(l.finish.rounds, 3);
+    EXPECT_EQ(l.explosives.size(), 1u);
+    ASSERT_EQ(l.restorables.size(), 1u);
+    EXPECT_FLOAT_EQ(l.restorables[0].mass, 12);
+    EXPECT_FALSE(r.map->terrain.present);
+}
+
+// A broken part is named by file and field, left out, and the rest of the map stays.
+TEST(MapFile, BrokenPartsAreNamedAndLeftOut) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* errorLine;
+        std::size_t gatesKept;
+    };
+    const std::string twoGates = R"("position": [0, 0, 10]}, {"number": 2, "position": [0, 0, 20]}])";
+    const Case cases[] = {
+        {"gate without number", mapText(R"(, "gates": [{)" + twoGates), "Ice.json: layouts[0].gates[0].number is missing", 1},
+        {"gate number 0", mapText(R"(, "gates": [{"number": 0, )" + twoGates),
+         "Ice.json: layouts[0].gates[0].number must be a whole number from 1", 1},
+        {"repeated number", mapText(R"(, "gates": [{"number": 2, )" + twoGates),
+         "Ice.json: layouts[0].gates[1].number repeats gate number 2", 1},
+        {"gate size not positive", mapText(R"(, "gates": [{"number": 1, "size": [1, 0, 1], )" + twoGates),
+         "Ice.json: layouts[0].gates[0].size must be 3 numbers above 0", 1},
+        {"gate position not numbers", mapText(R"(, "gates": [{"number": 1, "position": "x"}, {"number": 2, "position": [0, 0, 20]}])"),
+         "Ice.json: layouts[0].gates[0].position must be 3 numbers", 1},
+        {"finish rounds 0", mapText(R"(, "finish": {"position": [0, 0, 1], "rounds": 0})"),
+         "Ice.json: layouts[0].finish.rounds must be a whole number from 1", 0},
+        {"multiplier negative", mapText(R"(, "driveForceMultiplier": -1)"), "Ice.json: layouts[0].driveForceMultiplier must be a number", 0},
+        {"wrong height count",
+         mapText("", R"("terrain": {"resolution": 3, "size": [10, 5, 10], "heights": [0, 1]}, )"),
+         "Ice.json: terrain.heights must hold resolution × resolution (9)", 0},
+        {"view flag not a flag", mapText(R"(, "startWithDriverView": 1)"), "Ice.json: layouts[0].startWithDriverView must be true or false", 0},
+    };
+    for (const Case& c : cases) {
+        engine::ScopedLogCapture capture;
+        const MapFile::Result r = MapFile::parse(c.text, "Ice.json");
+        ASSERT_TRUE(r.map) << c.what;
+        EXPECT_GE(r.errors, 1) << c.what;
+        EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, std::string("[maps] ") + c.errorLine))
+            << c.what;
+        EXPECT_EQ(r.map->layouts.at(0).gates.size(), c.gatesKept) << c.what;
+    }
+}
+
+TEST(MapFile, LayoutWithoutSpawnKeepsItsIndexButCannotBeRaced) {
+    engine::ScopedLogCapture capture;
+    const MapFile::Result r = MapFile::parse(
+        R"({"map": "Ice", "layouts": [{"name": "A"}, {"name": "B", "spawn": {"position": [0, 0, 0]}}]})", "Ice.json");
+    ASSERT_TRUE(r.map);
+    ASSERT_EQ(r.map->layouts.size(), 2u);
+    EXPECT_FALSE(r.map->layouts[0].usable);
+    EXPECT_TRUE(r.map->layouts[1].usable);
+    EXPECT_EQ(r.map->layouts[1].name, "B");
+    EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, "Ice.json: layouts[0].spawn is missing"));
+}
+
+TEST(MapFile, NothingToRaceGivesNoMap) {
+    const struct {
+        const char* text;
+        const char* errorLine;
+    } cases[] = {
+        {"{not json", "Ice.json: (file) is not valid JSON"},
+        {R"({"map": "Ice", "layouts": []})", "Ice.json: layouts holds no usable track layout"},
+        {R"({"map": "Ice", "layouts": [{"spawn": {}}]})", "Ice.json: layouts[0].spawn.position is missing"},
+        {R"({"layouts": [{"spawn": {"position": [0, 0, 0]}}]})", "Ice.json: map is missing"},
+        {R"([1, 2])", "Ice.json: (file) must be an object"},
+    };
+    for (const auto& c : cases) {
+        engine::ScopedLogCapture capture;
+        const MapFile::Result r = MapFile::parse(c.text, "Ice.json");
+        EXPECT_FALSE(r.map) << c.text;
+        EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, c.errorLine)) << c.text;
+    }
+}
+
+TEST(MapFile, MissingFileIsReported) {
+    engine::ScopedLogCapture capture;
+    EXPECT_FALSE(MapFile::read(MapFile::pathFor(SHIPPED, "NoSuchMap")).map);
+    EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, "[maps] NoSuchMap.json: cannot be read"));
+}
+
+TEST(MapFile, TerrainSamplesFromHeightsOrWaves) {
+    MapTerrain t;
+    t.resolution = 3;
+    t.size = {20, 10, 20};
+    t.heights = {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
+    EXPECT_EQ(t.samples(), t.heights);
+    t.heights.clear();
+    t.base = 0.5f;
+    t.waves = {{0.25f, 40}}; // sin(2π x/40) cos(2π z/40) at x, z = 0, 10, 20
+    const std::vector<float> s = t.samples();
+    ASSERT_EQ(s.size(), 9u);
+    EXPECT_NEAR(s[0], 0.5f, 1e-5);        // x 0
+    EXPECT_NEAR(s[1], 0.75f, 1e-5);       // x 10, z 0: a crest
+    EXPECT_NEAR(s[1 * 3 + 1], 0.5f, 1e-5); // z 10: cos is 0
+    EXPECT_NEAR(s[2 * 3 + 1], 0.25f, 1e-5); // z 20: cos is -1
+    t.base = 0.9f;
+    EXPECT_FLOAT_EQ(t.samples()[1], 1.0f); // clamped into the height range
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "tests/game/scenes/race_scene_fixture.h"
+
+#include "engine/physics/terrain_collider.h"
+#include "game/cameras/vehicle_touch_camera_controller.h"
+#include "game/cars/cardata.h"
+#include "game/cars/custom_car_colors.h"
+#include "game/driving/driving_extensions.h"
+#include "game/framework/menu_pause.h"
+#include "game/race/carloader.h"
+#include "game/race/checkpointcollider.h"
+#include "game/race/countdown.h"
+#include "game/race/event_handler.h"
+#include "game/race/eventresources.h"
+#include "game/race/explosive_object.h"
+#include "game/race/finishline_collider.h"
+#include "game/race/in_game_ui.h"
+#include "game/race/timer.h"
+#include "game/scenes/map_file.h"
+
+namespace {
+
+TEST_F(RaceSceneTest, ShippedMapBuildsARaceSceneWithEveryRaceComponent) {
+    EXPECT_TRUE(dataClean);
+    MapFile::Result file = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
+    ASSERT_TRUE(file.map);
+    chooseEvent(0, selectEvent::EventType::section);
+    startRace(std::move(*file.map));
+
+    EXPECT_EQ(harness->scene().name(), "Desert");
+    EXPECT_NE(MenuPause::Instance(), nullptr);
+    EXPECT_NE(EventHandler::getRunningEvent(), nullptr);
+    EXPECT_EQ(EventHandler::getRunningEvent()->ToString(), "Section Challenge");
+    EXPECT_NE(timer::Instance(), nullptr);
+    EXPECT_NE(countdown::Instance(), nullptr);
+    EXPECT_TRUE(countdown::isCountDownActive());
+    EXPECT_NE(InGameUI::Instance(), nullptr);
+    EXPECT_NE(DrivingExtensions::Instance(), nullptr);
+    ASSERT_NE(carloader::Instance(), nullptr);
+    EXPECT_NE(carloader::getSpawnedCar(), nullptr);
+    engine::SceneObject* camera = harness->scenes().findWithTag("MainCamera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera->getComponent<VehicleTouchCameraController>(), nullptr);
+    EXPECT_NE(harness->scenes().findObjectOfType<engine::TerrainCollider>(), nullptr);
+    // Only the chosen layout's gates, finish and hazards are live.
+    EXPECT_EQ(timer::getNrOfCheckpoints(), 5);
+    EXPECT_EQ(harness->scenes().findObjectsOfType<checkpointcollider>().size(), 5u);
+    EXPECT_EQ(harness->scenes().findObjectsOfType<FinishlineCollider>().size(), 1u);
+    EXPECT_EQ(harness->scenes().findObjectsOfType<ExplosiveObject>().size(), 2u);
+    EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(RaceSceneTest, TheCarRestsOnTheTerrainAfterTheCountdown) {
+    chooseEvent(0);
+    startRace(smallMap());
+    harness->stepSeconds(3.5f);
+    EXPECT_FALSE(countdown::isCountDownActive());
+    const engine::Vec3 at = carloader::getSpawnedCar()->transform().position();
+    EXPECT_NEAR(at.x, 0, 0.2f);
+    EXPECT_NEAR(at.z, 0, 0.2f);
+    EXPECT_GT(at.y, 0.1f); // on the ground at y 0, not through it
+    EXPECT_LT(at.y, 1.0f);
+}
+
+TEST_F(RaceSceneTest, AppWideObjectSurvivesSceneChangesAndIsMadeOnce) {
+    engine::SceneObject& first = RaceScene::appWideObject(harness->scenes(), SHIPPED);
+    chooseEvent(0);
+    startRace(smallMap());
+    harness->loadScene("Menu", [](engine::Scene&) {});
+    harness->step(1);
+    EXPECT_EQ(&RaceScene::appWideObject(harness->scenes(), SHIPPED), &first);
+    EXPECT_NE(first.getComponent<Eventresources>(), nullptr);
+    EXPECT_GE(cardata::getCars().size(), 3u);
+    EXPECT_FALSE(customCarColors::getCarColors().empty());
+    EXPECT_EQ(carloader::Instance(), nullptr); // the race scene itself is gone
+}
+
+TEST_F(RaceSceneTest, UnusableLayoutBuildsNoObjects) {
+    MapData map = smallMap();
+    map.layouts[1].usable = false;
+    chooseEvent(1);
+    startRace(std::move(map));
+    EXPECT_EQ(carloader::Instance()->activeTrack, 0);
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "has track number 1, but the current map has only 2 tracks."));
+}
+
+} // namespace
