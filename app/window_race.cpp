@@ -77,7 +77,8 @@ private:
         def.paint = PAINT;
         def.reflection = makeGradientCubemap(32, SKY_TOP, SKY_HORIZON, Color::rgba8(110, 90, 60));
         if (wheels_.size() >= 4) {
-            const Vec3 a = wheels_[0]->transform().localPosition(), d = wheels_[3]->transform().localPosition();
+            const Vec3 a = wheels_[0]->transform().localPosition(),
+                       d = wheels_[3]->transform().localPosition();
             def.track = std::abs(a.x - d.x) > 0.5f ? std::abs(a.x - d.x) : def.track;
             def.wheelBase = std::abs(a.z - d.z) > 0.5f ? std::abs(a.z - d.z) : def.wheelBase;
             def.wheelRadius = wheels_[0]->radius;
@@ -150,11 +151,13 @@ void dressTrackObjects(Scene& scene) {
                 def.height = std::max(2.5f, box->size().y);
             }
             GateParts gate = buildGate(scene, def, "Look", o);
-            if (box) gate.root->transform().setLocalPosition(box->center() - Vec3(0, 0.5f * box->size().y, 0));
+            if (box)
+                gate.root->transform().setLocalPosition(box->center() - Vec3(0, 0.5f * box->size().y, 0));
             continue;
         }
         auto* box = o->getComponent<BoxCollider>();
-        if (!box || box->isTrigger() || o->getComponent<MeshRenderer>() || o->getComponent<VehicleController>())
+        if (!box || box->isTrigger() || o->getComponent<MeshRenderer>() ||
+            o->getComponent<VehicleController>())
             continue;
         createMeshObject(scene, "Look", makeBoxMesh(box->size()), crate, o)
             .transform()
@@ -241,6 +244,5 @@ bool loadWindowRace(engine::Application& application, const std::string& mapName
     dressRaceScene(scenes.activeScene());
     return true;
 }
-
 
 } // namespace app

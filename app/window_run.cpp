@@ -25,7 +25,8 @@ int runWindowed(const Options& options) {
     auto window = std::make_unique<engine::WindowBackend>(application);
     const int opened = window->open();
     if (opened == engine::WindowBackend::EXIT_NO_DISPLAY) {
-        std::fprintf(stderr, "No display to open the game window on: running the headless race on %s instead.\n",
+        std::fprintf(stderr,
+                     "No display to open the game window on: running the headless race on %s instead.\n",
                      TEST_MAP);
         window.reset();
         application.addSubsystem(std::make_unique<engine::AudioSystem>()); // silent, paced by frames

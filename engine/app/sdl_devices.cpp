@@ -71,9 +71,8 @@ struct SdlDevices::Impl {
             instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
             if (SDL_GameControllerHasSensor(controller, SDL_SENSOR_ACCEL))
                 SDL_GameControllerSetSensorEnabled(controller, SDL_SENSOR_ACCEL, SDL_TRUE);
-            logInfo(std::string("[input] game controller: ") + (SDL_GameControllerName(controller)
-                                                                    ? SDL_GameControllerName(controller)
-                                                                    : "unnamed"));
+            logInfo(std::string("[input] game controller: ") +
+                    (SDL_GameControllerName(controller) ? SDL_GameControllerName(controller) : "unnamed"));
         }
         if (instance < 0 || slotOf(instance) >= 0) {
             if (controller) SDL_GameControllerClose(controller);
@@ -132,8 +131,9 @@ struct SdlDevices::Impl {
 
     void key(const SDL_KeyboardEvent& e, bool down) {
         if (e.repeat) return;
-        const Key k = e.keysym.scancode == SDL_SCANCODE_AC_BACK ? Key::Escape
-                                                                : keyFromHidUsage(static_cast<int>(e.keysym.scancode));
+        const Key k = e.keysym.scancode == SDL_SCANCODE_AC_BACK
+                          ? Key::Escape
+                          : keyFromHidUsage(static_cast<int>(e.keysym.scancode));
         if (k == Key::None) return;
         down ? feed->keyDown(k) : feed->keyUp(k);
     }
@@ -208,7 +208,8 @@ struct SdlDevices::Impl {
             break;
         case SDL_CONTROLLERSENSORUPDATE:
             if (e.csensor.sensor == SDL_SENSOR_ACCEL && slotOf(e.csensor.which) >= 0)
-                feed->acceleration(Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) / STANDARD_GRAVITY);
+                feed->acceleration(Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) /
+                                   STANDARD_GRAVITY);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -241,7 +242,8 @@ void SdlDevices::handle(const void* sdlEvent) {
 }
 
 int SdlDevices::connectedPads() const {
-    return static_cast<int>(std::count_if(impl_->pads.begin(), impl_->pads.end(), [](auto p) { return p >= 0; }));
+    return static_cast<int>(
+        std::count_if(impl_->pads.begin(), impl_->pads.end(), [](auto p) { return p >= 0; }));
 }
 
 std::unique_ptr<SdlDevices> SdlDevices::connect(WindowBackend& window, InputFeed& feed) {

@@ -33,12 +33,13 @@ void fillPieces(const Image& image, const Rect& screen, std::vector<Piece>& out)
         int runStart = -1;
         for (int col = 0; col <= RADIAL_CELLS; ++col) {
             const bool covered =
-                col < RADIAL_CELLS &&
-                image.fillCovers({(static_cast<float>(col) + 0.5f) * cell, (static_cast<float>(row) + 0.5f) * cell});
+                col < RADIAL_CELLS && image.fillCovers({(static_cast<float>(col) + 0.5f) * cell,
+                                                        (static_cast<float>(row) + 0.5f) * cell});
             if (covered && runStart < 0) runStart = col;
             if (!covered && runStart >= 0) {
-                out.push_back(pieceOf(screen, {static_cast<float>(runStart) * cell, static_cast<float>(row) * cell,
-                                               static_cast<float>(col - runStart) * cell, cell}));
+                out.push_back(
+                    pieceOf(screen, {static_cast<float>(runStart) * cell, static_cast<float>(row) * cell,
+                                     static_cast<float>(col - runStart) * cell, cell}));
                 runStart = -1;
             }
         }
@@ -48,8 +49,7 @@ void fillPieces(const Image& image, const Rect& screen, std::vector<Piece>& out)
 bool isMarkup(std::string_view tag) {
     if (!tag.empty() && tag[0] == '/') tag.remove_prefix(1);
     for (std::string_view name : {"b", "i", "color", "size"})
-        if (tag.substr(0, name.size()) == name &&
-            (tag.size() == name.size() || tag[name.size()] == '='))
+        if (tag.substr(0, name.size()) == name && (tag.size() == name.size() || tag[name.size()] == '='))
             return true;
     return false;
 }
@@ -89,7 +89,8 @@ void collect(std::vector<Item>& out) {
                 for (std::size_t i = 0; i < item.text.size(); ++i) {
                     if (item.text[i] == '<') {
                         const std::size_t end = item.text.find('>', i);
-                        if (end != std::string::npos && isMarkup(std::string_view(item.text).substr(i + 1, end - i - 1))) {
+                        if (end != std::string::npos &&
+                            isMarkup(std::string_view(item.text).substr(i + 1, end - i - 1))) {
                             i = end;
                             continue;
                         }

@@ -37,7 +37,8 @@ void breakLines(const Font& font, std::string_view text, float px, bool wrap, fl
                 std::size_t sp = para.find(' ', i);
                 if (sp == std::string_view::npos) sp = para.size();
                 const std::string_view word = para.substr(i, sp - i);
-                const std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+                const std::string candidate =
+                    line.empty() ? std::string(word) : line + " " + std::string(word);
                 if (!line.empty() && font.measure(candidate, px) > width) {
                     lines.push_back(line);
                     line = std::string(word);
@@ -117,7 +118,8 @@ struct UiRenderer::Impl {
             float x = item.rect.x;
             if (col == 1) x += (item.rect.width - w) / 2;
             if (col == 2) x += item.rect.width - w;
-            Draw2D::drawText(*font, lines[i], {x, firstBaseline - static_cast<float>(i) * step}, px, item.color);
+            Draw2D::drawText(*font, lines[i], {x, firstBaseline - static_cast<float>(i) * step}, px,
+                             item.color);
         }
     }
 };

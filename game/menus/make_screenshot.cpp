@@ -57,7 +57,8 @@ bool MakeScreenshot::captureTo(const std::filesystem::path& path) {
         for (int x = 0; x < rgb.width; ++x) {
             const engine::Color c = frame->pixel(x, y);
             std::uint8_t* p = &rgb.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(rgb.width) +
-                                           static_cast<std::size_t>(x)) * 3];
+                                           static_cast<std::size_t>(x)) *
+                                          3];
             p[0] = static_cast<std::uint8_t>(c.r * 255.0f + 0.5f);
             p[1] = static_cast<std::uint8_t>(c.g * 255.0f + 0.5f);
             p[2] = static_cast<std::uint8_t>(c.b * 255.0f + 0.5f);

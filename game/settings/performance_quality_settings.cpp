@@ -33,8 +33,7 @@ bool isStep(int v) {
     return v >= 0 && v <= 2;
 }
 
-template <class T>
-void removeFirst(std::vector<T*>& list, T* item) {
+template <class T> void removeFirst(std::vector<T*>& list, T* item) {
     if (!item) return;
     if (auto it = std::find(list.begin(), list.end(), item); it != list.end()) list.erase(it);
 }
@@ -90,7 +89,8 @@ void PerformanceQualitySettings::AddPostProcessingLayer(PostProcessLayer* layer,
     if (volume) state.volumes.push_back(volume);
 }
 
-void PerformanceQualitySettings::RemovePostProcessingLayer(PostProcessLayer* layer, PostProcessVolume* volume) {
+void PerformanceQualitySettings::RemovePostProcessingLayer(PostProcessLayer* layer,
+                                                           PostProcessVolume* volume) {
     removeFirst(state.layers, layer);
     removeFirst(state.volumes, volume);
 }
@@ -131,16 +131,19 @@ void PerformanceQualitySettings::adjustSettingsForProcessVolume_(PostProcessVolu
     }
 }
 
-void PerformanceQualitySettings::SelectActiveProfileLayerEffects(PostProcessVolume& volume, bool ambientOcclusion,
-                                                                 bool bloom, bool chromaticAberration,
-                                                                 bool colorGrading, bool depthOfField,
-                                                                 bool vignette) {
+void PerformanceQualitySettings::SelectActiveProfileLayerEffects(PostProcessVolume& volume,
+                                                                 bool ambientOcclusion, bool bloom,
+                                                                 bool chromaticAberration, bool colorGrading,
+                                                                 bool depthOfField, bool vignette) {
     if (!volume.profile) return;
     using engine::PostEffect;
     const std::pair<PostEffect, bool> rules[] = {
-        {PostEffect::AmbientOcclusion, ambientOcclusion}, {PostEffect::Bloom, bloom},
-        {PostEffect::ChromaticAberration, chromaticAberration}, {PostEffect::ColorGrading, colorGrading},
-        {PostEffect::DepthOfField, depthOfField}, {PostEffect::Vignette, vignette},
+        {PostEffect::AmbientOcclusion, ambientOcclusion},
+        {PostEffect::Bloom, bloom},
+        {PostEffect::ChromaticAberration, chromaticAberration},
+        {PostEffect::ColorGrading, colorGrading},
+        {PostEffect::DepthOfField, depthOfField},
+        {PostEffect::Vignette, vignette},
     };
     for (const auto& [effect, on] : rules)
         if (auto* s = volume.profile->get(effect)) s->active = on;

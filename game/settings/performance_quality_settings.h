@@ -17,7 +17,8 @@ public:
     using PerformanceQualitySettingsChangedHandler = engine::MulticastEvent<>::Handler;
 
     /// A plain preference key (whole number 0 to 2), not a secret.
-    static constexpr const char* PERFORMANCE_SETTING_PLAYER_PREF_KEY = "xcvpeqwrnmmyefioajsdpfolxcvmasdkjfweokrl";
+    static constexpr const char* PERFORMANCE_SETTING_PLAYER_PREF_KEY =
+        "xcvpeqwrnmmyefioajsdpfolxcvmasdkjfweokrl";
     static constexpr QualitySetting StandardQualitySetting_Android = QualitySetting::BatterySafer;
     static constexpr QualitySetting StandardQualitySetting_IOS = QualitySetting::Medium;
     static constexpr QualitySetting StandardQualitySetting_Windows = QualitySetting::Medium;

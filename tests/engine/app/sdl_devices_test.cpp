@@ -27,16 +27,23 @@ public:
         add("mouseButton", std::to_string(static_cast<int>(b)) + (down ? " down" : " up"));
     }
     void mouseWheel(const Vec2& s) override { add("mouseWheel", xy(s)); }
-    void touchDown(std::int64_t f, const Vec2& p) override { add("touchDown", std::to_string(f) + " " + xy(p)); }
-    void touchMoved(std::int64_t f, const Vec2& p) override { add("touchMoved", std::to_string(f) + " " + xy(p)); }
+    void touchDown(std::int64_t f, const Vec2& p) override {
+        add("touchDown", std::to_string(f) + " " + xy(p));
+    }
+    void touchMoved(std::int64_t f, const Vec2& p) override {
+        add("touchMoved", std::to_string(f) + " " + xy(p));
+    }
     void touchUp(std::int64_t f, const Vec2& p) override { add("touchUp", std::to_string(f) + " " + xy(p)); }
     void touchCancelled(std::int64_t f) override { add("touchCancelled", std::to_string(f)); }
-    void gamepadConnected(int pad, bool c) override { add("pad", std::to_string(pad) + (c ? " on" : " off")); }
+    void gamepadConnected(int pad, bool c) override {
+        add("pad", std::to_string(pad) + (c ? " on" : " off"));
+    }
     void gamepadAxis(int pad, GamepadAxis a, float v) override {
         add("padAxis", std::to_string(pad) + " " + std::to_string(static_cast<int>(a)) + " " + num(v));
     }
     void gamepadButton(int pad, GamepadButton b, bool down) override {
-        add("padButton", std::to_string(pad) + " " + std::to_string(static_cast<int>(b)) + (down ? " down" : " up"));
+        add("padButton",
+            std::to_string(pad) + " " + std::to_string(static_cast<int>(b)) + (down ? " down" : " up"));
     }
     void acceleration(const Vec3& g) override { add("acceleration", xy({g.x, g.y}) + " " + num(g.z)); }
     void focusLost() override { add("focusLost", ""); }
@@ -125,7 +132,10 @@ constexpr SDL_JoystickID PAD = 42; // the instance id our fake opener hands out
 struct Devices {
     RecordingFeed feed;
     // A window of 640 × 360 points drawn at 1280 × 720 pixels (a high-density screen).
-    SdlDevices devices{feed, [] { return SdlDevices::Surface{{640, 360}, {1280, 720}}; },
+    SdlDevices devices{feed,
+                       [] {
+                           return SdlDevices::Surface{{640, 360}, {1280, 720}};
+                       },
                        [](int index) { return index == 0 ? PAD : -1; }};
     std::vector<std::string> send(std::initializer_list<SDL_Event> events) {
         feed.calls.clear();
@@ -156,16 +166,20 @@ TEST(SdlDevices, EventsBecomeInputCalls) {
         std::initializer_list<SDL_Event> events;
         Calls calls;
     } cases[] = {
-        {"key", {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), keyEvent(SDL_KEYUP, SDL_SCANCODE_W)}, {"keyDown w", "keyUp w"}},
+        {"key",
+         {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), keyEvent(SDL_KEYUP, SDL_SCANCODE_W)},
+         {"keyDown w", "keyUp w"}},
         {"held key repeats", {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, 1)}, {}},
         {"back key", {keyEvent(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK)}, {"keyDown escape"}},
         {"text", {text}, {"text \xc3\xa4"}},
         {"mouse: pixels from the lower left, and one finger",
-         {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), mouseMotion(30, 40), mouseButton(SDL_MOUSEBUTTONUP, 30, 40)},
+         {mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), mouseMotion(30, 40),
+          mouseButton(SDL_MOUSEBUTTONUP, 30, 40)},
          {"mouseMoved 20,680", "mouseButton 0 down", "touchDown -1000 20,680", "mouseMoved 60,640",
           "touchMoved -1000 60,640", "mouseMoved 60,640", "mouseButton 0 up", "touchUp -1000 60,640"}},
         {"hovering moves no finger", {mouseMotion(320, 180)}, {"mouseMoved 640,360"}},
-        {"right button is no finger", {mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT)},
+        {"right button is no finger",
+         {mouseButton(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT)},
          {"mouseMoved 0,720", "mouseButton 1 down"}},
         {"mouse made up from a touch",
          {mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
@@ -189,7 +203,8 @@ TEST(SdlDevices, AGameControllerFeedsItsSlotUntilRemoved) {
     Devices d;
     EXPECT_EQ(d.send({controller(SDL_CONTROLLERDEVICEADDED, 0)}), Calls{"pad 0 on"});
     EXPECT_EQ(d.devices.connectedPads(), 1);
-    EXPECT_EQ(d.send({padAxis(PAD, SDL_CONTROLLER_AXIS_LEFTX, -32768), padAxis(PAD, SDL_CONTROLLER_AXIS_LEFTY, 16384),
+    EXPECT_EQ(d.send({padAxis(PAD, SDL_CONTROLLER_AXIS_LEFTX, -32768),
+                      padAxis(PAD, SDL_CONTROLLER_AXIS_LEFTY, 16384),
                       padAxis(PAD, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767),
                       padButton(SDL_CONTROLLERBUTTONDOWN, PAD, SDL_CONTROLLER_BUTTON_A),
                       padButton(SDL_CONTROLLERBUTTONDOWN, PAD, SDL_CONTROLLER_BUTTON_START),
@@ -198,17 +213,23 @@ TEST(SdlDevices, AGameControllerFeedsItsSlotUntilRemoved) {
               (Calls{"padAxis 0 0 -1", "padAxis 0 1 -0.5", "padAxis 0 5 1", "padButton 0 0 down",
                      "padButton 0 6 down", "keyDown escape", "padButton 0 6 up", "keyUp escape",
                      "acceleration 0,-1 0.5"}));
-    EXPECT_EQ(d.send({controller(SDL_CONTROLLERDEVICEADDED, 1)}), Calls{}) << "a controller that cannot be opened";
-    EXPECT_EQ(d.send({controller(SDL_CONTROLLERDEVICEREMOVED, PAD), padAxis(PAD, SDL_CONTROLLER_AXIS_LEFTX, 100)}),
-              Calls{"pad 0 off"});
+    EXPECT_EQ(d.send({controller(SDL_CONTROLLERDEVICEADDED, 1)}), Calls{})
+        << "a controller that cannot be opened";
+    EXPECT_EQ(
+        d.send({controller(SDL_CONTROLLERDEVICEREMOVED, PAD), padAxis(PAD, SDL_CONTROLLER_AXIS_LEFTX, 100)}),
+        Calls{"pad 0 off"});
     EXPECT_EQ(d.devices.connectedPads(), 0);
 }
 
 TEST(SdlDevices, APadDrivesTheGamesNamedAxesAndEscape) {
     Harness h;
     auto& input = h.app().addSubsystem(std::make_unique<InputSystem>());
-    SdlDevices devices(input, [] { return SdlDevices::Surface{{1280, 720}, {1280, 720}}; },
-                       [](int) { return PAD; });
+    SdlDevices devices(
+        input,
+        [] {
+            return SdlDevices::Surface{{1280, 720}, {1280, 720}};
+        },
+        [](int) { return PAD; });
     const auto send = [&](const SDL_Event& e) { devices.handle(&e); };
     send(controller(SDL_CONTROLLERDEVICEADDED, 0));
     send(padAxis(PAD, SDL_CONTROLLER_AXIS_LEFTX, 32767));

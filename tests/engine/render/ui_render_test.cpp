@@ -78,8 +78,8 @@ TEST_F(UiRenderTest, AScrollViewDrawsNothingOutsideItsViewport) {
 TEST_F(UiRenderTest, ATextIsDrawnWhereItIsPlacedInItsAlignment) {
     const Rect left{100, 500, 400, 100}, right{700, 200, 400, 100};
     build([&](SceneObject& c) {
-        addText(c, left, "01:23.45", Color::white(), 48, 0);  // upper left
-        addText(c, right, "88", Color::white(), 48, 8);       // lower right
+        addText(c, left, "01:23.45", Color::white(), 48, 0); // upper left
+        addText(c, right, "88", Color::white(), 48, 8);      // lower right
     });
     const Image img = frame();
     // Glyphs cover part of their boxes: ink in the aligned corner, none in the opposite one.

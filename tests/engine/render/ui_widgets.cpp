@@ -47,15 +47,15 @@ SceneObject& addScrollView(SceneObject& parent, Rect viewport, Color content) {
     SceneObject& port = place(view, "Viewport", {0, 0, viewport.width, viewport.height});
     port.addComponent<RectMask2D>();
     port.addComponent<engine::Image>().color = Color(1, 1, 1, 0); // the viewport itself is see-through
-    SceneObject& inner = addPicture(port, {-viewport.width, -viewport.height, 3 * viewport.width,
-                                           3 * viewport.height},
-                                    content);
+    SceneObject& inner = addPicture(
+        port, {-viewport.width, -viewport.height, 3 * viewport.width, 3 * viewport.height}, content);
     scroll.setViewport(&rectTransformOf(port));
     scroll.setContent(&rectTransformOf(inner));
     return view;
 }
 
-SceneObject& addText(SceneObject& parent, Rect r, const std::string& text, Color c, int fontSize, int alignment) {
+SceneObject& addText(SceneObject& parent, Rect r, const std::string& text, Color c, int fontSize,
+                     int alignment) {
     SceneObject& o = place(parent, "Text", r);
     auto& t = o.addComponent<Text>();
     t.text = text;

@@ -31,7 +31,8 @@ protected:
     void draw(const RenderFrame&) override {
         ++frames;
         const bool shown = watched && watched->activeInHierarchy();
-        last = Image(4, 2, 4, Color::rgba8(shown ? 255 : 0, static_cast<std::uint8_t>(frames), shown ? 0 : 255));
+        last =
+            Image(4, 2, 4, Color::rgba8(shown ? 255 : 0, static_cast<std::uint8_t>(frames), shown ? 0 : 255));
     }
 
 private:
@@ -135,4 +136,3 @@ TEST_F(ShareFixture, AScreenshotWithoutPixelsSharesNothingAndStillShowsTheObject
     EXPECT_FALSE(std::filesystem::exists(MakeScreenshot::screenshotPath()));
     EXPECT_TRUE(headless.log().contains("[render] no image to capture"));
 }
-
