@@ -53,6 +53,8 @@ int runWindowed(const Options& options) {
 
     if (!loadWindowRace(application, TEST_MAP, options.track)) return 1;
     const int code = window->run(options.framesSet ? options.frames : 0);
+    std::printf("Varok Off-Road %s: ran %llu frames in a window on %s\n", VERSION,
+                static_cast<unsigned long long>(application.time().frameCount), TEST_MAP);
     application.quit();
     return code;
 }
