@@ -7,8 +7,7 @@
 namespace app {
 
 namespace {
-template <class T>
-bool parseNumber(std::string_view text, T& out) {
+template <class T> bool parseNumber(std::string_view text, T& out) {
     const auto* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
@@ -53,7 +52,8 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--race") {
             if (value(v)) o.raceMap = std::string(v);
         } else if (arg == "--track") {
-            if (value(v) && (!parseNumber(v, o.track) || o.track < 0)) o.error = "--track needs a whole number of 0 or more";
+            if (value(v) && (!parseNumber(v, o.track) || o.track < 0))
+                o.error = "--track needs a whole number of 0 or more";
         } else if (arg == "--type") {
             if (value(v)) {
                 o.raceType = std::string(v);

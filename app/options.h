@@ -14,11 +14,11 @@ struct Options {
     std::uint64_t frames = 120;
     bool framesSet = false; ///< --frames was given
     float frameSeconds = 1.0f / 60.0f;
-    std::string dataDir; ///< --data-dir: overrides the app data folder
-    std::string raceMap; ///< --race: a map name; runs one race with the computer driver
-    int track = 0;       ///< --track: the layout of the map
+    std::string dataDir;           ///< --data-dir: overrides the app data folder
+    std::string raceMap;           ///< --race: a map name; runs one race with the computer driver
+    int track = 0;                 ///< --track: the layout of the map
     std::string raceType = "time"; ///< --type: time, section or competition
-    std::string error;   ///< set when the command line is wrong
+    std::string error;             ///< set when the command line is wrong
 };
 
 [[nodiscard]] Options parseOptions(int argc, char** argv);

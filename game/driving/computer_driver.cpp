@@ -13,9 +13,15 @@
 #include <algorithm>
 #include <cmath>
 
-float ComputerDriver::steerInput(std::string_view) { return steer_; }
-float ComputerDriver::forwardInput(std::string_view) { return forward_; }
-float ComputerDriver::reverseInput(std::string_view) { return reverse_; }
+float ComputerDriver::steerInput(std::string_view) {
+    return steer_;
+}
+float ComputerDriver::forwardInput(std::string_view) {
+    return forward_;
+}
+float ComputerDriver::reverseInput(std::string_view) {
+    return reverse_;
+}
 
 std::optional<engine::Vec3> ComputerDriver::currentTarget() const {
     engine::SceneManager* scenes = engine::SceneManager::current();

@@ -11,11 +11,11 @@
 
 class ComputerDriver final : public engine::Component, public engine::DriveInputSource {
 public:
-    float cruiseSpeed = 16;       ///< m/s on a straight
-    float cornerSpeed = 7;        ///< m/s when the target lies well off to a side
-    float fullSteerAngle = 30;    ///< degrees off the nose at which the wheel is turned fully
-    float stuckTime = 2.0f;       ///< s nearly standing while driving before it backs up
-    float backUpTime = 1.6f;      ///< s of backing up
+    float cruiseSpeed = 16;    ///< m/s on a straight
+    float cornerSpeed = 7;     ///< m/s when the target lies well off to a side
+    float fullSteerAngle = 30; ///< degrees off the nose at which the wheel is turned fully
+    float stuckTime = 2.0f;    ///< s nearly standing while driving before it backs up
+    float backUpTime = 1.6f;   ///< s of backing up
 
     float steerInput(std::string_view axis) override;
     float forwardInput(std::string_view axis) override;

@@ -164,16 +164,19 @@ void carloader::linkCarCamera(engine::SceneObject& car) {
     controller->attachTo.attachTarget = view ? view : &car;
 }
 
-void carloader::setPerformanceValues(engine::SceneObject& spawned, const Car& car, float driveForceMultiplier) {
+void carloader::setPerformanceValues(engine::SceneObject& spawned, const Car& car,
+                                     float driveForceMultiplier) {
     auto* vehicle = spawned.getComponentInChildren<engine::VehicleController>(true);
     auto* body = spawned.getComponentInChildren<engine::Rigidbody>(true);
     if (!vehicle || !body) {
-        engine::logError("[carloader] " + car.getFullName() + " has no vehicle controller or body: not tuned");
+        engine::logError("[carloader] " + car.getFullName() +
+                         " has no vehicle controller or body: not tuned");
         return;
     }
     PerformanceValues configured{vehicle->maxSpeedForward, vehicle->maxSpeedReverse, vehicle->maxDriveForce,
                                  body->mass(), vehicle->tireFriction};
-    const PerformanceValues v = UpgradeTuning::tuned(configured, UpgradeLevels::of(car), driveForceMultiplier);
+    const PerformanceValues v =
+        UpgradeTuning::tuned(configured, UpgradeLevels::of(car), driveForceMultiplier);
     vehicle->maxSpeedForward = v.maxSpeedForward;
     vehicle->maxSpeedReverse = v.maxSpeedReverse;
     vehicle->maxDriveForce = v.maxDriveForce;

@@ -1,6 +1,6 @@
-// game/race/carloader.h — the race scene's car loader; so far only the spawned car's reference.
-// Spawning, tuning, the track layouts, the camera link and the restart move are still to come;
-// until then the scene builder (or a test) places the car and sets `clonecar`.
+// game/race/carloader.h — the race scene's car loader: chooses the track layout, spawns and tunes
+// the player's car, links the race camera and moves the car back at a restart. A scene without
+// layouts (a test, a benchmark) places the car itself and sets `clonecar`.
 #pragma once
 #include "engine/scene/object.h"
 #include "game/framework/in_game_script.h"
@@ -58,7 +58,9 @@ public:
     /// The layout that was activated, or -1.
     int activeTrack = -1;
 
-    [[nodiscard]] const std::optional<StoreTransform>& getSelectedSpawnpoint() const { return startSpawnPoint; }
+    [[nodiscard]] const std::optional<StoreTransform>& getSelectedSpawnpoint() const {
+        return startSpawnPoint;
+    }
     [[nodiscard]] VehicleTouchCameraController* getCamera() const { return cameraScript.get(); }
 
     /// The car used for races: the first owned car of the catalogue, or null without one.
@@ -68,7 +70,8 @@ public:
     /// A motionless display copy for the menus; null without a model.
     static engine::SceneObject* spawnPreviewCar(const Car& car, const engine::Transform& spawnPoint);
     /// `configured` with the car's upgrade levels and the multiplier applied, written to `spawned`.
-    static void setPerformanceValues(engine::SceneObject& spawned, const Car& car, float driveForceMultiplier);
+    static void setPerformanceValues(engine::SceneObject& spawned, const Car& car,
+                                     float driveForceMultiplier);
 
 protected:
     void Awake() override;

@@ -35,4 +35,6 @@ engine::SceneObject& CarModels::build(engine::Scene& scene, const Car& car) {
     return root;
 }
 
-void CarModels::registerAll() { cardata::registerModelTemplates(&CarModels::build); }
+void CarModels::registerAll() {
+    cardata::registerModelTemplates(&CarModels::build);
+}

@@ -52,14 +52,14 @@ struct MapLayout {
 
 /// Heights are `base` plus a sum of waves, 0..1 of the height range, unless `heights` is given.
 struct MapWave {
-    float amplitude = 0; ///< 0..1 of the height range
+    float amplitude = 0;    ///< 0..1 of the height range
     float wavelength = 100; ///< m
 };
 
 struct MapTerrain {
-    int resolution = 65;                  ///< samples per side, 2 or more
-    engine::Vec3 size{256, 20, 256};      ///< m: width, height range, length
-    engine::Vec3 origin{-128, 0, -128};   ///< world position of the first sample
+    int resolution = 65;                ///< samples per side, 2 or more
+    engine::Vec3 size{256, 20, 256};    ///< m: width, height range, length
+    engine::Vec3 origin{-128, 0, -128}; ///< world position of the first sample
     float base = 0;
     std::vector<MapWave> waves;
     std::vector<float> heights; ///< resolution² values row by row, or empty

@@ -1,11 +1,12 @@
 #include "game/scenes/map_file.h"
 
 #include "engine/core/log.h"
+#include "game/race/build_numbers.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -31,7 +32,9 @@ private:
     int count_ = 0;
 };
 
-bool finite(const json& v) { return v.is_number() && std::abs(v.get<double>()) <= FLT_MAX; }
+bool finite(const json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= FLT_MAX;
+}
 
 // Reads the members of one object; a bad member keeps the fallback and reports itself.
 class Reader {
@@ -101,8 +104,8 @@ public:
             for (const json& e : *v)
                 good = good && finite(e) && (!positive || e.get<double>() > 0);
         if (!good) {
-            errors_.report(at(name), "must be " + std::to_string(count) + " numbers" +
-                                         (positive ? " above 0" : ""));
+            errors_.report(at(name),
+                           "must be " + std::to_string(count) + " numbers" + (positive ? " above 0" : ""));
             return {};
         }
         std::vector<float> out;
@@ -142,7 +145,9 @@ private:
     bool valid_ = true;
 };
 
-std::string indexed(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string indexed(const std::string& path, std::size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 
 MapPose readPose(Reader& r) {
     MapPose p;
@@ -188,7 +193,8 @@ MapTerrain readTerrain(Reader& r, Errors& errors) {
         return wave;
     });
     if (const json* heights = r.list("heights")) {
-        const std::size_t wanted = static_cast<std::size_t>(t.resolution) * static_cast<std::size_t>(t.resolution);
+        const std::size_t wanted =
+            static_cast<std::size_t>(t.resolution) * static_cast<std::size_t>(t.resolution);
         bool good = heights->size() == wanted;
         for (const json& h : *heights)
             good = good && finite(h) && h.get<double>() >= 0 && h.get<double>() <= 1;
@@ -215,8 +221,9 @@ MapLayout readLayout(Reader& r, std::size_t index, Errors& errors, bool& usable)
     }
     l.driveForceMultiplier = r.number("driveForceMultiplier", 1, 0, 100);
     l.startWithDriverView = r.flag("startWithDriverView", false);
-    l.objects = readList<MapBox>(r, "objects", errors,
-                                 [](Reader& o, std::size_t i) { return readBox(o, "Object" + std::to_string(i)); });
+    l.objects = readList<MapBox>(r, "objects", errors, [](Reader& o, std::size_t i) {
+        return readBox(o, "Object" + std::to_string(i));
+    });
     std::set<int> numbers;
     const std::string gatesPath = r.at("gates");
     l.gates = readList<MapGate>(r, "gates", errors, [&](Reader& g, std::size_t) {
@@ -251,7 +258,8 @@ std::vector<float> MapTerrain::samples() const {
     if (!heights.empty()) return heights;
     const std::size_t n = static_cast<std::size_t>(resolution);
     std::vector<float> out(n * n, base);
-    const float dx = size.x / static_cast<float>(resolution - 1), dz = size.z / static_cast<float>(resolution - 1);
+    const float dx = size.x / static_cast<float>(resolution - 1),
+                dz = size.z / static_cast<float>(resolution - 1);
     constexpr float TAU = 6.2831853f;
     for (std::size_t z = 0; z < n; ++z)
         for (std::size_t x = 0; x < n; ++x) {
@@ -276,6 +284,10 @@ MapFile::Result MapFile::parse(std::string_view text, std::string_view fileName)
     Reader r(root, "", errors);
     MapData map;
     map.name = r.text("map", "", true);
+    if (!map.name.empty() && !BuildNumbers::mapFromName(map.name)) {
+        errors.report("map", "must name one of the game's maps, not \"" + map.name + "\"");
+        map.name.clear();
+    }
     if (const json* terrain = r.member("terrain", false)) {
         Reader t(*terrain, "terrain", errors);
         map.terrain = readTerrain(t, errors);
@@ -300,7 +312,9 @@ MapFile::Result MapFile::parse(std::string_view text, std::string_view fileName)
     map.startDirectlyfromScene = r.integer("startDirectlyfromScene", 0, 0, 1000);
     if (std::none_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; }))
         errors.report("layouts", "holds no usable track layout");
-    if (!map.name.empty() && std::any_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; })) result.map = std::move(map);
+    if (!map.name.empty() &&
+        std::any_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; }))
+        result.map = std::move(map);
     result.errors = errors.count();
     return result;
 }

@@ -16,6 +16,7 @@
 #include "game/cars/car_data_files.h"
 #include "game/driving/driving_extensions.h"
 #include "game/framework/menu_pause.h"
+#include "game/race/build_numbers.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/countdown.h"
@@ -26,6 +27,7 @@
 #include "game/race/in_game_ui.h"
 #include "game/race/timer.h"
 #include "game/scenes/car_models.h"
+#include "game/scenes/map_file.h"
 
 using namespace engine;
 
@@ -44,10 +46,11 @@ SceneObject& boxObject(Scene& s, SceneObject& parent, const MapBox& box) {
     return o;
 }
 
-SceneObject& child(Scene& s, SceneObject& parent, const char* name) { return s.createObject(name, &parent); }
+SceneObject& child(Scene& s, SceneObject& parent, const char* name) {
+    return s.createObject(name, &parent);
+}
 
-template <class T>
-T& widget(Scene& s, SceneObject& parent, const char* name) {
+template <class T> T& widget(Scene& s, SceneObject& parent, const char* name) {
     return child(s, parent, name).addComponent<T>();
 }
 
@@ -178,6 +181,27 @@ void RaceScene::build(Scene& s, const MapData& map) {
 int RaceScene::registerScene(SceneManager& scenes, MapData map) {
     std::string name = map.name;
     return scenes.addScene({std::move(name), [map = std::move(map)](Scene& s) { build(s, map); }, {}});
+}
+
+int RaceScene::registerMaps(SceneManager& scenes, const std::filesystem::path& dataFolder) {
+    int registered = 0;
+    for (int i = 0; i < static_cast<int>(BuildNumbers::Map::NONE); ++i) {
+        const std::string name(BuildNumbers::mapName(static_cast<BuildNumbers::Map>(i)));
+        const std::filesystem::path path = MapFile::pathFor(dataFolder, name);
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        MapFile::Result file = MapFile::read(path);
+        if (!file.map) continue;
+        if (file.map->name != name) {
+            logError("[maps] " + path.filename().string() + ": map names \"" + file.map->name +
+                     "\"; the scene is named after the file");
+            file.map->name = name;
+        }
+        if (scenes.buildIndexOf(name) >= 0) continue; // registered by an earlier call
+        registerScene(scenes, std::move(*file.map));
+        ++registered;
+    }
+    return registered;
 }
 
 SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesystem::path& dataFolder,

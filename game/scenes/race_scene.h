@@ -25,9 +25,14 @@ public:
     /// Adds the race scene of `map` to the build list under the map's name; answers its index.
     static int registerScene(engine::SceneManager& scenes, MapData map);
 
+    /// Registers the race scene of every map with a file in `<dataFolder>/maps`; a file that
+    /// cannot be raced is reported and skipped. Answers how many scenes were registered.
+    static int registerMaps(engine::SceneManager& scenes, const std::filesystem::path& dataFolder);
+
     /// The object that survives every scene change, with `Eventresources`, `cardata` and
     /// `customCarColors` from the data folder, and the car model templates registered. Made once:
     /// a second call answers the existing object. True in `complete` when the data read cleanly.
-    static engine::SceneObject& appWideObject(engine::SceneManager& scenes, const std::filesystem::path& dataFolder,
+    static engine::SceneObject& appWideObject(engine::SceneManager& scenes,
+                                              const std::filesystem::path& dataFolder,
                                               bool* complete = nullptr);
 };

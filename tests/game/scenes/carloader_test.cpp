@@ -22,9 +22,13 @@ using Mode = VehicleTouchCameraController::ModeExtended;
 class CarloaderTest : public RaceSceneTest {
 protected:
     [[nodiscard]] static engine::SceneObject& car() { return *carloader::getSpawnedCar(); }
-    [[nodiscard]] static engine::VehicleController& vehicle() { return *carloader::getSpawnedCarController(); }
+    [[nodiscard]] static engine::VehicleController& vehicle() {
+        return *carloader::getSpawnedCarController();
+    }
     [[nodiscard]] static const Car& selected() { return *carloader::getSelectedOwnedCar(); }
-    [[nodiscard]] static bool layoutOn(int i) { return carloader::Instance()->tracks.at(i).trackObjects->activeSelf(); }
+    [[nodiscard]] static bool layoutOn(int i) {
+        return carloader::Instance()->tracks.at(i).trackObjects->activeSelf();
+    }
 };
 
 TEST_F(CarloaderTest, EventTrackNumberChoosesTheLayout) {
@@ -41,7 +45,8 @@ TEST_F(CarloaderTest, EventTrackNumberChoosesTheLayout) {
         {"no event", std::nullopt, 1, 1, "Started directly from scene. No valid event data found.",
          engine::LogLevel::Info},
         {"track 5 of 2", 5, 1, 0,
-         "Invalid track number: The selected track has track number 5, but the current map has only 2 tracks.",
+         "Invalid track number: The selected track has track number 5, but the current map has only 2 "
+         "tracks.",
          engine::LogLevel::Error},
         {"track -1", -1, 1, 0, "has track number -1", engine::LogLevel::Error},
     };
@@ -67,7 +72,8 @@ TEST_F(CarloaderTest, EventTrackNumberChoosesTheLayout) {
         const engine::Vec3 spawn = map.layouts[static_cast<std::size_t>(c.expectedLayout)].spawn.position;
         EXPECT_NEAR(glm::distance(car().transform().position(), spawn), 0, 0.05f) << c.what;
         // The fallback races with multiplier 1 and the normal camera.
-        EXPECT_FLOAT_EQ(vehicle().maxSpeedForward, configured * (c.expectedLayout == 1 ? 1.5f : 1.0f)) << c.what;
+        EXPECT_FLOAT_EQ(vehicle().maxSpeedForward, configured * (c.expectedLayout == 1 ? 1.5f : 1.0f))
+            << c.what;
         EXPECT_EQ(carloader::Instance()->getCamera()->modeExtended,
                   c.expectedLayout == 1 ? Mode::AttachTo : Mode::SmoothFollow)
             << c.what;
@@ -164,8 +170,43 @@ TEST_F(CarloaderTest, CarWithoutModelIsReportedAndTheRaceGoesOn) {
     harness->step(3);
 }
 
+TEST_F(CarloaderTest, CarWithoutDriverViewPointIsItsOwnAttachTarget) {
+    cardata::registerModelTemplates([](engine::Scene& s, const Car& c) -> engine::SceneObject& {
+        engine::SceneObject& o = s.createObject(c.carModel);
+        o.addComponent<engine::Rigidbody>();
+        s.createObject("Body", &o).addComponent<engine::BoxCollider>(engine::Vec3(2, 1, 4));
+        o.addComponent<engine::VehicleController>();
+        return o;
+    });
+    chooseEvent(0);
+    startRace(smallMap());
+    ASSERT_NE(carloader::getSpawnedCar(), nullptr);
+    EXPECT_EQ(carloader::Instance()->getCamera()->attachTo.attachTarget.get(), &car());
+    EXPECT_EQ(car().find("Body")->tag(), carloader::VEHICLE_BODY_TAG);
+}
+
+TEST_F(CarloaderTest, WithoutRaceCameraTheCarStillRaces) {
+    chooseEvent(0);
+    harness->loadScene("Bare", [](engine::Scene& s) {
+        s.createObject("PauseMenu").addComponent<MenuPause>();
+        auto& loader = s.createObject("Loader").addComponent<carloader>();
+        engine::SceneObject& track = s.createObject("Track");
+        engine::SceneObject& spawn = s.createObject("Spawn", &track);
+        spawn.transform().setPosition({4, 1, 2});
+        loader.tracks.push_back({&track, &spawn, 1, true});
+    });
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "VehicleCameraController not found"));
+    ASSERT_NE(carloader::getSpawnedCar(), nullptr);
+    EXPECT_EQ(carloader::Instance()->getCamera(), nullptr);
+    harness->step(10);
+    MenuPause::Instance()->restartChallenge(); // no camera to switch off and on: skipped
+    harness->step(1);
+}
+
 TEST_F(CarloaderTest, PreviewCarStandsStill) {
-    harness->loadScene("Garage", [](engine::Scene& s) { s.createObject("Podium").transform().setPosition({5, 2, 0}); });
+    harness->loadScene("Garage", [](engine::Scene& s) {
+        s.createObject("Podium").transform().setPosition({5, 2, 0});
+    });
     engine::SceneObject* podium = harness->scenes().findObject("Podium");
     engine::SceneObject* preview = carloader::spawnPreviewCar(selected(), podium->transform());
     ASSERT_NE(preview, nullptr);

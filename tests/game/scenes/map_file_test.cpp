@@ -14,8 +14,8 @@ const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / 
 
 // One layout with a spawn; `layoutExtra` adds members to it, `rootExtra` to the file.
 std::string mapText(const std::string& layoutExtra, const std::string& rootExtra = "") {
-    return R"({"map": "Ice", )" + rootExtra + R"("layouts": [{"spawn": {"position": [1, 2, 3]})" + layoutExtra +
-           "}]}";
+    return R"({"map": "Ice", )" + rootExtra + R"("layouts": [{"spawn": {"position": [1, 2, 3]})" +
+           layoutExtra + "}]}";
 }
 
 TEST(MapFile, ShippedTestMapReadsCleanlyWithEverythingARaceNeeds) {
@@ -27,9 +27,10 @@ TEST(MapFile, ShippedTestMapReadsCleanlyWithEverythingARaceNeeds) {
     const MapData& m = *r.map;
     EXPECT_EQ(m.name, "Desert");
     ASSERT_GE(m.layouts.size(), 2u);
-    EXPECT_TRUE(std::any_of(m.layouts.begin(), m.layouts.end(), [](const MapLayout& l) { return l.gates.size() >= 5; }));
-    EXPECT_TRUE(
-        std::any_of(m.layouts.begin(), m.layouts.end(), [](const MapLayout& l) { return l.finish.rounds == 2; }));
+    EXPECT_TRUE(std::any_of(m.layouts.begin(), m.layouts.end(),
+                            [](const MapLayout& l) { return l.gates.size() >= 5; }));
+    EXPECT_TRUE(std::any_of(m.layouts.begin(), m.layouts.end(),
+                            [](const MapLayout& l) { return l.finish.rounds == 2; }));
     for (const MapLayout& l : m.layouts) {
         EXPECT_TRUE(l.usable && l.finish.present) << l.name;
         for (std::size_t i = 0; i < l.gates.size(); ++i)
@@ -38,19 +39,20 @@ TEST(MapFile, ShippedTestMapReadsCleanlyWithEverythingARaceNeeds) {
         EXPECT_FALSE(l.restorables.empty()) << l.name;
     }
     ASSERT_TRUE(m.terrain.present);
-    EXPECT_EQ(m.terrain.samples().size(), static_cast<std::size_t>(m.terrain.resolution * m.terrain.resolution));
+    EXPECT_EQ(m.terrain.samples().size(),
+              static_cast<std::size_t>(m.terrain.resolution * m.terrain.resolution));
 }
 
 TEST(MapFile, LayoutFieldsAndDefaults) {
     engine::ScopedLogCapture capture;
-    const MapFile::Result r = MapFile::parse(
-        mapText(R"(, "name": "Loop", "driveForceMultiplier": 0.8, "startWithDriverView": true,
+    const MapFile::Result r =
+        MapFile::parse(mapText(R"(, "name": "Loop", "driveForceMultiplier": 0.8, "startWithDriverView": true,
             "gates": [{"number": 2, "position": [0, 0, 20], "rotation": [0, 90, 0], "size": [8, 4, 1]},
                       {"number": 1, "position": [0, 0, 10]}],
             "finish": {"position": [0, 0, 30], "rounds": 3},
             "explosives": [{"position": [5, 0, 5]}],
             "restorables": [{"position": [6, 0, 6], "mass": 12}])"),
-        "Ice.json");
+                       "Ice.json");
     ASSERT_TRUE(r.map);
     EXPECT_EQ(r.errors, 0);
     const MapLayout& l = r.map->layouts.at(0);
@@ -82,22 +84,26 @@ TEST(MapFile, BrokenPartsAreNamedAndLeftOut) {
     };
     const std::string twoGates = R"("position": [0, 0, 10]}, {"number": 2, "position": [0, 0, 20]}])";
     const Case cases[] = {
-        {"gate without number", mapText(R"(, "gates": [{)" + twoGates), "Ice.json: layouts[0].gates[0].number is missing", 1},
+        {"gate without number", mapText(R"(, "gates": [{)" + twoGates),
+         "Ice.json: layouts[0].gates[0].number is missing", 1},
         {"gate number 0", mapText(R"(, "gates": [{"number": 0, )" + twoGates),
          "Ice.json: layouts[0].gates[0].number must be a whole number from 1", 1},
         {"repeated number", mapText(R"(, "gates": [{"number": 2, )" + twoGates),
          "Ice.json: layouts[0].gates[1].number repeats gate number 2", 1},
         {"gate size not positive", mapText(R"(, "gates": [{"number": 1, "size": [1, 0, 1], )" + twoGates),
          "Ice.json: layouts[0].gates[0].size must be 3 numbers above 0", 1},
-        {"gate position not numbers", mapText(R"(, "gates": [{"number": 1, "position": "x"}, {"number": 2, "position": [0, 0, 20]}])"),
+        {"gate position not numbers",
+         mapText(R"(, "gates": [{"number": 1, "position": "x"}, {"number": 2, "position": [0, 0, 20]}])"),
          "Ice.json: layouts[0].gates[0].position must be 3 numbers", 1},
         {"finish rounds 0", mapText(R"(, "finish": {"position": [0, 0, 1], "rounds": 0})"),
          "Ice.json: layouts[0].finish.rounds must be a whole number from 1", 0},
-        {"multiplier negative", mapText(R"(, "driveForceMultiplier": -1)"), "Ice.json: layouts[0].driveForceMultiplier must be a number", 0},
+        {"multiplier negative", mapText(R"(, "driveForceMultiplier": -1)"),
+         "Ice.json: layouts[0].driveForceMultiplier must be a number", 0},
         {"wrong height count",
          mapText("", R"("terrain": {"resolution": 3, "size": [10, 5, 10], "heights": [0, 1]}, )"),
          "Ice.json: terrain.heights must hold resolution × resolution (9)", 0},
-        {"view flag not a flag", mapText(R"(, "startWithDriverView": 1)"), "Ice.json: layouts[0].startWithDriverView must be true or false", 0},
+        {"view flag not a flag", mapText(R"(, "startWithDriverView": 1)"),
+         "Ice.json: layouts[0].startWithDriverView must be true or false", 0},
     };
     for (const Case& c : cases) {
         engine::ScopedLogCapture capture;
@@ -113,7 +119,8 @@ TEST(MapFile, BrokenPartsAreNamedAndLeftOut) {
 TEST(MapFile, LayoutWithoutSpawnKeepsItsIndexButCannotBeRaced) {
     engine::ScopedLogCapture capture;
     const MapFile::Result r = MapFile::parse(
-        R"({"map": "Ice", "layouts": [{"name": "A"}, {"name": "B", "spawn": {"position": [0, 0, 0]}}]})", "Ice.json");
+        R"({"map": "Ice", "layouts": [{"name": "A"}, {"name": "B", "spawn": {"position": [0, 0, 0]}}]})",
+        "Ice.json");
     ASSERT_TRUE(r.map);
     ASSERT_EQ(r.map->layouts.size(), 2u);
     EXPECT_FALSE(r.map->layouts[0].usable);
@@ -131,6 +138,8 @@ TEST(MapFile, NothingToRaceGivesNoMap) {
         {R"({"map": "Ice", "layouts": []})", "Ice.json: layouts holds no usable track layout"},
         {R"({"map": "Ice", "layouts": [{"spawn": {}}]})", "Ice.json: layouts[0].spawn.position is missing"},
         {R"({"layouts": [{"spawn": {"position": [0, 0, 0]}}]})", "Ice.json: map is missing"},
+        {R"({"map": "Atlantis", "layouts": [{"spawn": {"position": [0, 0, 0]}}]})",
+         "Ice.json: map must name one of the game's maps, not \"Atlantis\""},
         {R"([1, 2])", "Ice.json: (file) must be an object"},
     };
     for (const auto& c : cases) {
@@ -158,9 +167,9 @@ TEST(MapFile, TerrainSamplesFromHeightsOrWaves) {
     t.waves = {{0.25f, 40}}; // sin(2π x/40) cos(2π z/40) at x, z = 0, 10, 20
     const std::vector<float> s = t.samples();
     ASSERT_EQ(s.size(), 9u);
-    EXPECT_NEAR(s[0], 0.5f, 1e-5);        // x 0
-    EXPECT_NEAR(s[1], 0.75f, 1e-5);       // x 10, z 0: a crest
-    EXPECT_NEAR(s[1 * 3 + 1], 0.5f, 1e-5); // z 10: cos is 0
+    EXPECT_NEAR(s[0], 0.5f, 1e-5);          // x 0
+    EXPECT_NEAR(s[1], 0.75f, 1e-5);         // x 10, z 0: a crest
+    EXPECT_NEAR(s[1 * 3 + 1], 0.5f, 1e-5);  // z 10: cos is 0
     EXPECT_NEAR(s[2 * 3 + 1], 0.25f, 1e-5); // z 20: cos is -1
     t.base = 0.9f;
     EXPECT_FLOAT_EQ(t.samples()[1], 1.0f); // clamped into the height range

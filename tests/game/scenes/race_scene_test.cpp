@@ -1,5 +1,6 @@
 #include "tests/game/scenes/race_scene_fixture.h"
 
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
@@ -16,6 +17,8 @@
 #include "game/race/in_game_ui.h"
 #include "game/race/timer.h"
 #include "game/scenes/map_file.h"
+
+#include <fstream>
 
 namespace {
 
@@ -46,6 +49,13 @@ TEST_F(RaceSceneTest, ShippedMapBuildsARaceSceneWithEveryRaceComponent) {
     EXPECT_EQ(harness->scenes().findObjectsOfType<checkpointcollider>().size(), 5u);
     EXPECT_EQ(harness->scenes().findObjectsOfType<FinishlineCollider>().size(), 1u);
     EXPECT_EQ(harness->scenes().findObjectsOfType<ExplosiveObject>().size(), 2u);
+    int crates = 0;
+    for (engine::Rigidbody* body : harness->scenes().findObjectsOfType<engine::Rigidbody>())
+        if (body->sceneObject().name() == "Crate") {
+            ++crates;
+            EXPECT_FLOAT_EQ(body->mass(), 40);
+        }
+    EXPECT_EQ(crates, 2);
     EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
 }
 
@@ -74,13 +84,38 @@ TEST_F(RaceSceneTest, AppWideObjectSurvivesSceneChangesAndIsMadeOnce) {
     EXPECT_EQ(carloader::Instance(), nullptr); // the race scene itself is gone
 }
 
+TEST_F(RaceSceneTest, EveryMapFileBecomesARaceSceneNamedAfterItsFile) {
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 1);
+    EXPECT_GE(harness->scenes().buildIndexOf("Desert"), 0);
+    EXPECT_EQ(harness->scenes().buildIndexOf("Alps"), -1);             // no file
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 0); // once only
+
+    // A file whose map field names another map, and one that cannot be raced.
+    testing_storage::TempDir content;
+    std::filesystem::create_directories(content.path() / "maps");
+    std::ofstream(content.path() / "maps" / "Woods.json")
+        << R"({"map": "Ice", "layouts": [{"spawn": {"position": [0, 1, 0]}}]})";
+    std::ofstream(content.path() / "maps" / "Stone.json") << "{broken";
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), content.path()), 1);
+    EXPECT_GE(harness->scenes().buildIndexOf("Woods"), 0);
+    EXPECT_EQ(harness->scenes().buildIndexOf("Ice"), -1);
+    EXPECT_EQ(harness->scenes().buildIndexOf("Stone"), -1);
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[maps] Woods.json: map names \"Ice\""));
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[maps] Stone.json: (file) is not valid JSON"));
+    chooseEvent(0);
+    ASSERT_TRUE(harness->scenes().loadScene("Woods"));
+    harness->step(1);
+    EXPECT_NE(carloader::getSpawnedCar(), nullptr);
+}
+
 TEST_F(RaceSceneTest, UnusableLayoutBuildsNoObjects) {
     MapData map = smallMap();
     map.layouts[1].usable = false;
     chooseEvent(1);
     startRace(std::move(map));
     EXPECT_EQ(carloader::Instance()->activeTrack, 0);
-    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "has track number 1, but the current map has only 2 tracks."));
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error,
+                               "has track number 1, but the current map has only 2 tracks."));
 }
 
 } // namespace

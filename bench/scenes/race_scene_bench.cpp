@@ -1,0 +1,62 @@
+// One frame of the shipped test map's race as the game builds it from its map file: every race
+// component, the race camera, the driving controls, the terrain and the physics world, with the
+// computer driver at the wheel. Target: at most 1 ms per frame on one core.
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/store_session.h"
+#include "game/driving/computer_driver.h"
+#include "game/driving/input_key_query.h"
+#include "game/race/event_handler.h"
+#include "game/race/select_event.h"
+#include "game/race/timer.h"
+#include "game/scenes/map_file.h"
+#include "game/scenes/race_scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::filesystem::path CONTENT = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
+
+void BM_DesertRaceFrame(benchmark::State& state) {
+    engine::ScopedLogCapture quiet;
+    const std::filesystem::path saved = std::filesystem::temp_directory_path() / "varok_bench_scenes";
+    std::filesystem::remove_all(saved);
+    engine::StoreSession stores(saved);
+    engine::Application app;
+    app.addSubsystem(std::make_unique<engine::PhysicsWorld>());
+    InputKeyQuery::install();
+    RaceScene::appWideObject(app.scenes(), CONTENT);
+    MapFile::Result file = MapFile::read(MapFile::pathFor(CONTENT, "Desert"));
+    if (!file.map) {
+        state.SkipWithError("the test map does not read");
+        return;
+    }
+    selectEvent::Event event;
+    event.eventName = "Bench";
+    event.trackNumber = 1; // the two-round loop: the race keeps going for the whole measurement
+    event.eventType = selectEvent::EventType::section;
+    selectEvent::currentEvent = event;
+    RaceScene::registerScene(app.scenes(), std::move(*file.map));
+    app.scenes().loadScene("Desert");
+    app.scenes().activeScene().createObject("ComputerDriver").addComponent<ComputerDriver>();
+    for (int i = 0; i < 300; ++i)
+        app.frame(1.0f / 60); // through the countdown and up to speed
+    for (auto _ : state) {
+        app.frame(1.0f / 60);
+        if (timer::isGameFinished()) {
+            state.SkipWithError("the race finished during the measurement");
+            break;
+        }
+    }
+    state.counters["car_kmh"] = EventHandler::getRunningEvent()->currentSpeed;
+    state.counters["race_s"] = timer::Instance()->pasttime;
+    app.quit();
+}
+BENCHMARK(BM_DesertRaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(2400);
+
+} // namespace
