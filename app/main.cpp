@@ -1,6 +1,7 @@
 // app/main.cpp — parses flags, picks a backend, starts the first scene.
 #include "app/headless_race.h"
 #include "app/options.h"
+#include "app/window_run.h"
 #include "engine/app/application.h"
 #include "engine/app/headless_backend.h"
 #include "engine/audio/audio_system.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     auto logFile = std::make_shared<engine::FileSink>((engine::AppPaths::current().data / "varok.log").string(),
                                                       /*truncate=*/true);
     if (logFile->isOpen()) engine::Log::instance().addSink(logFile);
+    if (!options.headless && options.raceMap.empty()) return app::runWindowed(options);
     engine::Application application;
     application.addSubsystem(std::make_unique<engine::AudioSystem>()); // headless: silent, paced by frames
     if (!options.raceMap.empty()) {

@@ -16,7 +16,7 @@ template <class T> bool parseNumber(std::string_view text, T& out) {
 
 std::string usage() {
     return "usage: varok [options]\n"
-           "  --headless          run without a window (the default for now)\n"
+           "  --headless          run without a window (without a display the game races headless anyway)\n"
            "  --frames N          frames to run headless (default 120; 0 runs until the game quits);\n"
            "                      with --race the most frames the race may take (default 36000)\n"
            "  --frame-time S      seconds per headless frame (default 0.016667)\n"

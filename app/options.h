@@ -8,7 +8,7 @@ namespace app {
 inline constexpr const char* VERSION = "0.1.0";
 
 struct Options {
-    bool headless = true;
+    bool headless = false; ///< --headless: no window
     bool verbose = false;
     bool showHelp = false;
     std::uint64_t frames = 120;

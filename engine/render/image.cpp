@@ -64,7 +64,7 @@ Color Image::average(int x, int y, int w, int h) const {
 }
 
 bool writePng(const std::string& path, const Image& image) {
-    if (image.empty() || (image.channels != 1 && image.channels != 4)) {
+    if (image.empty() || image.channels < 1 || image.channels > 4 || image.channels == 2) {
         logError("[render] cannot write an empty image to " + path);
         return false;
     }

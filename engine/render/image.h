@@ -26,7 +26,7 @@ struct Image {
     [[nodiscard]] Color average(int x, int y, int w, int h) const;
 };
 
-/// Writes a PNG; false (and an error line) when the file cannot be written.
+/// Writes a PNG (also from 3-channel RGB pixels); false (and an error line) when it cannot be written.
 bool writePng(const std::string& path, const Image& image);
 /// Reads a PNG as RGBA; empty (and an error line) when it is missing or damaged.
 [[nodiscard]] std::optional<Image> readPng(const std::string& path);

@@ -321,6 +321,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* cam : frame.cameras)
         drawCamera(*cam, frame);
+    ui_.queue();
     drawOverlay();
     if (settings_.presentToWindow) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);

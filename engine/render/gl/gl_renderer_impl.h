@@ -5,6 +5,7 @@
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/post_processing.h"
+#include "engine/render/ui_renderer.h"
 
 #include <memory>
 #include <vector>
@@ -69,6 +70,7 @@ private:
 
     GlRendererSettings settings_;
     std::unique_ptr<Resources> res_;
+    UiRenderer ui_;
     Program mesh_, terrain_, shadow_, sky_, particle_, overlay_, ao_, bright_, blur_, composite_;
     Target output_, scene_, shadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
     GLuint emptyVao_ = 0;

@@ -1,0 +1,62 @@
+#include "app/window_run.h"
+
+#include "app/headless_race.h"
+#include "app/window_race.h"
+#include "engine/app/application.h"
+#include "engine/app/sdl_devices.h"
+#include "engine/app/window_backend.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/event_system.h"
+#include "game/driving/input_key_query.h"
+#include "game/settings/performance_quality_settings.h"
+
+#include <cstdio>
+
+namespace app {
+
+int runWindowed(const Options& options) {
+    engine::Application application;
+    auto window = std::make_unique<engine::WindowBackend>(application);
+    const int opened = window->open();
+    if (opened == engine::WindowBackend::EXIT_NO_DISPLAY) {
+        std::fprintf(stderr,
+                     "No display to open the game window on: running the headless race on %s instead.\n",
+                     TEST_MAP);
+        window.reset();
+        application.addSubsystem(std::make_unique<engine::AudioSystem>()); // silent, paced by frames
+        Options headless = options;
+        headless.raceMap = TEST_MAP;
+        return runHeadlessRace(application, headless);
+    }
+    if (opened != engine::WindowBackend::EXIT_OK) return opened;
+
+    // Devices first, so every later module sees this frame's input; the renderer draws what
+    // physics moved.
+    auto& input = application.addSubsystem(std::make_unique<engine::InputSystem>());
+    application.addSubsystem(std::make_unique<engine::EventSystem>());
+    const std::unique_ptr<engine::SdlDevices> devices = engine::SdlDevices::connect(*window, input);
+    application.addSubsystem(std::make_unique<engine::PhysicsWorld>());
+    application.addSubsystem(std::make_unique<engine::AudioSystem>(engine::makeSdlAudioDevice()));
+    engine::GlRendererSettings settings;
+    settings.presentToWindow = true;
+    std::unique_ptr<engine::Renderer> renderer = engine::createGlRenderer(settings);
+    if (!renderer) return engine::WindowBackend::EXIT_NO_OPENGL; // the renderer said why
+    application.addSubsystem(std::move(renderer));
+    InputKeyQuery::install();
+    (void)PerformanceQualitySettings::SelectedQuality(); // the stored step picks the engine level
+
+    if (!loadWindowRace(application, TEST_MAP, options.track)) return 1;
+    const int code = window->run(options.framesSet ? options.frames : 0);
+    std::printf("Varok Off-Road %s: ran %llu frames in a window on %s\n", VERSION,
+                static_cast<unsigned long long>(application.time().frameCount), TEST_MAP);
+    application.quit();
+    return code;
+}
+
+} // namespace app
