@@ -1,11 +1,13 @@
 #include "engine/vehicle/car_builder.h"
 
+#include "engine/audio/engine_sound_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/vehicle_damage.h"
+#include "engine/vehicle/vehicle_engine_audio.h"
 #include "engine/vehicle/vehicle_input_stage.h"
 
 #include <cmath>
@@ -54,6 +56,9 @@ VehicleController& buildCar(SceneObject& root, const CarLayout& layout) {
     auto& controller = root.addComponent<VehicleController>();
     root.addComponent<VehicleInputStage>();
     root.addComponent<VehicleEngineSound>();
+    auto& engineSound = root.addComponent<EngineSoundSource>();
+    engineSound.loop = true;
+    root.addComponent<VehicleEngineAudio>();
     root.addComponent<VehicleDamage>();
     auto& config = root.addComponent<VehicleViewConfig>();
     config.lookAtPoint = Ref<SceneObject>(&root);
