@@ -31,7 +31,7 @@ namespace app {
 
 namespace {
 
-constexpr std::uint64_t DEFAULT_MAX_FRAMES = 36000; // 10 minutes of game time at 60 frames per second
+constexpr std::uint64_t DEFAULT_MAX_FRAMES = 36000;      // 10 minutes of game time at 60 frames per second
 constexpr std::uint64_t MAX_FINISH_SCREEN_FRAMES = 5000; // the typewriter writes a character a frame
 
 selectEvent::EventType typeOf(const std::string& name) {
@@ -63,7 +63,8 @@ std::vector<std::string> linesOf(const std::string& column) {
 // The finish screen's texts as it shows them: the summary columns side by side, the price, the
 // place boxes with the achieved one marked, and the ranking text.
 void printFinishScreen(const GameFinish& finish) {
-    std::printf("finish screen: %s, %s\n", textOf(finish.txtEventType).c_str(), textOf(finish.txtEventName).c_str());
+    std::printf("finish screen: %s, %s\n", textOf(finish.txtEventType).c_str(),
+                textOf(finish.txtEventName).c_str());
     const std::vector<std::string> labels = linesOf(textOf(finish.Points));
     const std::vector<std::string> values = linesOf(textOf(finish.PointsValue));
     for (std::size_t i = 0; i < std::max(labels.size(), values.size()); ++i)
@@ -84,7 +85,8 @@ void printFinishScreen(const GameFinish& finish) {
     // Medal places show a picture, the others their place as text.
     if (const engine::Image* medal = finish.imgMedal.get(); medal && medal->sceneObject().activeSelf())
         std::printf("medal: %s\n", medal->sprite.path.empty() ? "(none)" : medal->sprite.path.c_str());
-    if (!textOf(finish.txtRanking).empty()) std::printf("ranking text: %s\n", finish.txtRanking->text.c_str());
+    if (!textOf(finish.txtRanking).empty())
+        std::printf("ranking text: %s\n", finish.txtRanking->text.c_str());
 }
 
 // What the stores hold now; the finish screen wrote them.
@@ -160,7 +162,8 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     }
     // The finish screen stops the game clock, so its steps follow frames, not scaled time.
     std::uint64_t screenFrames = 0;
-    while (!(finish->finishPanelShown && finish->finishScreenAnimationState == GameFinish::LAST_ANIMATION_STATE) &&
+    while (!(finish->finishPanelShown &&
+             finish->finishScreenAnimationState == GameFinish::LAST_ANIMATION_STATE) &&
            screenFrames < MAX_FINISH_SCREEN_FRAMES && !application.quitRequested()) {
         application.frame(options.frameSeconds);
         ++screenFrames;
@@ -169,7 +172,8 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
                 clock->getRoundCount());
     std::printf("time %s, points %d, deductions %d, ranking %d, money %s\n",
                 Eventresources::getPreciseTimeString(clock->pasttime).c_str(), finish->earnedPoints,
-                rules->getTotalDeductions(), finish->ranking, Money::moneyToString(finish->earnedMoney).c_str());
+                rules->getTotalDeductions(), finish->ranking,
+                Money::moneyToString(finish->earnedMoney).c_str());
     if (finish->finishScreenAnimationState != GameFinish::LAST_ANIMATION_STATE) {
         std::printf("race: the finish screen did not play to its end within %llu frames\n",
                     static_cast<unsigned long long>(screenFrames));

@@ -1,7 +1,10 @@
 #include "tests/game/scenes/race_scene_fixture.h"
 
+#include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
 #include "game/cars/custom_car_colors.h"
@@ -23,9 +26,6 @@
 #include "game/race/restore_object_position.h"
 #include "game/race/timer.h"
 #include "game/scenes/map_file.h"
-#include "engine/core/time.h"
-#include "engine/ui/button.h"
-#include "engine/ui/text.h"
 
 #include <fstream>
 
@@ -77,9 +77,9 @@ TEST_F(RaceSceneTest, ShippedMapBuildsARaceSceneWithEveryRaceComponent) {
         EXPECT_NE(box->findDeep("txtPosition"), nullptr);
         EXPECT_NE(box->findDeep("txtScore"), nullptr);
     }
-    for (bool set : {bool(finish->Points), bool(finish->PointsValue), bool(finish->price), bool(finish->txtPrice),
-                     bool(finish->txtRanking), bool(finish->imgMedal), bool(finish->btnRestart),
-                     bool(finish->btnContinue), bool(finish->btnSkip)})
+    for (bool set : {bool(finish->Points), bool(finish->PointsValue), bool(finish->price),
+                     bool(finish->txtPrice), bool(finish->txtRanking), bool(finish->imgMedal),
+                     bool(finish->btnRestart), bool(finish->btnContinue), bool(finish->btnSkip)})
         EXPECT_TRUE(set);
     MenuPause& menu = *MenuPause::Instance();
     for (bool set : {bool(menu.btnPause), bool(menu.btnResume), bool(menu.btnRestart), bool(menu.btnQuit),
