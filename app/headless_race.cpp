@@ -4,6 +4,9 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/cars/data_folder.h"
 #include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
@@ -14,21 +17,22 @@
 #include "game/race/carloader.h"
 #include "game/race/event_handler.h"
 #include "game/race/eventresources.h"
-#include "game/race/section_challenge.h"
+#include "game/race/game_finish.h"
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
 #include "game/scenes/race_scene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace app {
 
 namespace {
 
-constexpr std::uint64_t DEFAULT_MAX_FRAMES = 36000; // 10 minutes of game time at 60 frames per second
+constexpr std::uint64_t DEFAULT_MAX_FRAMES = 36000;      // 10 minutes of game time at 60 frames per second
+constexpr std::uint64_t MAX_FINISH_SCREEN_FRAMES = 5000; // the typewriter writes a character a frame
 
 selectEvent::EventType typeOf(const std::string& name) {
     if (name == "section") return selectEvent::EventType::section;
@@ -40,57 +44,59 @@ std::string bestTimeText(float seconds) {
     return seconds < 0.1f ? std::string("none") : Eventresources::getPreciseTimeString(seconds);
 }
 
-// What the finish screen stores, in its order: money, best time, best points, experience.
-void store(const selectEvent::Event& event, float time, int points, int money) {
-    if (DevMode::isEnabled()) {
-        std::printf("stored: nothing (developer mode)\n");
-        return;
+std::string textOf(const engine::Ref<engine::Text>& text) {
+    return text ? text->text : std::string();
+}
+
+std::vector<std::string> linesOf(const std::string& column) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < column.size()) {
+        const std::size_t end = column.find('\n', from);
+        lines.push_back(column.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
     }
-    Money::Add(money);
-    event.setHighscoreTime(time);
-    event.setHighscorePoints(points);
-    xppoints::AddXPPoints(points);
+    return lines;
+}
+
+// The finish screen's texts as it shows them: the summary columns side by side, the price, the
+// place boxes with the achieved one marked, and the ranking text.
+void printFinishScreen(const GameFinish& finish) {
+    std::printf("finish screen: %s, %s\n", textOf(finish.txtEventType).c_str(),
+                textOf(finish.txtEventName).c_str());
+    const std::vector<std::string> labels = linesOf(textOf(finish.Points));
+    const std::vector<std::string> values = linesOf(textOf(finish.PointsValue));
+    for (std::size_t i = 0; i < std::max(labels.size(), values.size()); ++i)
+        std::printf("  %-14s %s\n", i < labels.size() ? labels[i].c_str() : "",
+                    i < values.size() ? values[i].c_str() : "");
+    std::printf("%s %s\n", textOf(finish.txtPrice).c_str(), textOf(finish.price).c_str());
+    for (std::size_t i = 0; i < finish.placeBoxes.size(); ++i) {
+        const engine::SceneObject* box = finish.placeBoxes[i].get();
+        if (!box) continue;
+        auto child = [box](const char* name) {
+            const engine::SceneObject* o = box->findDeep(name);
+            const auto* t = o ? o->getComponent<engine::Text>() : nullptr;
+            return t ? t->text : std::string();
+        };
+        std::printf("  %s %s%s\n", child("txtPosition").c_str(), child("txtScore").c_str(),
+                    static_cast<int>(i) + 1 == finish.ranking ? "  <" : "");
+    }
+    // Medal places show a picture, the others their place as text.
+    if (const engine::Image* medal = finish.imgMedal.get(); medal && medal->sceneObject().activeSelf())
+        std::printf("medal: %s\n", medal->sprite.path.empty() ? "(none)" : medal->sprite.path.c_str());
+    if (!textOf(finish.txtRanking).empty())
+        std::printf("ranking text: %s\n", finish.txtRanking->text.c_str());
+}
+
+// What the stores hold now; the finish screen wrote them.
+void printStored(const selectEvent::Event& event, int moneyBefore) {
+    if (DevMode::isEnabled()) std::printf("developer mode: the finish screen stored nothing\n");
     std::printf("stored: money balance %s, best time %s, best points %d, experience %d\n",
                 Money::moneyToString(Money::CurrentBalance()).c_str(),
                 bestTimeText(event.highscoreTime()).c_str(), event.highscorePoints(),
                 xppoints::NumberOfXPPoints());
-}
-
-// "-" and the amount; built in place, as g++ 12 warns falsely about "-" + a string.
-std::string minus(int amount) {
-    std::string text = std::to_string(amount);
-    text.insert(text.begin(), '-');
-    return text;
-}
-
-// The finish screen's summary, label and value per line, by the event's type.
-void printSummary(const EventHandler::EventFunctions& rules, selectEvent::EventType type, float time,
-                  int points, int money) {
-    const int base = rules.eventData.basePoints;
-    const std::string t = Eventresources::getPreciseTimeString(time);
-    std::vector<std::pair<std::string, std::string>> lines;
-    const auto* section = dynamic_cast<const SectionChallenge*>(&rules);
-    auto deductions = [&] {
-        lines.emplace_back("Collisions", minus(rules.collisionDecrease.getTotalDeduction()));
-        lines.emplace_back("Setting Back", minus(section->reverseDriveDecrease.getTotalDeduction()));
-        lines.emplace_back("Idle Time", minus(section->tooSlowDecrease.getTotalDeduction()));
-    };
-    if (type == selectEvent::EventType::time) {
-        lines = {{"Your Time", t},
-                 {"Base Points", std::to_string(base)},
-                 {"Time Bonus", Eventresources::formatSigned(points - base)}};
-    } else if (type == selectEvent::EventType::section && section) {
-        lines = {{"Base Points", std::to_string(base)}};
-        deductions();
-    } else if (type == selectEvent::EventType::competition && section) {
-        lines = {{"Your Time", t},
-                 {"Base Points", std::to_string(base)},
-                 {"Time Bonus", Eventresources::formatSigned(points + rules.getTotalDeductions() - base)},
-                 {"Medal Bonus", Money::moneyToString(money - points)}};
-        deductions();
-    }
-    for (const auto& [label, value] : lines)
-        std::printf("  %-14s %s\n", label.c_str(), value.c_str());
+    std::printf("money gained: %s\n", Money::moneyToString(Money::CurrentBalance() - moneyBefore).c_str());
 }
 
 } // namespace
@@ -128,6 +134,8 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     std::printf("race: %s, %s on layout %d\n", event.eventName.c_str(), event.getEventType().c_str(), raced);
     std::printf("previous best: time %s, points %d\n", bestTimeText(event.highscoreTime()).c_str(),
                 event.highscorePoints());
+    const int moneyBefore = Money::CurrentBalance();
+    std::printf("money before: %s\n", Money::moneyToString(moneyBefore).c_str());
 
     if (!carloader::getSpawnedCar()) {
         std::printf("race: no car on the track, nothing to drive\n");
@@ -147,20 +155,32 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
                     timer::getNrOfCheckpoints());
         return 1;
     }
-    const int points = rules->getEarnedPoints();
-    const int ranking = rules->getRanking(points, clock->pasttime);
-    const int money = Money::calculateEarnedMoney(ranking, points);
+    GameFinish* finish = GameFinish::Instance();
+    if (!finish) {
+        std::printf("race: finished, but the scene has no finish screen: nothing stored\n");
+        return 1;
+    }
+    // The finish screen stops the game clock, so its steps follow frames, not scaled time.
+    std::uint64_t screenFrames = 0;
+    while (!(finish->finishPanelShown &&
+             finish->finishScreenAnimationState == GameFinish::LAST_ANIMATION_STATE) &&
+           screenFrames < MAX_FINISH_SCREEN_FRAMES && !application.quitRequested()) {
+        application.frame(options.frameSeconds);
+        ++screenFrames;
+    }
     std::printf("finished after %llu frames, %d rounds\n", static_cast<unsigned long long>(frames),
                 clock->getRoundCount());
     std::printf("time %s, points %d, deductions %d, ranking %d, money %s\n",
-                Eventresources::getPreciseTimeString(clock->pasttime).c_str(), points,
-                rules->getTotalDeductions(), ranking, Money::moneyToString(money).c_str());
-    printSummary(*rules, event.eventType, clock->pasttime, points, money);
-    std::printf("Price %s\n", Money::moneyToString(money).c_str());
-    for (int place = 1; place <= 10; ++place)
-        std::printf("  %d. %s%s\n", place, rules->getRankRequirements(place).c_str(),
-                    place == ranking ? "  <" : "");
-    store(event, clock->pasttime, points, money);
+                Eventresources::getPreciseTimeString(clock->pasttime).c_str(), finish->earnedPoints,
+                rules->getTotalDeductions(), finish->ranking,
+                Money::moneyToString(finish->earnedMoney).c_str());
+    if (finish->finishScreenAnimationState != GameFinish::LAST_ANIMATION_STATE) {
+        std::printf("race: the finish screen did not play to its end within %llu frames\n",
+                    static_cast<unsigned long long>(screenFrames));
+        return 1;
+    }
+    printFinishScreen(*finish);
+    printStored(event, moneyBefore);
     return 0;
 }
 

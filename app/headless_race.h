@@ -1,5 +1,6 @@
 // app/headless_race.h — one race without a window: the chosen map, layout and event type, driven
-// by the computer driver to the finish; prints the results and what was stored.
+// by the computer driver to the finish; the scene's finish screen stores the result once, and the
+// app prints that screen's texts and what the stores now hold.
 #pragma once
 #include "app/options.h"
 

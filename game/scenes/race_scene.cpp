@@ -16,6 +16,8 @@
 #include "game/cars/car_data_files.h"
 #include "game/driving/driving_extensions.h"
 #include "game/framework/menu_pause.h"
+#include "game/ghosts/distance_to_ghost.h"
+#include "game/ghosts/ghosts.h"
 #include "game/race/build_numbers.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
@@ -24,7 +26,9 @@
 #include "game/race/eventresources.h"
 #include "game/race/explosive_object.h"
 #include "game/race/finishline_collider.h"
+#include "game/race/game_finish.h"
 #include "game/race/in_game_ui.h"
+#include "game/race/restore_object_position.h"
 #include "game/race/timer.h"
 #include "game/scenes/car_models.h"
 #include "game/scenes/map_file.h"
@@ -54,7 +58,69 @@ template <class T> T& widget(Scene& s, SceneObject& parent, const char* name) {
     return child(s, parent, name).addComponent<T>();
 }
 
-countdown& buildHud(Scene& s, SceneObject& raceControl) {
+Button& button(Scene& s, SceneObject& parent, const char* name) {
+    SceneObject& o = child(s, parent, name);
+    o.addComponent<Image>();
+    widget<Text>(s, o, "Text");
+    return o.addComponent<Button>();
+}
+
+// The pause panel with its buttons, the free-camera overlay and the pause button of the race screen.
+void buildPauseWidgets(Scene& s, SceneObject& hud, InGameUI& ui, MenuPause& menu) {
+    SceneObject& panelPause = child(s, hud, "panelPause");
+    panelPause.setActive(false);
+    ui.panelPause = &panelPause;
+    SceneObject& panelSettings = child(s, hud, "panelSettings");
+    panelSettings.setActive(false);
+    ui.panelSettings = &panelSettings;
+    menu.btnPause = &button(s, *ui.panelGame, "btnPause");
+    menu.btnResume = &button(s, panelPause, "btnResume");
+    menu.btnRestart = &button(s, panelPause, "btnRestart");
+    menu.btnQuit = &button(s, panelPause, "btnQuit");
+    menu.btnSettings = &button(s, panelPause, "btnSettings");
+    menu.btnPauseFreeCam = &button(s, panelPause, "btnPauseFreeCam");
+    menu.txtEventType = &widget<Text>(s, panelPause, "txtEventType");
+    menu.txtEventName = &widget<Text>(s, panelPause, "txtEventName");
+    SceneObject& freeCam = child(s, hud, "panelPauseFreeCam");
+    freeCam.setActive(false);
+    menu.panelPauseFreeCam = &freeCam;
+    menu.btnBackPauseFreeCam = &button(s, freeCam, "btnBackPauseFreeCam");
+}
+
+// The finish screen's widgets live on the finish panel; the screen itself on an object that stays
+// active, so it computes the result in the first finished frame.
+void buildFinishScreen(Scene& s, SceneObject& panelFinish) {
+    auto& finish = s.createObject("FinishScreen").addComponent<GameFinish>();
+    finish.Points = &widget<Text>(s, panelFinish, "Points");
+    finish.PointsValue = &widget<Text>(s, panelFinish, "PointsValue");
+    finish.txtEventType = &widget<Text>(s, panelFinish, "txtEventType");
+    finish.txtEventName = &widget<Text>(s, panelFinish, "txtEventName");
+    finish.txtPrice = &widget<Text>(s, panelFinish, "txtPrice");
+    finish.price = &widget<Text>(s, panelFinish, "price");
+    finish.txtRanking = &widget<Text>(s, panelFinish, "txtRanking");
+    finish.imgMedal = &widget<Image>(s, panelFinish, "imgMedal");
+    finish.imgTrennlinie = &widget<Image>(s, panelFinish, "imgTrennlinie");
+    finish.imgEventBorder = &widget<Image>(s, panelFinish, "imgEventBorder");
+    finish.btnRestart = &button(s, panelFinish, "btnRestart");
+    finish.btnContinue = &button(s, panelFinish, "btnContinue");
+    finish.btnSkip = &button(s, panelFinish, "btnSkip");
+    for (int place = 1; place <= GameFinish::NR_PLACE_BOXES; ++place) {
+        SceneObject& box = s.createObject("Place" + std::to_string(place), &panelFinish);
+        box.addComponent<Image>();
+        widget<Text>(s, box, "txtPosition");
+        widget<Text>(s, box, "txtScore");
+        finish.placeBoxes.emplace_back(&box);
+    }
+}
+
+// The ghost of the event's best run and the live gap to it on the race screen.
+void buildGhosts(Scene& s, SceneObject& panelGame) {
+    SceneObject& o = s.createObject("Ghosts");
+    o.addComponent<Ghosts>();
+    o.addComponent<DistanceToGhost>().Distance = &widget<Text>(s, panelGame, "txtDistanceToGhost");
+}
+
+countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     SceneObject& hud = s.createObject("HUD");
     hud.addComponent<Canvas>();
     auto& ui = hud.addComponent<InGameUI>();
@@ -75,6 +141,15 @@ countdown& buildHud(Scene& s, SceneObject& raceControl) {
     SceneObject& respawn = child(s, panelGame, "btnRespawn");
     ui.btnRespawn = &respawn.addComponent<Button>();
     widget<Text>(s, respawn, "Text");
+    ui.points = &widget<Text>(s, panelGame, "points");
+    ui.time = &widget<Text>(s, panelGame, "time");
+    ui.txtSpeed = &widget<Text>(s, panelGame, "txtSpeed");
+    ui.txtFinished = &widget<Text>(s, panelGame, "txtFinished");
+    ui.imgRpm = &widget<Image>(s, panelGame, "imgRpm");
+    ui.btnChangeCamera = &button(s, panelGame, "btnChangeCamera");
+    buildPauseWidgets(s, hud, ui, menu);
+    buildFinishScreen(s, panelFinish);
+    buildGhosts(s, panelGame);
     auto& clock = raceControl.addComponent<countdown>();
     clock.txtCountdown = &widget<Text>(s, hud, "txtCountdown");
     return clock;
@@ -144,8 +219,11 @@ carloader::Track buildLayout(Scene& s, const MapLayout& l, int index) {
     }
     for (const MapBox& b : l.explosives)
         buildExplosive(s, root, b);
-    for (const MapRestorable& m : l.restorables)
-        boxObject(s, root, m.box).addComponent<Rigidbody>().setMass(m.mass);
+    for (const MapRestorable& m : l.restorables) {
+        SceneObject& o = boxObject(s, root, m.box);
+        o.addComponent<Rigidbody>().setMass(m.mass);
+        o.addComponent<RestoreObjectPositionOnGameRestart>();
+    }
     track.trackObjects = &root;
     track.spawnPoint = &spawn;
     track.driveForceMultiplier = l.driveForceMultiplier;
@@ -156,7 +234,7 @@ carloader::Track buildLayout(Scene& s, const MapLayout& l, int index) {
 } // namespace
 
 void RaceScene::build(Scene& s, const MapData& map) {
-    s.createObject("PauseMenu").addComponent<MenuPause>();
+    auto& menu = s.createObject("PauseMenu").addComponent<MenuPause>();
 
     SceneObject& cameraObject = s.createObject("RaceCamera");
     cameraObject.setTag(CAMERA_TAG);
@@ -170,7 +248,7 @@ void RaceScene::build(Scene& s, const MapData& map) {
     auto& loader = raceControl.addComponent<carloader>();
     loader.startDirectlyfromScene = map.startDirectlyfromScene;
     loader.cameraScript = &camera;
-    buildHud(s, raceControl);
+    buildHud(s, raceControl, menu);
     buildPedals(s, s.createObject("DrivingControls").addComponent<DrivingExtensions>());
 
     if (map.terrain.present) buildTerrain(s, map.terrain);

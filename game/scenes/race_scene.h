@@ -18,9 +18,10 @@ public:
     static constexpr const char* APP_WIDE_OBJECT = "AppWide";
     static constexpr const char* CAMERA_TAG = "MainCamera";
 
-    /// Creates every object of a race on `map`: pause menu, rules, clock, countdown, car loader
-    /// with one entry per layout, driving controls, HUD, race camera, terrain and the layouts'
-    /// objects, gates, finish lines, explosives and movable objects.
+    /// Creates every object of a race on `map`: pause menu with its panel, rules, clock, countdown,
+    /// car loader with one entry per layout, driving controls, HUD, finish screen, ghost with its
+    /// gap display, race camera, terrain and the layouts' objects, gates, finish lines, explosives
+    /// and movable objects that a restart puts back.
     static void build(engine::Scene& scene, const MapData& map);
     /// Adds the race scene of `map` to the build list under the map's name; answers its index.
     static int registerScene(engine::SceneManager& scenes, MapData map);

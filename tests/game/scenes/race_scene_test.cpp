@@ -1,12 +1,19 @@
 #include "tests/game/scenes/race_scene_fixture.h"
 
+#include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
 #include "game/cars/custom_car_colors.h"
 #include "game/driving/driving_extensions.h"
 #include "game/framework/menu_pause.h"
+#include "game/ghosts/distance_to_ghost.h"
+#include "game/ghosts/ghosts.h"
+#include "game/progression/money.h"
+#include "game/progression/xppoints.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/countdown.h"
@@ -14,7 +21,9 @@
 #include "game/race/eventresources.h"
 #include "game/race/explosive_object.h"
 #include "game/race/finishline_collider.h"
+#include "game/race/game_finish.h"
 #include "game/race/in_game_ui.h"
+#include "game/race/restore_object_position.h"
 #include "game/race/timer.h"
 #include "game/scenes/map_file.h"
 
@@ -54,8 +63,33 @@ TEST_F(RaceSceneTest, ShippedMapBuildsARaceSceneWithEveryRaceComponent) {
         if (body->sceneObject().name() == "Crate") {
             ++crates;
             EXPECT_FLOAT_EQ(body->mass(), 40);
+            EXPECT_NE(body->getComponent<RestoreObjectPositionOnGameRestart>(), nullptr);
         }
     EXPECT_EQ(crates, 2);
+    EXPECT_EQ(harness->scenes().findObjectsOfType<RestoreObjectPositionOnGameRestart>().size(), 2u);
+
+    // The finish screen with every widget it uses, the pause panel, the ghost and its gap text.
+    GameFinish* finish = harness->scenes().findObjectOfType<GameFinish>();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->placeBoxes.size(), std::size_t{GameFinish::NR_PLACE_BOXES});
+    for (const auto& box : finish->placeBoxes) {
+        ASSERT_TRUE(box);
+        EXPECT_NE(box->findDeep("txtPosition"), nullptr);
+        EXPECT_NE(box->findDeep("txtScore"), nullptr);
+    }
+    for (bool set : {bool(finish->Points), bool(finish->PointsValue), bool(finish->price),
+                     bool(finish->txtPrice), bool(finish->txtRanking), bool(finish->imgMedal),
+                     bool(finish->btnRestart), bool(finish->btnContinue), bool(finish->btnSkip)})
+        EXPECT_TRUE(set);
+    MenuPause& menu = *MenuPause::Instance();
+    for (bool set : {bool(menu.btnPause), bool(menu.btnResume), bool(menu.btnRestart), bool(menu.btnQuit),
+                     bool(menu.btnSettings), bool(menu.btnPauseFreeCam), bool(menu.btnBackPauseFreeCam),
+                     bool(menu.panelPauseFreeCam), bool(InGameUI::Instance()->panelPause)})
+        EXPECT_TRUE(set);
+    EXPECT_EQ(menu.txtEventType->text, "Section Challenge");
+    ASSERT_NE(Ghosts::Instance(), nullptr);
+    ASSERT_NE(DistanceToGhost::Instance(), nullptr);
+    EXPECT_TRUE(DistanceToGhost::Instance()->Distance);
     EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
 }
 
@@ -116,6 +150,69 @@ TEST_F(RaceSceneTest, UnusableLayoutBuildsNoObjects) {
     EXPECT_EQ(carloader::Instance()->activeTrack, 0);
     EXPECT_TRUE(log().contains(engine::LogLevel::Error,
                                "has track number 1, but the current map has only 2 tracks."));
+}
+
+// The scene's own finish screen stores the result once per run, and a restart puts the crates back.
+TEST_F(RaceSceneTest, FinishScreenStoresTheResultOncePerRunAndRestartPutsCratesBack) {
+    MapFile::Result file = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
+    ASSERT_TRUE(file.map);
+    chooseEvent(0);
+    startRace(std::move(*file.map));
+    harness->stepSeconds(3.5f); // past the countdown
+    GameFinish& finish = *harness->scenes().findObjectOfType<GameFinish>();
+    std::vector<std::pair<engine::SceneObject*, engine::Vec3>> crates;
+    for (auto* r : harness->scenes().findObjectsOfType<RestoreObjectPositionOnGameRestart>()) {
+        crates.emplace_back(&r->sceneObject(), r->transform().position());
+        r->transform().setPosition(r->transform().position() + engine::Vec3(5, 0, 5));
+    }
+    ASSERT_FALSE(crates.empty());
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const int moneyBefore = Money::CurrentBalance();
+        const int xpBefore = xppoints::NumberOfXPPoints();
+        timer::Instance()->pasttime = 50;
+        timer::finishGame();
+        ASSERT_TRUE(harness->stepUntil(
+            [&] { return finish.finishScreenAnimationState == GameFinish::LAST_ANIMATION_STATE; }, 3000));
+        harness->step(30); // the finished screen stays; nothing more is stored
+        EXPECT_EQ(engine::Time::timeScale(), 0);
+        EXPECT_TRUE(InGameUI::Instance()->panelFinish->activeSelf());
+        EXPECT_GT(finish.earnedMoney, 0);
+        EXPECT_EQ(Money::CurrentBalance() - moneyBefore, finish.earnedMoney);
+        EXPECT_EQ(finish.price->text, Money::moneyToString(finish.earnedMoney));
+        EXPECT_EQ(xppoints::NumberOfXPPoints() - xpBefore, finish.earnedPoints);
+        EXPECT_EQ(finish.Points->text, "Your Time\nBase Points\nTime Bonus\n");
+        EXPECT_NE(finish.placeBoxes[0]->findDeep("txtPosition")->getComponent<engine::Text>()->text, "");
+
+        // The finish screen's restart: a fresh run with the crates back home.
+        finish.btnRestart->onClick.invoke();
+        harness->step(2);
+        EXPECT_EQ(engine::Time::timeScale(), 1);
+        EXPECT_FALSE(timer::gameFinished);
+        for (const auto& [crate, home] : crates) {
+            EXPECT_NEAR(glm::distance(crate->transform().position(), home), 0, 0.05f) << crate->name();
+        }
+        harness->stepSeconds(3);
+    }
+    EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
+}
+
+// The pause button and the back key pause the race scene and show its pause panel.
+TEST_F(RaceSceneTest, PauseButtonShowsThePausePanel) {
+    chooseEvent(0);
+    startRace(smallMap());
+    harness->stepSeconds(3.5f);
+    InGameUI& ui = *InGameUI::Instance();
+    MenuPause::Instance()->btnPause->onClick.invoke();
+    harness->step(1);
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_TRUE(ui.panelPause->activeSelf());
+    EXPECT_FALSE(ui.panelGame->activeSelf());
+    MenuPause::Instance()->btnResume->onClick.invoke();
+    harness->step(1);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(ui.panelPause->activeSelf());
 }
 
 } // namespace
