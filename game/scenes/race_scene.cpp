@@ -31,6 +31,7 @@
 #include "game/race/restore_object_position.h"
 #include "game/race/timer.h"
 #include "game/scenes/car_models.h"
+#include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
 
 using namespace engine;
@@ -254,6 +255,7 @@ void RaceScene::build(Scene& s, const MapData& map) {
     if (map.terrain.present) buildTerrain(s, map.terrain);
     for (std::size_t i = 0; i < map.layouts.size(); ++i)
         loader.tracks.push_back(buildLayout(s, map.layouts[i], static_cast<int>(i)));
+    layOutRaceHud(s);
 }
 
 int RaceScene::registerScene(SceneManager& scenes, MapData map) {
