@@ -3,7 +3,10 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/core/screen.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
@@ -213,6 +216,46 @@ TEST_F(RaceSceneTest, PauseButtonShowsThePausePanel) {
     harness->step(1);
     EXPECT_EQ(engine::Time::timeScale(), 1);
     EXPECT_FALSE(ui.panelPause->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+// The race screen on a 16:9 screen: every shown widget lies on screen and the driving controls
+// (pedals) do not cover the texts the player reads while driving.
+TEST_F(RaceSceneTest, RaceScreenWidgetsLieOnScreenAndClearOfThePedals) {
+    engine::Screen::setSize(1920, 1080);
+    MapFile::Result file = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
+    ASSERT_TRUE(file.map);
+    chooseEvent(0, selectEvent::EventType::time);
+    startRace(std::move(*file.map));
+    harness->step(2);
+
+    auto rectOf = [&](std::string_view path) {
+        engine::SceneObject* o = harness->scenes().findObject(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? engine::screenRectOf(engine::rectTransformOf(*o)) : engine::Rect{};
+    };
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const engine::Rect pedals[] = {rectOf("TouchControls/pedalThrottle"), rectOf("TouchControls/pedalBrake")};
+    for (const char* path : {"HUD/panelGame/points", "HUD/panelGame/time", "HUD/panelGame/txtSpeed",
+                             "HUD/panelGame/imgRpm", "HUD/panelGame/damageBar", "HUD/panelGame/btnPause",
+                             "HUD/panelGame/btnChangeCamera", "TouchControls/pedalThrottle",
+                             "TouchControls/pedalBrake"}) {
+        const engine::Rect r = rectOf(path);
+        EXPECT_GT(r.width, 0) << path;
+        EXPECT_GE(r.x, 0) << path;
+        EXPECT_GE(r.y, 0) << path;
+        EXPECT_LE(r.x + r.width, 1920.5f) << path;
+        EXPECT_LE(r.y + r.height, 1080.5f) << path;
+        if (std::string_view(path).rfind("HUD/", 0) == 0) {
+            for (const engine::Rect& pedal : pedals) EXPECT_FALSE(overlaps(r, pedal)) << path;
+        }
+    }
+    EXPECT_FALSE(overlaps(pedals[0], pedals[1]));
 }
 
 } // namespace
