@@ -1,5 +1,6 @@
 // One fixed step of a race-sized world: a 513 × 513 terrain, one driving car, 300 static boxes and
 // 20 triggers. Target: at most 0.5 ms per step on one core.
+#include "bench/race_terrain.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -27,15 +28,7 @@ struct RaceWorld {
 
     RaceWorld() {
         world = &app.addSubsystem(std::make_unique<PhysicsWorld>());
-        constexpr int RES = 513;
-        auto terrain = std::make_shared<TerrainData>(RES, Vec3(1024, 60, 1024));
-        std::vector<float> heights(static_cast<std::size_t>(RES) * RES);
-        for (int z = 0; z < RES; ++z)
-            for (int x = 0; x < RES; ++x)
-                heights[static_cast<std::size_t>(z) * RES + x] =
-                    0.3f +
-                    0.02f * std::sin(0.05f * static_cast<float>(x)) * std::cos(0.07f * static_cast<float>(z));
-        terrain->setHeights(std::move(heights));
+        auto terrain = bench::makeRaceTerrain();
         SceneDefinition race;
         race.name = "Race";
         race.build = [&](Scene& s) {

@@ -1,6 +1,7 @@
 // One frame of a running race at 60 frames per second: the rules, clock, HUD, 20 gates, a finish
 // line, damage colliders on 300 static boxes, and the physics world with a driving car on a
 // 513 × 513 terrain. Target: at most 1 ms per frame on one core.
+#include "bench/race_terrain.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -57,15 +58,7 @@ struct RunningRace {
         event.eventName = "Bench";
         event.eventType = selectEvent::EventType::section;
         selectEvent::currentEvent = event;
-        constexpr int RES = 513;
-        auto terrain = std::make_shared<TerrainData>(RES, Vec3(1024, 60, 1024));
-        std::vector<float> heights(static_cast<std::size_t>(RES) * RES);
-        for (int z = 0; z < RES; ++z)
-            for (int x = 0; x < RES; ++x)
-                heights[static_cast<std::size_t>(z) * RES + x] =
-                    0.3f +
-                    0.02f * std::sin(0.05f * static_cast<float>(x)) * std::cos(0.07f * static_cast<float>(z));
-        terrain->setHeights(std::move(heights));
+        auto terrain = bench::makeRaceTerrain();
         SceneDefinition race;
         race.name = "Race";
         race.build = [&](Scene& s) {
