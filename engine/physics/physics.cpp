@@ -26,6 +26,17 @@ bool acceptObject(const btCollisionObject* o, const btCollisionObject* ignoreObj
     return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
 }
 
+/// The collider a cast hit (the part of a compound that was hit), or null when the mask or the
+/// ignore list leaves it out.
+Collider* hitCollider(const WorldImpl& world, const btCollisionObject* object,
+                      const btCollisionWorld::LocalShapeInfo* shape, unsigned mask,
+                      std::span<Collider* const> ignore) {
+    const int child = shape ? shape->m_triangleIndex : -1;
+    const bool compound = object->getCollisionShape()->isCompound();
+    Collider* c = world.colliderOf(object, compound ? child : 0);
+    return acceptCollider(c, mask, ignore) ? c : nullptr;
+}
+
 struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     const WorldImpl* world;
     unsigned mask;
@@ -42,10 +53,8 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
         return acceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), ignoreObject);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const bool compound = r.m_collisionObject->getCollisionShape()->isCompound();
-        Collider* c = world->colliderOf(r.m_collisionObject, compound ? child : 0);
-        if (!acceptCollider(c, mask, ignore)) return m_closestHitFraction;
+        Collider* c = hitCollider(*world, r.m_collisionObject, r.m_localShapeInfo, mask, ignore);
+        if (!c) return m_closestHitFraction;
         collider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -63,10 +72,8 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
         return acceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject), nullptr);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const bool compound = r.m_hitCollisionObject->getCollisionShape()->isCompound();
-        Collider* c = world->colliderOf(r.m_hitCollisionObject, compound ? child : 0);
-        if (!acceptCollider(c, mask, ignore)) return m_closestHitFraction;
+        Collider* c = hitCollider(*world, r.m_hitCollisionObject, r.m_localShapeInfo, mask, ignore);
+        if (!c) return m_closestHitFraction;
         collider = c;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
