@@ -2,6 +2,7 @@
 #include "engine/nrbf/reader.h"
 #include "engine/nrbf/record_writer.h"
 #include "engine/nrbf/writer.h"
+#include "member_types.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,8 @@ using namespace engine::nrbf;
 
 namespace {
 
-MemberType prim(PrimitiveType p) {
-    MemberType t;
-    t.binaryType = BinaryType::Primitive;
-    t.primitive = p;
-    return t;
-}
-
-MemberType of(BinaryType b, std::string className = {}, std::int32_t library = -1) {
-    MemberType t;
-    t.binaryType = b;
-    t.className = std::move(className);
-    t.library = library;
-    return t;
-}
+using nrbf_test::of;
+using nrbf_test::prim;
 
 ClassInfo cls(std::string name, std::int32_t library, std::vector<std::string> members, std::vector<MemberType> types) {
     ClassInfo c;
