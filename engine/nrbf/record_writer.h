@@ -51,6 +51,12 @@ public:
     /// The 7-bit variable length prefix, then the UTF-8 bytes.
     void lengthPrefixedString(std::string_view s);
 
+    /// Room for `n` more bytes at the end, for callers that lay out fixed-size records themselves.
+    [[nodiscard]] std::uint8_t* append(std::size_t n) {
+        out_.resize(out_.size() + n);
+        return out_.data() + out_.size() - n;
+    }
+
     [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return out_; }
     [[nodiscard]] std::vector<std::uint8_t> take() { return std::move(out_); }
     void reserve(std::size_t n) { out_.reserve(n); }

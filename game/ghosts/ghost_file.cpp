@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace GhostFile {
@@ -50,6 +52,17 @@ void syncDirectory(const std::string& path) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// The replaced file's blocks are freed when its last descriptor closes, which costs the disk's time
+// (about as long as writing the new run), not the game's: that close happens off the caller's thread.
+void releaseInBackground(int fd) {
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -102,15 +115,18 @@ bool write(const std::string& path, const std::vector<PositionAndRotation>& samp
         ok = false;
         why = "cannot close " + temp + ": " + lastError();
     }
+    const int replaced = ok ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;
         why = "cannot replace the file: " + lastError();
     }
     if (!ok) {
+        if (replaced >= 0) ::close(replaced);
         ::unlink(temp.c_str());
         return failedWrite(path, why);
     }
     syncDirectory(path);
+    releaseInBackground(replaced);
     engine::logInfo("Saved " + std::to_string(samples.size()) + " to ghost file " + path);
     return true;
 }

@@ -1,10 +1,12 @@
 #include "game/ghosts/ghost_graph.h"
 
 #include "engine/nrbf/reader.h"
-#include "engine/nrbf/writer.h"
+#include "engine/nrbf/record_writer.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace GhostGraph {
 namespace {
@@ -12,12 +14,14 @@ namespace {
 using namespace engine::nrbf;
 
 constexpr std::int32_t LIBRARY_ID = 2;
+static_assert(std::endian::native == std::endian::little, "values are copied as little-endian");
 
-MemberType gameClass(std::string_view name) {
+// Class records name their library: by index in a Graph, by id in the written stream.
+MemberType gameClass(std::string_view name, std::int32_t library) {
     MemberType t;
     t.binaryType = BinaryType::Class;
     t.className = std::string(name);
-    t.library = 0;
+    t.library = library;
     return t;
 }
 
@@ -28,16 +32,69 @@ MemberType primitiveType(PrimitiveType p) {
     return t;
 }
 
-ClassInfo floats(std::string_view name, std::initializer_list<const char*> members) {
+ClassInfo floats(std::string_view name, std::initializer_list<const char*> members, std::int32_t library) {
     ClassInfo c;
     c.name = std::string(name);
-    c.library = 0;
+    c.library = library;
     for (const char* m : members) {
         c.memberNames.emplace_back(m);
         c.memberTypes.push_back(primitiveType(PrimitiveType::Single));
     }
     return c;
 }
+
+ClassInfo vectorClass(std::int32_t library) { return floats("SerializableVector3", {"x", "y", "z"}, library); }
+ClassInfo quaternionClass(std::int32_t library) {
+    return floats("SerializableQuaternion", {"x", "y", "z", "w"}, library);
+}
+
+ClassInfo listClass(std::int32_t library) {
+    ClassInfo list;
+    list.name = std::string(LIST_CLASS_NAME);
+    list.memberNames = {"_items", "_size", "_version"};
+    list.memberTypes = {gameClass("PositionAndRotation[]", library), primitiveType(PrimitiveType::Int32),
+                        primitiveType(PrimitiveType::Int32)};
+    return list;
+}
+
+ClassInfo sampleClass(std::int32_t library) {
+    ClassInfo sample;
+    sample.name = "PositionAndRotation";
+    sample.library = library;
+    sample.memberNames = {"position", "rotation"};
+    sample.memberTypes = {gameClass("SerializableVector3", library), gameClass("SerializableQuaternion", library)};
+    return sample;
+}
+
+// Fixed-size records straight into reserved room; the per-sample records are most of a ghost file.
+class Put {
+public:
+    explicit Put(std::uint8_t* at) : p_(at) {}
+    void u8(std::uint8_t v) { *p_++ = v; }
+    void i32(std::int32_t v) {
+        std::memcpy(p_, &v, 4);
+        p_ += 4;
+    }
+    void single(float v) {
+        std::memcpy(p_, &v, 4);
+        p_ += 4;
+    }
+    void reference(std::int32_t id) {
+        u8(static_cast<std::uint8_t>(RecordType::MemberReference));
+        i32(id);
+    }
+    void classWithId(std::int32_t id, std::int32_t metadataId) {
+        u8(static_cast<std::uint8_t>(RecordType::ClassWithId));
+        i32(id);
+        i32(metadataId);
+    }
+private:
+    std::uint8_t* p_;
+};
+
+constexpr std::size_t REFERENCE_BYTES = 5;
+constexpr std::size_t CLASS_WITH_ID_BYTES = 9;
+constexpr std::size_t SAMPLE_BYTES = 3 * CLASS_WITH_ID_BYTES + 7 * 4;
 
 // Where the members of an expected class sit, found once per class metadata rather than per sample.
 class Shapes {
@@ -202,30 +259,19 @@ Graph toGraph(const std::vector<PositionAndRotation>& samples, std::size_t capac
     assert(capacity <= 0x7fffffff / 3 && "too many samples for one ghost file");
     Graph g;
     g.addLibrary(LIBRARY_ID, std::string(LIBRARY_NAME));
-
-    ClassInfo list;
-    list.name = std::string(LIST_CLASS_NAME);
-    list.memberNames = {"_items", "_size", "_version"};
-    list.memberTypes = {gameClass("PositionAndRotation[]"), primitiveType(PrimitiveType::Int32),
-                        primitiveType(PrimitiveType::Int32)};
-    const std::int32_t listClass = g.addClass(std::move(list));
-    ClassInfo sample;
-    sample.name = "PositionAndRotation";
-    sample.library = 0;
-    sample.memberNames = {"position", "rotation"};
-    sample.memberTypes = {gameClass("SerializableVector3"), gameClass("SerializableQuaternion")};
-    const std::int32_t sampleClass = g.addClass(std::move(sample));
-    const std::int32_t vectorClass = g.addClass(floats("SerializableVector3", {"x", "y", "z"}));
-    const std::int32_t quaternionClass = g.addClass(floats("SerializableQuaternion", {"x", "y", "z", "w"}));
+    const std::int32_t listClassIndex = g.addClass(listClass(0));
+    const std::int32_t sampleClassIndex = g.addClass(sampleClass(0));
+    const std::int32_t vectorClassIndex = g.addClass(vectorClass(0));
+    const std::int32_t quaternionClassIndex = g.addClass(quaternionClass(0));
 
     g.objects.reserve(2 + 3 * n);
     g.values.reserve(3 + capacity + 9 * n);
     const auto count = static_cast<std::int32_t>(n);
     // Ids as standard writers number them: the list 1, the library 2, the array 3, the samples after it.
     g.root =
-        g.addClassObject(1, listClass, {Value::object(1, false), Value::int32(count), Value::int32(count)});
+        g.addClassObject(1, listClassIndex, {Value::object(1, false), Value::int32(count), Value::int32(count)});
     ArrayInfo items;
-    items.elementType = gameClass("PositionAndRotation");
+    items.elementType = gameClass("PositionAndRotation", 0);
     items.lengths = {static_cast<std::int32_t>(capacity)};
     g.arrays.push_back(std::move(items));
     g.objects.push_back({Object::Kind::Array, 3, 0, static_cast<std::uint32_t>(g.values.size()),
@@ -239,15 +285,15 @@ Graph toGraph(const std::vector<PositionAndRotation>& samples, std::size_t capac
         const auto index = static_cast<std::int32_t>(g.objects.size());
         const auto id = static_cast<std::int32_t>(4 + k);
         const auto first = static_cast<std::uint32_t>(g.values.size());
-        g.objects.push_back({Object::Kind::Class, id, sampleClass, first, 2});
+        g.objects.push_back({Object::Kind::Class, id, sampleClassIndex, first, 2});
         g.values.push_back(Value::object(index + 1, true));
         g.values.push_back(Value::object(index + 2, true));
         g.objects.push_back(
-            {Object::Kind::Class, static_cast<std::int32_t>(4 + n + 2 * k), vectorClass, first + 2, 3});
+            {Object::Kind::Class, static_cast<std::int32_t>(4 + n + 2 * k), vectorClassIndex, first + 2, 3});
         for (float f : {s.position.x, s.position.y, s.position.z})
             g.values.push_back(Value::single(f));
         g.objects.push_back(
-            {Object::Kind::Class, static_cast<std::int32_t>(5 + n + 2 * k), quaternionClass, first + 5, 4});
+            {Object::Kind::Class, static_cast<std::int32_t>(5 + n + 2 * k), quaternionClassIndex, first + 5, 4});
         for (float f : {s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w})
             g.values.push_back(Value::single(f));
     }
@@ -258,10 +304,49 @@ Decoded fromGraph(const Graph& graph) {
     return Decoder(graph).run();
 }
 
+// The bytes writeGraph(toGraph(samples)) gives, laid out directly: a ghost is written as the player
+// restarts or continues, and the general writer's bookkeeping per value would dominate that moment.
 std::vector<std::uint8_t> encode(const std::vector<PositionAndRotation>& samples) {
-    WriteResult written = writeGraph(toGraph(samples));
-    assert(written.ok() && "the ghost graph is always writable");
-    return std::move(written.bytes);
+    const std::size_t n = samples.size();
+    assert(n <= 0x7fffffff / 3 && "too many samples for one ghost file");
+    const auto count = static_cast<std::int32_t>(n);
+    const std::int32_t firstValueId = 4 + count;
+    RecordWriter w;
+    w.reserve(1024 + n * (REFERENCE_BYTES + SAMPLE_BYTES));
+    w.header(1);
+    w.library(LIBRARY_ID, LIBRARY_NAME);
+    w.systemClassWithMembersAndTypes(1, listClass(LIBRARY_ID));
+    w.memberReference(3);
+    w.i32(count);
+    w.i32(count);
+    w.binaryArray(3, ArrayShape::Single, {count}, {}, gameClass("PositionAndRotation", LIBRARY_ID));
+    Put refs(w.append(n * REFERENCE_BYTES));
+    for (std::int32_t k = 0; k < count; ++k) refs.reference(4 + k);
+    if (n > 0) {
+        // The first sample carries the class metadata; the others refer back to it.
+        const PositionAndRotation& s = samples[0];
+        w.classWithMembersAndTypes(4, sampleClass(LIBRARY_ID), LIBRARY_ID);
+        w.classWithMembersAndTypes(firstValueId, vectorClass(LIBRARY_ID), LIBRARY_ID);
+        for (float f : {s.position.x, s.position.y, s.position.z}) w.single(f);
+        w.classWithMembersAndTypes(firstValueId + 1, quaternionClass(LIBRARY_ID), LIBRARY_ID);
+        for (float f : {s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w}) w.single(f);
+        Put out(w.append((n - 1) * SAMPLE_BYTES));
+        for (std::int32_t k = 1; k < count; ++k) {
+            const PositionAndRotation& p = samples[static_cast<std::size_t>(k)];
+            out.classWithId(4 + k, 4);
+            out.classWithId(firstValueId + 2 * k, firstValueId);
+            out.single(p.position.x);
+            out.single(p.position.y);
+            out.single(p.position.z);
+            out.classWithId(firstValueId + 2 * k + 1, firstValueId + 1);
+            out.single(p.rotation.x);
+            out.single(p.rotation.y);
+            out.single(p.rotation.z);
+            out.single(p.rotation.w);
+        }
+    }
+    w.messageEnd();
+    return w.take();
 }
 
 Decoded decode(std::span<const std::uint8_t> bytes) {

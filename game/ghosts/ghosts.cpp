@@ -12,6 +12,7 @@
 #include "game/progression/persistent_keys.h"
 #include "game/race/carloader.h"
 #include "game/race/countdown.h"
+#include "game/race/race_exit.h"
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
 
@@ -67,9 +68,21 @@ void Ghosts::Init() {
     interpolation_ = startRoutine(interpolatestoredGhostlist());
 }
 
+// The finish screen and the pause menu offer runs through the race's exit seam.
+void Ghosts::Start_() {
+    const engine::Ref<Ghosts> self(this);
+    race_exit::setRunKeeper(this, [self] { return self && self->storeGhost(); });
+}
+
+void Ghosts::OnDestroy() {
+    InGameScript<Ghosts>::OnDestroy();
+    race_exit::clearRunKeeper(this);
+}
+
 void Ghosts::loadGhostData() {
     GhostFile::Loaded loaded = GhostFile::read(getGhostPath());
     storedPositions = std::move(loaded.samples);
+    storedRunLength_ = storedPositions.size();
     noRecordedGhostfound_ = storedPositions.empty();
     // Playback always needs a point to start from.
     if (storedPositions.empty()) storedPositions.push_back(ownPose());
@@ -97,7 +110,7 @@ void Ghosts::Record() {
     if (const engine::SceneObject* car = car_.get()) positions.push_back(poseOf(*car));
 }
 
-void Ghosts::storeGhost() {
+bool Ghosts::storeGhost() {
     const int c = timer::CURRENT_CHECKPOINT_TO_UNLOCK;
     const timer* clock = timer::Instance();
     const float t = clock ? clock->pasttime : 0.0f;
@@ -111,13 +124,14 @@ void Ghosts::storeGhost() {
         const bool unfinishedAtEqual =
             !timer::gameFinished && engine::PlayerPrefs::hasKey(getGhostCurrentCheckpointToUnlockKey());
         const bool storedIsBetter = c < sc || (c == sc && (st < t || unfinishedAtEqual));
-        if (storedIsBetter) return;
+        if (storedIsBetter) return false;
     }
-    if (!GhostFile::write(path, positions)) return; // the old file, its keys and records stay together
+    if (!GhostFile::write(path, positions)) return false; // the old file, its keys and records stay together
     engine::PlayerPrefs::setFloat(getGhostTimeKey(), t);
     engine::PlayerPrefs::setInt(getGhostCurrentCheckpointToUnlockKey(), c);
     if (auto* display = getComponent<DistanceToGhost>(); display && display->checkpointcounter)
         display->checkpointcounter->storeCheckpointrecords();
+    return true;
 }
 
 void Ghosts::SpawnandConfigGhost() {

@@ -52,8 +52,9 @@ public:
     /// Offers the current run for storing: it replaces the stored ghost when it passed more
     /// checkpoints, or as many in no more time (an unfinished run never wins at equal progress),
     /// or when there is no ghost file. The file is written first; only once it is on disk do the two
-    /// keys and the checkpoint records follow, so they always describe the file.
-    void storeGhost();
+    /// keys and the checkpoint records follow, so they always describe the file. Answers whether the
+    /// run is now the stored ghost.
+    bool storeGhost();
 
     /// The position of playback point `currentSavedGhostPosition` + `offset` (0.1 s per step).
     [[nodiscard]] engine::Vec3 GetFutureGhostPosition(int offset) const;
@@ -77,6 +78,8 @@ public:
     [[nodiscard]] engine::SceneObject* Car() const { return car_.get(); }
     /// True when the last `Init` found no stored run.
     [[nodiscard]] bool noRecordedGhostfound() const { return noRecordedGhostfound_; }
+    /// Samples of the stored run the last `Init` read; 0 without one.
+    [[nodiscard]] std::size_t storedRunLength() const { return storedRunLength_; }
     [[nodiscard]] float ghostRecordTimer() const { return ghostRecordTimer_; }
     [[nodiscard]] float ghostTimer() const { return ghostTimer_; }
 
@@ -90,7 +93,9 @@ public:
 
 protected:
     void Init() override;
+    void Start_() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void loadGhostData();
@@ -113,6 +118,7 @@ private:
     engine::Ref<engine::SceneObject> ghost_;
     engine::Ref<engine::SceneObject> car_;
     bool noRecordedGhostfound_ = true;
+    std::size_t storedRunLength_ = 0;
     // Playback waits for this attempt's first points, so a scene without a countdown does not end
     // the ghost's run on an empty point list before they exist.
     bool playbackReady_ = false;

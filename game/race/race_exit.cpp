@@ -1,15 +1,33 @@
 #include "game/race/race_exit.h"
 
 #include "engine/core/log.h"
+#include "engine/core/static_state.h"
 #include "engine/scene/scene_manager.h"
-#include "game/ghosts/ghosts.h"
 #include "game/race/build_numbers.h"
 
-void race_exit::storeGhost() {
-    if (Ghosts* ghosts = Ghosts::Instance())
-        ghosts->storeGhost();
-    else
-        engine::logWarning("[Race] No ghost component in the scene: the run is not kept as a ghost");
+namespace {
+
+struct Keeper {
+    const void* owner = nullptr;
+    race_exit::KeepRun keep;
+};
+Keeper keeper;
+const engine::StaticReset resetKeeper{[] { keeper = {}; }};
+
+} // namespace
+
+void race_exit::setRunKeeper(const void* owner, KeepRun keep) {
+    keeper = {owner, std::move(keep)};
+}
+
+void race_exit::clearRunKeeper(const void* owner) {
+    if (keeper.owner == owner) keeper = {};
+}
+
+bool race_exit::storeGhost() {
+    if (keeper.keep) return keeper.keep();
+    engine::logWarning("[Race] No ghost component in the scene: the run is not kept as a ghost");
+    return false;
 }
 
 bool race_exit::returnToMainMenuScene() {

@@ -1,12 +1,19 @@
 // game/race/race_exit.h — what the finish screen and the pause menu do before a run ends or
 // restarts.
 #pragma once
+#include <functional>
 
 namespace race_exit {
-/// Offers the run to the scene's ghost store (`Ghosts.storeGhost`). Without a ghost component in
-/// the scene the warning "[Race] No ghost component in the scene: the run is not kept as a ghost"
-/// is logged and nothing is kept.
-void storeGhost();
+/// How the scene's ghost store keeps a run; answers whether the run is now the stored ghost.
+using KeepRun = std::function<bool()>;
+/// The ghost store registers itself while it is in the scene; `owner` identifies it, so a store
+/// leaving the scene clears only its own entry.
+void setRunKeeper(const void* owner, KeepRun keep);
+void clearRunKeeper(const void* owner);
+/// Offers the run to the scene's ghost store (`Ghosts.storeGhost`) and answers whether it was kept.
+/// Without a ghost component in the scene the warning "[Race] No ghost component in the scene: the
+/// run is not kept as a ghost" is logged and nothing is kept.
+bool storeGhost();
 /// Leaves the race for the main menu scene (build number 2). The menu's state preset and the
 /// loading screen in between come with the menus; until then the menu scene is requested
 /// directly. False, with an error line, when the build has no such scene.

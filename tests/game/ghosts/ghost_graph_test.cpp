@@ -54,6 +54,16 @@ TEST(GhostGraph, WritesTheStandardLayout) {
     }
 }
 
+// The direct encoder and the general writer over the same graph must agree byte for byte.
+TEST(GhostGraph, EncodingMatchesTheGeneralWriter) {
+    for (std::size_t n : {0u, 1u, 2u, 7u, 300u}) {
+        const auto samples = run(n);
+        WriteResult w = writeGraph(GhostGraph::toGraph(samples));
+        ASSERT_TRUE(w.ok()) << w.error;
+        EXPECT_EQ(GhostGraph::encode(samples), w.bytes) << n;
+    }
+}
+
 TEST(GhostGraph, CapacityAboveTheCountIsWrittenAsTrailingNulls) {
     const auto samples = run(3);
     const Graph g = GhostGraph::toGraph(samples, 300);
