@@ -5,11 +5,14 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/cars/data_folder.h"
 #include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
+#include "game/ghosts/distance_to_ghost.h"
+#include "game/ghosts/ghosts.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/money.h"
 #include "game/progression/xppoints.h"
@@ -99,6 +102,43 @@ void printStored(const selectEvent::Event& event, int moneyBefore) {
     std::printf("money gained: %s\n", Money::moneyToString(Money::CurrentBalance() - moneyBefore).c_str());
 }
 
+// The live gap to the ghost as the race screen showed it when the car crossed the line.
+std::string gapAtFinish() {
+    const Ghosts* ghosts = Ghosts::Instance();
+    const auto* display = ghosts ? ghosts->getComponent<DistanceToGhost>() : nullptr;
+    const engine::Text* text = display ? display->Distance.get() : nullptr;
+    return text && text->sceneObject().activeInHierarchy() ? text->text : std::string();
+}
+
+void printGhostRaced(const std::string& gap) {
+    const Ghosts* ghosts = Ghosts::Instance();
+    if (!ghosts)
+        std::printf("ghost: the scene has no ghost store\n");
+    else if (ghosts->storedRunLength() == 0)
+        std::printf("ghost: no stored run for this event\n");
+    else
+        std::printf("ghost: raced against a stored run of %zu samples, gap at the finish %s\n",
+                    ghosts->storedRunLength(), gap.empty() ? "(not shown)" : gap.c_str());
+}
+
+// The run ends as a player's retry does: the finish screen's restart button offers it to the ghost
+// store, then the race starts over and reads the event's ghost back.
+bool restartFromFinishScreen(engine::Application& application, const GameFinish& finish, float frameSeconds) {
+    engine::Button* restart = finish.btnRestart.get();
+    if (!restart || !restart->sceneObject().activeInHierarchy()) {
+        std::printf("race: the finish screen offers no restart\n");
+        return false;
+    }
+    const Ghosts* ghosts = Ghosts::Instance();
+    const std::size_t recorded = ghosts ? ghosts->recordedPositions().size() : 0;
+    restart->onClick.invoke();
+    application.frame(frameSeconds);
+    if (const Ghosts* after = Ghosts::Instance())
+        std::printf("ghost: this run recorded %zu samples; the event's ghost holds %zu\n", recorded,
+                    after->storedRunLength());
+    return true;
+}
+
 } // namespace
 
 int runHeadlessRace(engine::Application& application, const Options& options) {
@@ -155,6 +195,7 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
                     timer::getNrOfCheckpoints());
         return 1;
     }
+    const std::string gap = gapAtFinish();
     GameFinish* finish = GameFinish::Instance();
     if (!finish) {
         std::printf("race: finished, but the scene has no finish screen: nothing stored\n");
@@ -181,7 +222,8 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     }
     printFinishScreen(*finish);
     printStored(event, moneyBefore);
-    return 0;
+    printGhostRaced(gap);
+    return restartFromFinishScreen(application, *finish, options.frameSeconds) ? 0 : 1;
 }
 
 } // namespace app

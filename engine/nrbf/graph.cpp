@@ -15,52 +15,6 @@ int ClassInfo::memberIndex(std::string_view member) const {
     return -1;
 }
 
-Value Value::nullRun(std::uint32_t count) {
-    Value v;
-    v.kind = Kind::NullRun;
-    v.bits = count;
-    return v;
-}
-
-Value Value::object(std::int32_t objectIndex, bool inlined) {
-    Value v;
-    v.kind = Kind::Object;
-    v.index = objectIndex;
-    v.inlined = inlined;
-    return v;
-}
-
-Value Value::primitive(PrimitiveType type, std::uint64_t bits) {
-    Value v;
-    v.kind = Kind::Primitive;
-    v.type = type;
-    v.bits = bits;
-    return v;
-}
-
-Value Value::int32(std::int32_t v) {
-    return primitive(PrimitiveType::Int32, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
-}
-
-Value Value::single(float v) {
-    std::uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return primitive(PrimitiveType::Single, b);
-}
-
-float Value::asSingle() const {
-    auto b = static_cast<std::uint32_t>(bits);
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
-double Value::asDouble() const {
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-}
-
 std::int32_t Graph::addLibrary(std::int32_t id, std::string name) {
     libraries.push_back({id, std::move(name)});
     return static_cast<std::int32_t>(libraries.size() - 1);

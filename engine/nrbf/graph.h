@@ -1,6 +1,7 @@
 // engine/nrbf/graph.h — a generic object graph of the published binary object-graph format [MS-NRBF]:
 // libraries, class metadata, class / array / string objects and their values, no game knowledge.
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -75,11 +76,32 @@ struct Value {
     std::uint64_t bits = 0;
 
     [[nodiscard]] static Value null() { return {}; }
-    [[nodiscard]] static Value nullRun(std::uint32_t count);
-    [[nodiscard]] static Value object(std::int32_t objectIndex, bool inlined);
-    [[nodiscard]] static Value primitive(PrimitiveType type, std::uint64_t bits);
-    [[nodiscard]] static Value int32(std::int32_t v);
-    [[nodiscard]] static Value single(float v);
+    [[nodiscard]] static Value nullRun(std::uint32_t count) {
+        Value v;
+        v.kind = Kind::NullRun;
+        v.bits = count;
+        return v;
+    }
+    [[nodiscard]] static Value object(std::int32_t objectIndex, bool inlined) {
+        Value v;
+        v.kind = Kind::Object;
+        v.index = objectIndex;
+        v.inlined = inlined;
+        return v;
+    }
+    [[nodiscard]] static Value primitive(PrimitiveType type, std::uint64_t bits) {
+        Value v;
+        v.kind = Kind::Primitive;
+        v.type = type;
+        v.bits = bits;
+        return v;
+    }
+    [[nodiscard]] static Value int32(std::int32_t v) {
+        return primitive(PrimitiveType::Int32, static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
+    }
+    [[nodiscard]] static Value single(float v) {
+        return primitive(PrimitiveType::Single, std::bit_cast<std::uint32_t>(v));
+    }
 
     [[nodiscard]] bool isNull() const { return kind == Kind::Null; }
     [[nodiscard]] bool isObject() const { return kind == Kind::Object; }
@@ -87,8 +109,8 @@ struct Value {
     /// The payload read as the primitive; only meaningful when `is` of that type holds.
     [[nodiscard]] std::int32_t asInt32() const { return static_cast<std::int32_t>(bits); }
     [[nodiscard]] std::int64_t asInt64() const { return static_cast<std::int64_t>(bits); }
-    [[nodiscard]] float asSingle() const;
-    [[nodiscard]] double asDouble() const;
+    [[nodiscard]] float asSingle() const { return std::bit_cast<float>(static_cast<std::uint32_t>(bits)); }
+    [[nodiscard]] double asDouble() const { return std::bit_cast<double>(bits); }
     friend bool operator==(const Value&, const Value&) = default;
 };
 

@@ -85,6 +85,7 @@ private:
     std::map<std::int32_t, std::int32_t> libraryIds_;
     std::vector<std::int32_t> pendingLibraries_;
     std::vector<std::vector<Value>> scratch_; // array entries per nesting level
+    std::vector<std::uint32_t> fixedBytes_;   // per class: fixedBytesOf its metadata
     std::string error_;
 
     [[nodiscard]] std::size_t left() const { return static_cast<std::size_t>(end_ - p_); }
@@ -199,33 +200,58 @@ private:
         return digit;
     }
 
-    bool primitiveValue(PrimitiveType t, Value& v) {
-        v = Value::primitive(t, 0);
+    // Bytes of a primitive that is copied as it stands; 0 for those that need checking or decoding.
+    static std::uint32_t fixedSize(PrimitiveType t) {
         switch (t) {
-        case PrimitiveType::Boolean:
-            if (!raw(v.bits, 1)) return false;
-            return v.bits <= 1 || fail("boolean value " + std::to_string(v.bits));
-        case PrimitiveType::Byte: return raw(v.bits, 1);
-        case PrimitiveType::SByte:
-            if (!raw(v.bits, 1)) return false;
-            v.bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int8_t>(v.bits)));
-            return true;
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte: return 1;
         case PrimitiveType::Int16:
-            if (!raw(v.bits, 2)) return false;
-            v.bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int16_t>(v.bits)));
-            return true;
-        case PrimitiveType::UInt16: return raw(v.bits, 2);
+        case PrimitiveType::UInt16: return 2;
         case PrimitiveType::Int32:
-            if (!raw(v.bits, 4)) return false;
-            v.bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v.bits)));
-            return true;
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return raw(v.bits, 4);
+        case PrimitiveType::Single: return 4;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return raw(v.bits, 8);
+        case PrimitiveType::DateTime: return 8;
+        default: return 0;
+        }
+    }
+
+    // The payload of a fixed-size primitive at `at`, signed kinds sign-extended.
+    static std::uint64_t fixedBits(PrimitiveType t, const std::uint8_t* at) {
+        // One fixed-size copy per width: a copy of variable size into a wider word stalls the load
+        // that follows it.
+        auto read = [at]<class U>(U) {
+            U u;
+            std::memcpy(&u, at, sizeof u);
+            return u;
+        };
+        switch (t) {
+        case PrimitiveType::Byte: return read(std::uint8_t{});
+        case PrimitiveType::SByte: return static_cast<std::uint64_t>(static_cast<std::int64_t>(read(std::int8_t{})));
+        case PrimitiveType::Int16: return static_cast<std::uint64_t>(static_cast<std::int64_t>(read(std::int16_t{})));
+        case PrimitiveType::UInt16: return read(std::uint16_t{});
+        case PrimitiveType::Int32: return static_cast<std::uint64_t>(static_cast<std::int64_t>(read(std::int32_t{})));
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single: return read(std::uint32_t{});
+        default: return read(std::uint64_t{});
+        }
+    }
+
+    bool primitiveValue(PrimitiveType t, Value& v) {
+        v = Value::primitive(t, 0);
+        if (const std::uint32_t n = fixedSize(t)) {
+            if (left() < n) return truncated();
+            v.bits = fixedBits(t, p_);
+            p_ += n;
+            return true;
+        }
+        switch (t) {
+        case PrimitiveType::Boolean:
+            if (!raw(v.bits, 1)) return false;
+            return v.bits <= 1 || fail("boolean value " + std::to_string(v.bits));
         case PrimitiveType::Char: return charValue(v.bits);
         case PrimitiveType::Decimal: {
             std::string text;
@@ -235,8 +261,7 @@ private:
             g_.strings.push_back(std::move(text));
             return true;
         }
-        case PrimitiveType::Null:
-        case PrimitiveType::String: break;
+        default: break;
         }
         return fail("no bare value of this primitive type");
     }
@@ -290,6 +315,18 @@ private:
         return true;
     }
 
+    // The bytes of a class's values when every member is a typed fixed-size primitive, else 0.
+    static std::uint32_t fixedBytesOf(const ClassInfo& info) {
+        if (!info.typed || info.memberTypes.empty()) return 0;
+        std::uint32_t total = 0;
+        for (const MemberType& t : info.memberTypes) {
+            const std::uint32_t n = t.binaryType == BinaryType::Primitive ? fixedSize(t.primitive) : 0;
+            if (n == 0) return 0;
+            total += n;
+        }
+        return total;
+    }
+
     // Class records: metadata, then the member values.
     bool classRecord(RecordType type, int depth, std::int32_t& index) {
         std::int32_t id;
@@ -324,6 +361,7 @@ private:
                 if (!i32(lib)) return false;
                 info.library = libraryRef(lib);
             }
+            fixedBytes_.push_back(fixedBytesOf(info));
             classIndex = g_.addClass(std::move(info));
         }
         index = addObject(Object::Kind::Class, id, classIndex);
@@ -333,6 +371,19 @@ private:
         g_.values.resize(first + n);
         g_.objects[static_cast<std::size_t>(index)].first = first;
         g_.objects[static_cast<std::size_t>(index)].count = static_cast<std::uint32_t>(n);
+        // Classes of fixed-size primitives only (vectors, quaternions) are most of a typical stream:
+        // one bounds check, then straight copies.
+        const std::uint32_t fixed = fixedBytes_[static_cast<std::size_t>(classIndex)];
+        if (fixed > 0 && left() >= fixed) {
+            const ClassInfo& info = g_.classes[static_cast<std::size_t>(classIndex)];
+            Value* out = g_.values.data() + first;
+            for (std::size_t i = 0; i < n; ++i) {
+                const PrimitiveType t = info.memberTypes[i].primitive;
+                out[i] = Value::primitive(t, fixedBits(t, p_));
+                p_ += fixedSize(t);
+            }
+            return true;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             const ClassInfo& info = g_.classes[static_cast<std::size_t>(classIndex)];
             if (info.typed && info.memberTypes[i].binaryType == BinaryType::Primitive) {
