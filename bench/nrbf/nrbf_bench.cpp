@@ -52,13 +52,30 @@ void BM_ReadGhostFile10001(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGhostFile10001)->Unit(benchmark::kMillisecond);
 
-// To disk, including the flush that makes the write crash-safe; depends on the disk.
+// To disk over the previous run, including the flushes that make the write crash-safe; depends on
+// the disk. Writes come minutes apart in play, so each one starts after the previous one's
+// background release of the replaced file.
 void BM_WriteGhostFile10001(benchmark::State& state) {
     const std::string path = benchPath();
     const auto samples = fullRun();
-    for (auto _ : state) benchmark::DoNotOptimize(GhostFile::write(path, samples));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GhostFile::write(path, samples));
+        state.PauseTiming();
+        GhostFile::waitForRelease();
+        state.ResumeTiming();
+    }
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_WriteGhostFile10001)->Unit(benchmark::kMillisecond);
+
+// Back to back: each write also waits for the release of the file the previous one replaced.
+void BM_WriteGhostFileBackToBack10001(benchmark::State& state) {
+    const std::string path = benchPath();
+    const auto samples = fullRun();
+    for (auto _ : state) benchmark::DoNotOptimize(GhostFile::write(path, samples));
+    GhostFile::waitForRelease();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_WriteGhostFileBackToBack10001)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -55,14 +55,35 @@ void syncDirectory(const std::string& path) {
 }
 
 // The replaced file's blocks are freed when its last descriptor closes, which costs the disk's time
-// (about as long as writing the new run), not the game's: that close happens off the caller's thread.
-void releaseInBackground(int fd) {
-    if (fd < 0) return;
-    try {
-        std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error&) {
-        ::close(fd);
+// (about half as long as writing the new run), not the game's: that close happens off the caller's
+// thread, one at a time; a write that finds the previous release still running waits for it.
+class Releaser {
+public:
+    Releaser() = default;
+    Releaser(const Releaser&) = delete;
+    Releaser& operator=(const Releaser&) = delete;
+    ~Releaser() { wait(); }
+
+    void release(int fd) {
+        if (fd < 0) return;
+        wait();
+        try {
+            worker_ = std::thread([fd] { ::close(fd); });
+        } catch (const std::system_error&) {
+            ::close(fd);
+        }
     }
+    void wait() {
+        if (worker_.joinable()) worker_.join();
+    }
+
+private:
+    std::thread worker_;
+};
+
+Releaser& releaser() {
+    static Releaser r;
+    return r;
 }
 
 } // namespace
@@ -126,9 +147,13 @@ bool write(const std::string& path, const std::vector<PositionAndRotation>& samp
         return failedWrite(path, why);
     }
     syncDirectory(path);
-    releaseInBackground(replaced);
+    releaser().release(replaced);
     engine::logInfo("Saved " + std::to_string(samples.size()) + " to ghost file " + path);
     return true;
+}
+
+void waitForRelease() {
+    releaser().wait();
 }
 
 } // namespace GhostFile

@@ -31,4 +31,8 @@ struct Loaded {
 /// new run is on disk.
 [[nodiscard]] bool write(const std::string& path, const std::vector<PositionAndRotation>& samples);
 
+/// The file a write replaced is released in the background (freeing its blocks takes the disk's
+/// time); this waits until that is done, so one write can be measured on its own.
+void waitForRelease();
+
 } // namespace GhostFile

@@ -117,6 +117,41 @@ TEST(NrbfReader, ReadsEveryPrimitiveTypeBareAndBoxed) {
                 EXPECT_EQ(v->bits, c.bits) << m;
         }
     }
+
+    // A class whose members are all fixed-size primitives is read in one go: every width and sign
+    // extension must come out as member by member, for its first object and one reusing its metadata.
+    std::vector<const Case*> fixed;
+    for (const Case& c : cases)
+        if (c.type != PrimitiveType::Boolean && c.type != PrimitiveType::Char && c.type != PrimitiveType::Decimal)
+            fixed.push_back(&c);
+    std::vector<std::string> names;
+    std::vector<MemberType> types;
+    for (const Case* c : fixed) {
+        std::string name = "m";
+        name += std::to_string(names.size());
+        names.push_back(std::move(name));
+        types.push_back(prim(c->type));
+    }
+    RecordWriter w;
+    w.header(1);
+    w.systemClassWithMembersAndTypes(1, cls("Pair", {"first", "second"}, {of(BinaryType::SystemClass), of(BinaryType::SystemClass)}));
+    w.systemClassWithMembersAndTypes(2, cls("Fixed", names, types));
+    for (const Case* c : fixed)
+        for (auto b : c->payload) w.u8(b);
+    w.classWithId(3, 2);
+    for (const Case* c : fixed)
+        for (auto b : c->payload) w.u8(b);
+    w.messageEnd();
+    ReadResult r = read(w);
+    ASSERT_TRUE(r.ok()) << r.error;
+    for (std::int32_t id : {2, 3}) {
+        const Object& o = objectWithId(r.graph, id);
+        for (std::size_t i = 0; i < fixed.size(); ++i) {
+            const Value* v = r.graph.member(o, names[i]);
+            ASSERT_TRUE(v && v->is(fixed[i]->type)) << id << " " << names[i];
+            EXPECT_EQ(v->bits, fixed[i]->bits) << id << " " << names[i];
+        }
+    }
 }
 
 // Samples of a linked structure: a reference before its object, metadata reused through ClassWithId,
@@ -382,7 +417,15 @@ TEST(NrbfReader, EveryTruncationIsRefused) {
         w.single(1.5f);
         w.arraySingleObject(4, 300);
         w.memberReference(1);
-        w.objectNullMultiple(299);
+        w.classWithMembersAndTypes(5, cls("V", {"x", "n"}, {prim(PrimitiveType::Single), prim(PrimitiveType::Int64)}), 2);
+        w.single(2.5f);
+        w.i32(7);
+        w.i32(0);
+        w.classWithId(6, 5);
+        w.single(3.5f);
+        w.i32(8);
+        w.i32(0);
+        w.objectNullMultiple(297);
     });
     ASSERT_TRUE(readGraph(bytes).ok()) << readGraph(bytes).error;
     for (std::size_t n = 0; n < bytes.size(); ++n)
