@@ -64,6 +64,20 @@ TEST_F(GhostFileTest, AWrittenRunReadsBack) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
+// The replaced file is held open until its background release; afterwards no descriptor is left.
+TEST_F(GhostFileTest, ReplacingARunLeavesNoDescriptorOpen) {
+    auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    ASSERT_TRUE(GhostFile::write(path_, samples(3, 1)));
+    GhostFile::waitForRelease();
+    const auto before = openDescriptors();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(GhostFile::write(path_, samples(4, static_cast<float>(i))));
+    GhostFile::waitForRelease();
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(GhostFile::read(path_).samples, samples(4, 4));
+}
+
 TEST_F(GhostFileTest, UnreadableFilesGiveTheErrorLineAndNoRun) {
     auto valid = GhostGraph::encode(samples(4, 0));
     auto truncated = valid;
