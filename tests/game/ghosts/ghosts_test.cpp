@@ -1,7 +1,11 @@
 // tests/game/ghosts/ghosts_test.cpp — recording, the store decision and playback in a race scene.
 #include "tests/game/ghosts/ghost_race_fixture.h"
 
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using engine::LogLevel;
 using engine::Vec3;
@@ -85,6 +89,75 @@ TEST_F(GhostRaceTest, NothingIsRecordedUntilTheCarIsThere) {
 }
 
 // --- files, keys and the store decision
+
+// A game killed at any moment while it stores runs leaves a whole ghost file, and the keys never
+// describe a run that is not on disk: the file is one run ahead of them at most.
+TEST_F(GhostRaceTest, AKilledStoreLeavesAWholeGhostThatTheKeysDescribe) {
+    drivePath();
+    start({.countdown = false, .display = false}, 1.0f);
+    std::mt19937 random(std::random_device{}());
+    int previous = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        // The child opens the stores itself, and no release thread may be running across the fork.
+        GhostFile::waitForRelease();
+        session.reset();
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            session = std::make_unique<engine::StoreSession>(dir.path());
+            // Reports -n as it starts storing a run of n samples and n once that is done.
+            auto report = [&](int v) {
+                if (write(fds[1], &v, sizeof v) != sizeof v) _exit(5);
+            };
+            for (;;) {
+                harness->step(1, 1.0f); // one more sample: each run got further than the last
+                const int n = ghosts->currentRecordedGhostPosition();
+                timer::CURRENT_CHECKPOINT_TO_UNLOCK = n + 1;
+                report(-n);
+                if (!ghosts->storeGhost()) _exit(4);
+                report(n);
+            }
+        }
+        close(fds[1]);
+        const int wanted = std::uniform_int_distribution<int>(1, 6)(random);
+        int acknowledged = previous;
+        for (int stores = 0; stores <= wanted;) {
+            int v = 0;
+            ASSERT_EQ(read(fds[0], &v, sizeof v), static_cast<ssize_t>(sizeof v)) << "the storing game died";
+            if (v > 0) acknowledged = v;
+            if (v < 0) ++stores; // the last of these is the store the kill interrupts
+        }
+        // Somewhere inside that store: a store takes a few milliseconds, mostly the file's flushes.
+        const int spin = std::uniform_int_distribution<int>(0, 3'000'000)(random);
+        for (volatile int i = 0; i < spin; i = i + 1) {
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "ended on its own, status " << status;
+        for (int v = 0; read(fds[0], &v, sizeof v) == sizeof v;)
+            if (v > 0) acknowledged = v;
+        close(fds[0]);
+
+        session = std::make_unique<engine::StoreSession>(dir.path());
+        const GhostFile::Loaded stored = GhostFile::read(ghostPath());
+        ASSERT_EQ(stored.status, GhostFile::Status::Read);
+        const int onDisk = static_cast<int>(stored.samples.size());
+        const int keys = engine::PlayerPrefs::getInt(checkpointKey(), 0) - 1;
+        EXPECT_GE(keys, acknowledged) << "a reported store was lost";
+        EXPECT_TRUE(onDisk == keys || onDisk == keys + 1) << onDisk << " samples on disk, keys for " << keys;
+        for (int k = 0; k < onDisk; ++k)
+            EXPECT_NEAR(stored.samples[static_cast<std::size_t>(k)].position.z, path(k + 1.0f).position.z, 1e-3f) << k;
+        EXPECT_GT(keys, previous);
+        previous = keys;
+        // The parent's scene never recorded those runs: it carries on from the keys' sample count.
+        while (ghosts->currentRecordedGhostPosition() < keys) harness->step(1, 1.0f);
+    }
+}
 
 TEST_F(GhostRaceTest, FilesAndKeysAreNamedAfterTheEvent) {
     start();
