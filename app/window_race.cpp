@@ -31,6 +31,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/ghosts/ghosts.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/finishline_collider.h"
@@ -165,6 +166,34 @@ void dressTrackObjects(Scene& scene) {
     }
 }
 
+// The ghost car: the off-road body seen through, in one pale blue glass that casts no shadow.
+SceneObject& buildGhostCar(Scene& scene) {
+    CarBodyDef def;
+    def.bullBar = false;
+    def.roofRack = false;
+    def.spareWheel = false;
+    CarBody body = buildOffroadCar(scene, def, "GhostCar");
+    const MaterialPtr glass = makeMaterial(Color(0.55f, 0.8f, 1.0f, 0.35f), "Ghost");
+    glass->shading = MaterialShading::Transparent;
+    glass->emissionColor = Color(0.05f, 0.12f, 0.2f, 1);
+    for (MeshRenderer* r : body.root->getComponentsInChildren<MeshRenderer>(true)) {
+        r->material = glass;
+        r->castShadows = false;
+        r->receiveShadows = false;
+    }
+    // The wheels sit on the ground under the ghost's origin, which follows the car's recorded pose.
+    body.root->transform().setLocalPosition(Vec3(0, -def.wheelRadius - 0.1f, 0));
+    SceneObject& root = scene.createObject("Ghost");
+    body.root->setParent(&root);
+    return root;
+}
+
+void dressGhost(Scene& scene) {
+    for (const auto& o : scene.objects())
+        if (auto* ghosts = o->getComponent<Ghosts>())
+            ghosts->ghostCar = ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
+}
+
 void dressCamera(Scene& scene) {
     for (const auto& o : scene.objects()) {
         auto* cam = o->getComponent<Camera>();
@@ -206,6 +235,7 @@ void dressRaceScene(Scene& scene) {
     dressTerrain(scene);
     dressTrackObjects(scene);
     dressCamera(scene);
+    dressGhost(scene);
     scene.createObject("CarBody").addComponent<CarBodyFollower>();
     addTimeDisplay(scene);
 }

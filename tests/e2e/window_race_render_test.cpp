@@ -4,6 +4,13 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/render/image.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/storage/store_session.h"
+#include "game/framework/menu_pause.h"
+#include "game/ghosts/ghost_file.h"
+#include "game/ghosts/ghosts.h"
+#include "game/race/carloader.h"
+#include "tests/engine/storage/temp_dir.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/driving/input_key_query.h"
@@ -57,4 +64,45 @@ TEST_F(GlTest, TheTestMapRaceShowsSkyGroundAndTheRunningClock) {
     EXPECT_GT(changed, w * hgt / 50) << "the time text is not drawn in its box";
     EXPECT_EQ(changedOutside, 0) << "the time text drew outside its box";
     EXPECT_GT(imageDifference(with, without), 0.0f);
+}
+
+// A stored run drives a see-through car ahead of the player's, drawn in the frame.
+TEST_F(GlTest, TheStoredRunDrivesASeeThroughGhostCar) {
+    testing_storage::TempDir dir;
+    StoreSession session(dir.path());
+    h->app().addSubsystem(std::make_unique<PhysicsWorld>());
+    InputKeyQuery::install();
+    ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
+    h->step(1, 0.1f);
+    Ghosts* ghosts = Ghosts::Instance();
+    const SceneObject* car = carloader::getSpawnedCar();
+    ASSERT_TRUE(ghosts && car);
+    EXPECT_TRUE(ghosts->noRecordedGhostfound());
+    // A run straight ahead of the start, 6 m a second; the restart reads it as the new attempt's ghost.
+    const Vec3 start = car->transform().position(), ahead = car->transform().forward();
+    std::vector<PositionAndRotation> run;
+    for (int k = 1; k <= 30; ++k) run.emplace_back(start + ahead * (6.0f * static_cast<float>(k)), car->transform().rotation());
+    ASSERT_TRUE(GhostFile::write(ghosts->getGhostPath(), run));
+    MenuPause::Instance()->restartChallenge();
+    h->stepSeconds(3.5f, 0.1f); // the countdown, then a second of the ghost's run
+    ASSERT_EQ(ghosts->storedRunLength(), run.size());
+    SceneObject* ghost = ghosts->Ghost();
+    ASSERT_TRUE(ghost);
+    const auto looks = ghost->getComponentsInChildren<MeshRenderer>();
+    ASSERT_FALSE(looks.empty()) << "the ghost car has no look";
+    for (const MeshRenderer* r : looks) {
+        ASSERT_TRUE(r->material);
+        EXPECT_EQ(r->material->shading, MaterialShading::Transparent);
+        EXPECT_LT(r->material->color.a, 1.0f);
+        EXPECT_FALSE(r->castShadows);
+    }
+    EXPECT_GT(glm::dot(ghost->transform().position() - start, ahead), 2.0f) << "the ghost is not on its way";
+
+    h->step(1, 0.0f);
+    const Image with = frame();
+    ASSERT_TRUE(writePng(tempPath("window_ghost.png"), with));
+    ghost->setActive(false);
+    h->step(1, 0.0f);
+    const Image without = frame();
+    EXPECT_GT(imageDifference(with, without), 0.0005f) << "the ghost car is not drawn";
 }
