@@ -27,6 +27,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain.h"
 #include "engine/render/texture.h"
+#include "engine/render/ui_renderer.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -35,6 +36,7 @@
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/finishline_collider.h"
+#include "game/race/game_finish.h"
 #include "game/settings/post_processing_enable_disable.h"
 
 #include <vector>
@@ -104,7 +106,17 @@ protected:
     void Update() override {
         const timer* clock = timer::Instance();
         if (text && clock) text->text = Eventresources::getPreciseTimeString(clock->pasttime);
+        // The finish panel shows the time itself and reaches up to where the clock is.
+        const GameFinish* finish = GameFinish::Instance();
+        const bool covered = finish && finish->finishPanelShown;
+        if (covered != covered_ && text) {
+            covered_ = covered;
+            text->setEnabled(!covered);
+        }
     }
+
+private:
+    bool covered_ = false;
 };
 
 void addTimeDisplay(Scene& scene) {
@@ -194,6 +206,16 @@ void dressGhost(Scene& scene) {
             ghosts->ghostCar = ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
 }
 
+// The medal pictures the race resources name, drawn in their medal colours.
+void registerMedalPictures() {
+    UiRenderer::registerSprite(RaceScene::MEDAL_GOLD, makeMedalTexture(128, Eventresources::color(&Eventresources::goldFontColor)));
+    UiRenderer::registerSprite(RaceScene::MEDAL_SILVER,
+                               makeMedalTexture(128, Eventresources::color(&Eventresources::silverFontColor)));
+    UiRenderer::registerSprite(RaceScene::MEDAL_BRONZE,
+                               makeMedalTexture(128, Eventresources::color(&Eventresources::bronzeFontColor)));
+    UiRenderer::registerSprite(RaceScene::MEDAL_NONE, makeRingTexture(128, Eventresources::color(&Eventresources::noMedalFontColor)));
+}
+
 void dressCamera(Scene& scene) {
     for (const auto& o : scene.objects()) {
         auto* cam = o->getComponent<Camera>();
@@ -236,6 +258,7 @@ void dressRaceScene(Scene& scene) {
     dressTrackObjects(scene);
     dressCamera(scene);
     dressGhost(scene);
+    registerMedalPictures();
     scene.createObject("CarBody").addComponent<CarBodyFollower>();
     addTimeDisplay(scene);
 }

@@ -1,5 +1,6 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -76,6 +77,76 @@ TexturePtr makeCheckerTexture(int size, int cells, Color a, Color b) {
         for (int x = 0; x < size; ++x)
             img.setPixel(x, y, ((x / cell + y / cell) % 2) ? b : a);
     return std::make_shared<Texture>(std::move(img), "checker");
+}
+
+namespace {
+
+// Coverage of a disc edge at distance `d` from it (negative inside), over one pixel.
+float coverage(float d) {
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
+
+// Signed distance to a five-pointed star of outer radius `r` centred on the origin, pointing up.
+float starDistance(Vec2 p, float r) {
+    // Fold into one of the ten half-arms, then measure against its edge.
+    constexpr float PI = 3.14159265f;
+    constexpr float ARM = 2 * PI / 5;
+    float angle = std::atan2(p.x, p.y);
+    angle = std::fmod(angle + ARM * 10.5f, ARM) - ARM * 0.5f;
+    const float len = glm::length(p);
+    const Vec2 q(std::abs(std::sin(angle)) * len, std::cos(angle) * len);
+    const Vec2 tip(0, r), inner(r * 0.382f * std::sin(ARM / 2), r * 0.382f * std::cos(ARM / 2));
+    const Vec2 edge = inner - tip, toQ = q - tip;
+    const float t = std::clamp(glm::dot(toQ, edge) / glm::dot(edge, edge), 0.0f, 1.0f);
+    const float dist = glm::length(toQ - edge * t);
+    const float side = edge.x * toQ.y - edge.y * toQ.x; // positive outside the star
+    return side > 0 ? dist : -dist;
+}
+
+Color scaled(Color c, float k) {
+    return {std::clamp(c.r * k, 0.0f, 1.0f), std::clamp(c.g * k, 0.0f, 1.0f), std::clamp(c.b * k, 0.0f, 1.0f), c.a};
+}
+
+} // namespace
+
+TexturePtr makeMedalTexture(int size, Color metal) {
+    Image img(size, size, 4, Color::clear());
+    const float half = static_cast<float>(size) * 0.5f;
+    const float outer = half - 1, rim = outer * 0.84f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Vec2 p(static_cast<float>(x) + 0.5f - half, half - (static_cast<float>(y) + 0.5f));
+            const float r = glm::length(p);
+            const float alpha = coverage(r - outer);
+            if (alpha <= 0) continue;
+            // Light from the upper left: the rim bevels the other way round from the face.
+            const float light = glm::dot(p / std::max(r, 1.0f), Vec2(-0.6f, 0.8f));
+            Color c = r > rim ? scaled(metal, 0.8f + 0.3f * light) : scaled(metal, 1.0f - 0.15f * light * (r / rim));
+            const float star = coverage(starDistance(p, rim * 0.62f));
+            const Color bright = scaled(metal, 1.25f);
+            c = Color(c.r + (bright.r - c.r) * star, c.g + (bright.g - c.g) * star, c.b + (bright.b - c.b) * star, 1);
+            c.a = alpha;
+            img.setPixel(x, y, c);
+        }
+    auto texture = std::make_shared<Texture>(std::move(img), "medal");
+    texture->wrap = TextureWrap::Clamp;
+    return texture;
+}
+
+TexturePtr makeRingTexture(int size, Color color) {
+    Image img(size, size, 4, Color::clear());
+    const float half = static_cast<float>(size) * 0.5f;
+    const float outer = half - 1, inner = outer * 0.78f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float r = glm::length(Vec2(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half));
+            const float alpha = std::min(coverage(r - outer), coverage(inner - r)) * color.a;
+            if (alpha <= 0) continue;
+            img.setPixel(x, y, Color(color.r, color.g, color.b, alpha));
+        }
+    auto texture = std::make_shared<Texture>(std::move(img), "ring");
+    texture->wrap = TextureWrap::Clamp;
+    return texture;
 }
 
 CubemapPtr makeGradientCubemap(int size, Color top, Color horizon, Color ground) {

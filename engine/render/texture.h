@@ -44,6 +44,10 @@ enum class GroundKind { Grass, Dirt, Rock, Sand, Snow, Ice, Asphalt };
 [[nodiscard]] TexturePtr makeGroundTexture(GroundKind kind, unsigned seed = 1);
 /// Checker of two colours, `cells` per side.
 [[nodiscard]] TexturePtr makeCheckerTexture(int size, int cells, Color a, Color b);
+/// A round medal of `metal` on a clear background: a bevelled rim, a lit face and a five-pointed star.
+[[nodiscard]] TexturePtr makeMedalTexture(int size, Color metal);
+/// A ring of `color` on a clear background (a place without a medal).
+[[nodiscard]] TexturePtr makeRingTexture(int size, Color color);
 /// An environment for reflections: `ground` below the horizon, `horizon` to `top` above it.
 [[nodiscard]] CubemapPtr makeGradientCubemap(int size, Color top, Color horizon, Color ground);
 

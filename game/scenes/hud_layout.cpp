@@ -151,9 +151,11 @@ void layOutFinish(SceneObject* hud) {
     textStyle(put(finish, "txtEventType", {0.5f, 1}, {0, -20}, {900, 44}), 34, TextAnchor::UpperCenter);
     textStyle(put(finish, "txtEventName", {0.5f, 1}, {0, -64}, {900, 34}), 24, TextAnchor::UpperCenter);
     tint(put(finish, "imgTrennlinie", {0.5f, 1}, {0, -104}, {900, 3}), Color{1, 1, 1, 0.4f});
-    tint(put(finish, "imgEventBorder", {0.5f, 1}, {0, -18}, {920, 84}), Color{1, 1, 1, 0.06f});
-    textStyle(put(finish, "Points", {0, 1}, {40, -124}, {300, 300}), 24, TextAnchor::UpperLeft);
-    textStyle(put(finish, "PointsValue", {0, 1}, {340, -124}, {200, 300}), 24, TextAnchor::UpperRight);
+    // Without a frame picture the border is the header's rule, which takes the medal colour.
+    tint(put(finish, "imgEventBorder", {0.5f, 1}, {0, -96}, {920, 6}), Color{1, 1, 1, 0.4f});
+    // Room for the longest summary, a competition's seven lines.
+    textStyle(put(finish, "Points", {0, 1}, {40, -124}, {300, 210}), 24, TextAnchor::UpperLeft);
+    textStyle(put(finish, "PointsValue", {0, 1}, {340, -124}, {200, 210}), 24, TextAnchor::UpperRight);
     for (int place = 1; place <= 10; ++place) {
         SceneObject* box =
             put(finish, "Place" + std::to_string(place), {1, 1}, {-40, -124 - 36.0f * (place - 1)}, {330, 32});
@@ -165,9 +167,10 @@ void layOutFinish(SceneObject* hud) {
     textStyle(put(finish, "txtPrice", {0, 0}, {40, 110}, {200, 44}), 30, TextAnchor::MiddleLeft);
     textStyle(put(finish, "price", {0, 0}, {240, 110}, {300, 44}), 34, TextAnchor::MiddleRight,
               Color{1, 0.85f, 0.3f, 1});
-    textStyle(put(finish, "txtRanking", {0, 0}, {40, 160}, {500, 40}), 26, TextAnchor::MiddleLeft);
-    // Transparent until the medals have pictures: a picture-less image would draw as a white square.
-    tint(put(finish, "imgMedal", {0, 0}, {560, 110}, {90, 90}), Color{1, 1, 1, 0});
+    // Above the price, clear of the summary's last line and of the place boxes.
+    tint(put(finish, "imgMedal", {0, 0}, {450, 165}, {90, 90}), Color::white());
+    // A place without a medal shows its number inside the medal's ring.
+    textStyle(put(finish, "txtRanking", {0, 0}, {450, 165}, {90, 90}), 34, TextAnchor::MiddleCenter);
     styleButton(put(finish, "btnRestart", {0, 0}, {40, 24}, {260, 60}), "Restart");
     styleButton(put(finish, "btnContinue", {1, 0}, {-40, 24}, {260, 60}), "Continue");
     styleButton(put(finish, "btnSkip", {0.5f, 0}, {0, 24}, {200, 60}), "Skip");

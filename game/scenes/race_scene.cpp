@@ -69,6 +69,7 @@ Button& button(Scene& s, SceneObject& parent, const char* name) {
 // The pause panel with its buttons, the free-camera overlay and the pause button of the race screen.
 void buildPauseWidgets(Scene& s, SceneObject& hud, InGameUI& ui, MenuPause& menu) {
     SceneObject& panelPause = child(s, hud, "panelPause");
+    panelPause.addComponent<Image>(); // the panel's background, which also keeps clicks off the race
     panelPause.setActive(false);
     ui.panelPause = &panelPause;
     SceneObject& panelSettings = child(s, hud, "panelSettings");
@@ -128,6 +129,7 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     SceneObject& panelGame = child(s, hud, "panelGame");
     ui.panelGame = &panelGame;
     SceneObject& panelFinish = child(s, hud, "panelFinish");
+    panelFinish.addComponent<Image>(); // the panel's background, which also keeps clicks off the race
     panelFinish.setActive(false);
     ui.panelFinish = &panelFinish;
     SceneObject& bar = child(s, panelGame, "damageBar");
@@ -292,7 +294,15 @@ SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesyste
             return *o;
         }
     SceneObject& o = scenes.activeScene().createObject(APP_WIDE_OBJECT);
-    o.addComponent<Eventresources>();
+    auto& resources = o.addComponent<Eventresources>();
+    resources.goldFontColor = Color::rgba8(245, 194, 51);
+    resources.silverFontColor = Color::rgba8(196, 202, 210);
+    resources.bronzeFontColor = Color::rgba8(205, 127, 66);
+    resources.noMedalFontColor = Color::rgba8(220, 224, 230);
+    resources.imgMedal1 = MEDAL_GOLD;
+    resources.imgMedal2 = MEDAL_SILVER;
+    resources.imgMedal3 = MEDAL_BRONZE;
+    resources.imgMedal4 = MEDAL_NONE;
     const bool clean = CarDataFiles::addTo(o, dataFolder);
     scenes.dontDestroyOnLoad(o);
     CarModels::registerAll();

@@ -16,6 +16,11 @@ public:
     RaceScene() = delete;
 
     static constexpr const char* APP_WIDE_OBJECT = "AppWide";
+    /// Sprite paths of the medal pictures the app-wide resources name; the window draws them.
+    static constexpr const char* MEDAL_GOLD = "ui/medal_gold";
+    static constexpr const char* MEDAL_SILVER = "ui/medal_silver";
+    static constexpr const char* MEDAL_BRONZE = "ui/medal_bronze";
+    static constexpr const char* MEDAL_NONE = "ui/medal_none";
     static constexpr const char* CAMERA_TAG = "MainCamera";
 
     /// Creates every object of a race on `map`: pause menu with its panel, rules, clock, countdown,

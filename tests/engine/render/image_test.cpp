@@ -53,3 +53,22 @@ TEST(Image, AverageAndProceduralTexturesTile) {
     EXPECT_LT(seam, inner * 2 + 1e-3);
     EXPECT_GT(g.average(0, 0, g.width, g.height).g, g.average(0, 0, g.width, g.height).b);
 }
+
+// Badge pictures: clear outside their circle, the medal filled in its metal, the ring open inside.
+TEST(Image, MedalAndRingPictures) {
+    const Color gold = Color::rgba8(245, 194, 51);
+    const Image& medal = makeMedalTexture(64, gold)->image;
+    ASSERT_EQ(medal.width, 64);
+    for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
+        EXPECT_EQ(medal.pixel(x, y).a, 0.0f) << x << "," << y;
+    const Color face = medal.average(24, 40, 16, 8); // below the star, inside the rim
+    EXPECT_NEAR(face.a, 1.0f, 1e-3f);
+    EXPECT_GT(face.r, face.b + 0.3f) << "the face is not in its metal";
+    const Color star = medal.pixel(32, 32);
+    EXPECT_GE(star.r + star.g, face.r + face.g) << "the star is not lighter than the face";
+
+    const Image& ring = makeRingTexture(64, Color::white())->image;
+    EXPECT_EQ(ring.pixel(32, 32).a, 0.0f) << "the ring is not open inside";
+    EXPECT_EQ(ring.pixel(0, 0).a, 0.0f);
+    EXPECT_NEAR(ring.pixel(32, 2).a, 1.0f, 0.05f) << "no ring at its edge";
+}

@@ -256,6 +256,30 @@ TEST_F(RaceSceneTest, RaceScreenWidgetsLieOnScreenAndClearOfThePedals) {
         }
     }
     EXPECT_FALSE(overlaps(pedals[0], pedals[1]));
+
+    // The finish screen: each part on the panel, none covering another.
+    engine::SceneObject* finish = InGameUI::Instance()->panelFinish.get();
+    ASSERT_NE(finish, nullptr);
+    auto partOf = [&](const std::string& name) {
+        engine::SceneObject* o = finish->find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? engine::screenRectOf(engine::rectTransformOf(*o)) : engine::Rect{};
+    };
+    const engine::Rect panel = engine::screenRectOf(engine::rectTransformOf(*finish));
+    std::vector<std::pair<std::string, engine::Rect>> parts;
+    for (std::string name : {"Points", "PointsValue", "txtPrice", "price", "imgMedal", "btnRestart",
+                             "btnContinue", "txtEventType", "txtEventName"})
+        parts.emplace_back(name, partOf(name));
+    for (int place = 1; place <= 10; ++place)
+        parts.emplace_back("Place" + std::to_string(place), partOf("Place" + std::to_string(place)));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const engine::Rect& r = parts[i].second;
+        EXPECT_TRUE(r.x >= panel.x && r.y >= panel.y && r.x + r.width <= panel.x + panel.width + 0.5f &&
+                    r.y + r.height <= panel.y + panel.height + 0.5f)
+            << parts[i].first << " lies outside the finish panel";
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(overlaps(r, parts[j].second)) << parts[i].first << " covers " << parts[j].first;
+    }
 }
 
 } // namespace
