@@ -201,9 +201,13 @@ void layOutRaceHud(Scene& scene) {
     layOutRaceScreen(hud);
     layOutPause(hud);
     layOutFinish(hud);
-    if (hud)
-        textStyle(put(hud, "txtCountdown", {0.5f, 0.5f}, {0, 40}, {600, 200}), 150, TextAnchor::MiddleCenter,
-                  Color{1, 0.9f, 0.3f, 1});
+    if (hud) {
+        SceneObject* countdown = put(hud, "txtCountdown", {0.5f, 0.5f}, {0, 40}, {600, 200});
+        textStyle(countdown, 150, TextAnchor::MiddleCenter, Color{1, 0.9f, 0.3f, 1});
+        // Over the race screen but under the pause and finish panels, which a pause can open mid-count.
+        if (SceneObject* game = hud->find("panelGame"); countdown && game)
+            countdown->setSiblingIndex(game->siblingIndex() + 1);
+    }
     SceneObject* controls = rootNamed(scene, "TouchControls");
     scaleCanvas(controls, 4);
     layOutPedals(controls);

@@ -260,6 +260,11 @@ TEST_F(RaceSceneTest, RaceScreenWidgetsLieOnScreenAndClearOfThePedals) {
     // The finish screen: each part on the panel, none covering another.
     engine::SceneObject* finish = InGameUI::Instance()->panelFinish.get();
     ASSERT_NE(finish, nullptr);
+    // Siblings draw in order: the count stays under the panels a pause or the finish opens.
+    const engine::SceneObject* count = finish->parent()->find("txtCountdown");
+    ASSERT_NE(count, nullptr);
+    EXPECT_LT(count->siblingIndex(), finish->siblingIndex());
+    EXPECT_LT(count->siblingIndex(), InGameUI::Instance()->panelPause->siblingIndex());
     auto partOf = [&](const std::string& name) {
         engine::SceneObject* o = finish->find(name);
         EXPECT_NE(o, nullptr) << name;
