@@ -136,7 +136,8 @@ bool write(const std::string& path, const std::vector<PositionAndRotation>& samp
         ok = false;
         why = "cannot close " + temp + ": " + lastError();
     }
-    const int replaced = ok ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    // Non-blocking: whatever stands at the path (even a pipe) must not stall the write.
+    const int replaced = ok ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;
         why = "cannot replace the file: " + lastError();
