@@ -57,7 +57,8 @@ TEST(Image, AverageAndProceduralTexturesTile) {
 // Badge pictures: clear outside their circle, the medal filled in its metal, the ring open inside.
 TEST(Image, MedalAndRingPictures) {
     const Color gold = Color::rgba8(245, 194, 51);
-    const Image& medal = makeMedalTexture(64, gold)->image;
+    const TexturePtr medalTexture = makeMedalTexture(64, gold);
+    const Image& medal = medalTexture->image;
     ASSERT_EQ(medal.width, 64);
     for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
         EXPECT_EQ(medal.pixel(x, y).a, 0.0f) << x << "," << y;
@@ -67,7 +68,8 @@ TEST(Image, MedalAndRingPictures) {
     const Color star = medal.pixel(32, 32);
     EXPECT_GE(star.r + star.g, face.r + face.g) << "the star is not lighter than the face";
 
-    const Image& ring = makeRingTexture(64, Color::white())->image;
+    const TexturePtr ringTexture = makeRingTexture(64, Color::white());
+    const Image& ring = ringTexture->image;
     EXPECT_EQ(ring.pixel(32, 32).a, 0.0f) << "the ring is not open inside";
     EXPECT_EQ(ring.pixel(0, 0).a, 0.0f);
     EXPECT_NEAR(ring.pixel(32, 2).a, 1.0f, 0.05f) << "no ring at its edge";
