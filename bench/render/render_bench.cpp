@@ -7,11 +7,10 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/scene_manager.h"
 
+#include "bench/frame_times.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -40,29 +39,9 @@ void renderScene(benchmark::State& state, const char* step) {
         render_test::applyQualityStep(race, step);
         for (int i = 0; i < 5; ++i)
             app.frame(1.0f / 60); // load, upload, fill the dust
-        renderer.waitForGpu();
-        frameMs.reserve(4096);
-        for (auto _ : state) {
-            const auto t0 = std::chrono::steady_clock::now();
-            app.frame(1.0f / 60);
-            renderer.waitForGpu(); // a frame counts once its pixels exist
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
+        bench::timeFrames(state, app, renderer, frameMs);
     }
-    std::sort(frameMs.begin(), frameMs.end());
-    const auto at = [&](double q) {
-        return frameMs[std::min(frameMs.size() - 1,
-                                static_cast<std::size_t>(q * static_cast<double>(frameMs.size())))];
-    };
-    double total = 0;
-    for (double ms : frameMs)
-        total += ms;
-    state.counters["fps"] = static_cast<double>(frameMs.size()) * 1000.0 / total;
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["max_ms"] = frameMs.back();
-    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    bench::reportFrameTimes(state, std::move(frameMs));
 }
 
 } // namespace

@@ -11,11 +11,10 @@
 #include "game/driving/input_key_query.h"
 #include "game/settings/performance_quality_settings.h"
 
+#include "bench/frame_times.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -50,29 +49,9 @@ void raceFrame(benchmark::State& state, QS step) {
         }
         for (int i = 0; i < 200; ++i) // load, upload, past the countdown
             app.frame(1.0f / 60);
-        renderer.waitForGpu();
-        frameMs.reserve(4096);
-        for (auto _ : state) {
-            const auto t0 = std::chrono::steady_clock::now();
-            app.frame(1.0f / 60);
-            renderer.waitForGpu();
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
+        bench::timeFrames(state, app, renderer, frameMs);
     }
-    std::sort(frameMs.begin(), frameMs.end());
-    const auto at = [&](double q) {
-        return frameMs[std::min(frameMs.size() - 1,
-                                static_cast<std::size_t>(q * static_cast<double>(frameMs.size())))];
-    };
-    double total = 0;
-    for (double ms : frameMs)
-        total += ms;
-    state.counters["fps"] = static_cast<double>(frameMs.size()) * 1000.0 / total;
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["max_ms"] = frameMs.back();
-    state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+    bench::reportFrameTimes(state, std::move(frameMs));
 }
 
 } // namespace
