@@ -33,59 +33,37 @@ float DrivingExtensions::computeMobileSteerInput() {
     return a + 0.15f * a + steeringamplification * a * std::abs(a);
 }
 
-float DrivingExtensions::getForwardInput(std::string_view axisName) {
-    const float v = std::clamp(Input::getAxis(axisName), 0.0f, 1.0f);
-    forwardInput = v;
-    float result = v;
+float DrivingExtensions::pedalInput(std::string_view axisName, float sign, float steeringButtons::*button,
+                                     bool pedalHeld) {
+    const float v = std::clamp(sign * Input::getAxis(axisName), 0.0f, 1.0f);
     switch (Inputmode) {
     case Steeringmode::Buttons:
         // The keyboard keeps working in this mode too, so the stronger of the two wins.
-        if (Steeringinput)
-            result = std::max(Steeringinput->forwardInput, v);
-        else
-            reportMissing("steering buttons");
+        if (const steeringButtons* buttons = Steeringinput.get()) return std::max(buttons->*button, v);
+        reportMissing("steering buttons");
         break;
     case Steeringmode::Joystick:
         if (leftJoystick) {
-            const float j = leftJoystick->Vertical();
-            result = j > JOYSTICK_DEAD_ZONE ? j : 0;
-        } else {
-            reportMissing("left joystick");
+            const float j = sign * leftJoystick->Vertical();
+            return j > JOYSTICK_DEAD_ZONE ? j : 0;
         }
+        reportMissing("left joystick");
         break;
     case Steeringmode::Accelerometer:
-        if (throttlePressedEvent) result = 1;
+        if (pedalHeld) return 1;
         break;
     }
-    forwardInput = result;
-    return result;
+    return v;
+}
+
+float DrivingExtensions::getForwardInput(std::string_view axisName) {
+    forwardInput = pedalInput(axisName, 1, &steeringButtons::forwardInput, throttlePressedEvent);
+    return forwardInput;
 }
 
 float DrivingExtensions::getReverseInput(std::string_view axisName) {
-    const float v = std::clamp(-Input::getAxis(axisName), 0.0f, 1.0f);
-    reverseInput = v;
-    float result = v;
-    switch (Inputmode) {
-    case Steeringmode::Buttons:
-        if (Steeringinput)
-            result = std::max(Steeringinput->reverseInput, v);
-        else
-            reportMissing("steering buttons");
-        break;
-    case Steeringmode::Joystick:
-        if (leftJoystick) {
-            const float j = leftJoystick->Vertical();
-            result = j < -JOYSTICK_DEAD_ZONE ? -j : 0;
-        } else {
-            reportMissing("left joystick");
-        }
-        break;
-    case Steeringmode::Accelerometer:
-        if (brakePressedEvent) result = 1;
-        break;
-    }
-    reverseInput = result;
-    return result;
+    reverseInput = pedalInput(axisName, -1, &steeringButtons::reverseInput, brakePressedEvent);
+    return reverseInput;
 }
 
 void DrivingExtensions::Init() {

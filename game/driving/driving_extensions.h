@@ -76,6 +76,11 @@ private:
     static void showPedal(engine::SceneObject* pressed, engine::SceneObject* released, bool down);
     /// Logs a missing control of the active mode once per scene.
     void reportMissing(const char* what);
+    /// One pedal, 0..1: the axis read in `sign`'s direction (1 forward, -1 reverse), then the active
+    /// mode's control for it: the stronger of the keyboard and the on-screen button, the joystick
+    /// past its dead zone, or the touch pedal held.
+    [[nodiscard]] float pedalInput(std::string_view axisName, float sign, float steeringButtons::*button,
+                                   bool pedalHeld);
 
     /// Hands the three numbers to the cars' input stages.
     class VehicleSource final : public engine::DriveInputSource {
