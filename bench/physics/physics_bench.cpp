@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/terrain_collider.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/car_builder.h"
 #include "engine/vehicle/vehicle_controller.h"
@@ -15,7 +14,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -32,18 +30,7 @@ struct RaceWorld {
         SceneDefinition race;
         race.name = "Race";
         race.build = [&](Scene& s) {
-            SceneObject& t = s.createObject("Terrain");
-            t.transform().setPosition(Vec3(-512, -18, -512));
-            t.addComponent<TerrainCollider>(terrain);
-            std::mt19937 rng(7);
-            // Scenery around the car's circle, none on it.
-            std::uniform_real_distribution<float> angle(0, 6.2831853f), ring(30, 160), size(0.5f, 3);
-            for (int i = 0; i < 300; ++i) {
-                SceneObject& b = s.createObject("Box");
-                const float a = angle(rng), r = ring(rng);
-                b.transform().setPosition(Vec3(r * std::cos(a), 1, r * std::sin(a)));
-                b.addComponent<BoxCollider>(Vec3(size(rng), size(rng), size(rng)));
-            }
+            bench::addRaceGround(s, terrain);
             for (int i = 0; i < 20; ++i) { // gates on the car's circle
                 const float a = 6.2831853f * static_cast<float>(i) / 20;
                 SceneObject& g = s.createObject("Gate");

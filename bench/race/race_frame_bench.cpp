@@ -6,7 +6,6 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/terrain_collider.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -25,7 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -68,17 +66,7 @@ struct RunningRace {
             objects.addComponent<timer>();
             auto& loader = objects.addComponent<carloader>();
             buildHud(s);
-            SceneObject& t = s.createObject("Terrain");
-            t.transform().setPosition(Vec3(-512, -18, -512));
-            t.addComponent<TerrainCollider>(terrain);
-            std::mt19937 rng(7);
-            std::uniform_real_distribution<float> angle(0, 6.2831853f), ring(30, 160), size(0.5f, 3);
-            for (int i = 0; i < 300; ++i) {
-                SceneObject& b = s.createObject("Box");
-                const float a = angle(rng), r = ring(rng);
-                b.transform().setPosition(Vec3(r * std::cos(a), 1, r * std::sin(a)));
-                b.addComponent<BoxCollider>(Vec3(size(rng), size(rng), size(rng)));
-            }
+            bench::addRaceGround(s, terrain);
             // Gates and the finish beside the car's circle: the frame's own work, no respawns.
             for (int i = 0; i < 20; ++i) {
                 const float a = 6.2831853f * static_cast<float>(i) / 20;
