@@ -1,17 +1,28 @@
-// bench/frame_times.h — rendered frames timed one per benchmark iteration, reported as mean fps,
-// median, 95th-percentile and longest frame.
+// bench/frame_times.h — rendered frames timed one per benchmark iteration on an offscreen context,
+// reported as mean fps, median, 95th-percentile and longest frame.
 #pragma once
 #include "engine/app/application.h"
+#include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace bench {
+
+/// An offscreen OpenGL 3.3 core context, or none after skipping the benchmark with the reason.
+inline std::unique_ptr<engine::GlContext> offscreenContext(benchmark::State& state) {
+    std::string error;
+    auto context = engine::GlContext::createOffscreen(error);
+    if (!context) state.SkipWithError(("no OpenGL 3.3 core context: " + error).c_str());
+    return context;
+}
 
 /// One 1/60 s frame per iteration; a frame counts once its pixels exist.
 inline void timeFrames(benchmark::State& state, engine::Application& app, engine::Renderer& renderer,

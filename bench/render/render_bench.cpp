@@ -3,7 +3,6 @@
 #include "tests/engine/render/race_scene.h"
 
 #include "engine/app/application.h"
-#include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/scene_manager.h"
 
@@ -16,12 +15,8 @@
 namespace {
 
 void renderScene(benchmark::State& state, const char* step) {
-    std::string error;
-    auto context = engine::GlContext::createOffscreen(error);
-    if (!context) {
-        state.SkipWithError(("no OpenGL 3.3 core context: " + error).c_str());
-        return;
-    }
+    const auto context = bench::offscreenContext(state);
+    if (!context) return;
     std::vector<double> frameMs;
     {
         engine::Application app;

@@ -5,7 +5,6 @@
 
 #include "engine/app/application.h"
 #include "engine/physics/physics_world.h"
-#include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/storage/store_session.h"
 #include "game/driving/input_key_query.h"
@@ -22,12 +21,8 @@ namespace {
 using QS = PerformanceQualitySettings::QualitySetting;
 
 void raceFrame(benchmark::State& state, QS step) {
-    std::string error;
-    auto context = engine::GlContext::createOffscreen(error);
-    if (!context) {
-        state.SkipWithError(("no OpenGL 3.3 core context: " + error).c_str());
-        return;
-    }
+    const auto context = bench::offscreenContext(state);
+    if (!context) return;
     std::vector<double> frameMs;
     {
         engine::StoreSession store(""); // the chosen step is not kept
