@@ -206,14 +206,17 @@ void dressGhost(Scene& scene) {
             ghosts->ghostCar = ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
 }
 
-// The medal pictures the race resources name, drawn in their medal colours.
+// The medal pictures the race resources name, drawn in their medal colours; a place without a
+// medal gets a ring.
 void registerMedalPictures() {
-    UiRenderer::registerSprite(RaceScene::MEDAL_GOLD, makeMedalTexture(128, Eventresources::color(&Eventresources::goldFontColor)));
-    UiRenderer::registerSprite(RaceScene::MEDAL_SILVER,
-                               makeMedalTexture(128, Eventresources::color(&Eventresources::silverFontColor)));
-    UiRenderer::registerSprite(RaceScene::MEDAL_BRONZE,
-                               makeMedalTexture(128, Eventresources::color(&Eventresources::bronzeFontColor)));
-    UiRenderer::registerSprite(RaceScene::MEDAL_NONE, makeRingTexture(128, Eventresources::color(&Eventresources::noMedalFontColor)));
+    const std::pair<const char*, Color Eventresources::*> medals[] = {
+        {RaceScene::MEDAL_GOLD, &Eventresources::goldFontColor},
+        {RaceScene::MEDAL_SILVER, &Eventresources::silverFontColor},
+        {RaceScene::MEDAL_BRONZE, &Eventresources::bronzeFontColor}};
+    for (const auto& [path, color] : medals)
+        UiRenderer::registerSprite(path, makeMedalTexture(128, Eventresources::color(color)));
+    UiRenderer::registerSprite(RaceScene::MEDAL_NONE,
+                               makeRingTexture(128, Eventresources::color(&Eventresources::noMedalFontColor)));
 }
 
 void dressCamera(Scene& scene) {
