@@ -86,11 +86,17 @@ Rigidbody* WheelCollider::attachedRigidbody() const {
 namespace detail {
 
 namespace {
-// Below this ground speed slip is measured against it, which keeps the tyre a stiff damper at
-// standstill instead of dividing by nearly zero.
+// Below this ground speed slip is measured against it, which keeps the slip curve a stiff damper
+// at standstill instead of dividing by nearly zero.
 constexpr float SLIP_SPEED_FLOOR = 2.5f;
 constexpr float GRAVITY = 9.81f;
 constexpr float ROLLING_RESISTANCE = 0.012f;
+// A damper alone lets a car on a slope creep at whatever speed makes the holding force. Below
+// STATIC_SPEED the contact patch also deflects like a spring, so a held car stands still. The
+// spring matches the slip curve's initial slope over RELAXATION_LENGTH of rolling, the distance
+// over which rolling lets a deflection go.
+constexpr float STATIC_SPEED = 1.5f;
+constexpr float RELAXATION_LENGTH = 0.3f;
 } // namespace
 
 void WorldImpl::updateWheels(float dt) {
@@ -98,10 +104,14 @@ void WorldImpl::updateWheels(float dt) {
         BodyRec& b = *bp;
         if (b.wheels.empty() || !b.inWorld || b.rb->kinematic_) continue;
         if (!b.body->isActive()) {
-            bool driven = false;
-            for (WheelRec* w : b.wheels)
-                driven = driven || w->wheel->motorTorque != 0;
-            if (!driven) continue;
+            // A sleeping car wakes when its driver does something: drives, lets a brake off, steers.
+            bool woken = false;
+            for (WheelRec* w : b.wheels) {
+                const WheelCollider& wc = *w->wheel;
+                woken = woken || wc.motorTorque != 0 || wc.brakeTorque < w->lastBrakeTorque ||
+                        wc.steerAngle != w->lastSteerAngle;
+            }
+            if (!woken) continue;
             b.body->activate(true);
         }
         for (WheelRec* w : b.wheels)
@@ -121,22 +131,24 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     const Vec3 up = toVec(basis * btVector3(0, 1, 0));
     const Vec3 bodyForward = toVec(basis * btVector3(0, 0, 1));
     const Vec3 top = wc.transform().position();
+    const float brakeTorque = std::max(wc.brakeTorque, 0.0f);
+    w.lastBrakeTorque = wc.brakeTorque;
+    w.lastSteerAngle = wc.steerAngle;
 
     RaycastHit hit;
     const bool grounded = raycast(top, -up, travel + radius, wc.layerMask, {}, &body, &hit);
     w.grounded = grounded;
     float omega = w.omega;
-    float brakeStep = std::max(wc.brakeTorque, 0.0f) * dt / inertia;
-    auto applyBrake = [&] {
-        if (std::abs(omega) <= brakeStep)
-            omega = 0;
-        else
-            omega -= std::copysign(brakeStep, omega);
+    // The brake is friction between wheel and hub: it stops the spin, never reverses it.
+    auto applyBrake = [&](float torque, float effectiveInertia) {
+        const float step = torque * dt / effectiveInertia;
+        omega = std::abs(omega) <= step ? 0.0f : omega - std::copysign(step, omega);
     };
     if (!grounded) {
         w.compression = 0;
+        w.patch = Vec2(0);
         omega += dt * wc.motorTorque / inertia;
-        applyBrake();
+        applyBrake(brakeTorque, inertia);
         omega *= 1.0f - std::min(0.5f * dt, 1.0f); // bearing and air drag of a free wheel
         w.omega = omega;
         w.spin = std::fmod(w.spin + omega * dt, TWO_PI);
@@ -163,7 +175,7 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     w.compression = std::min(compression, travel);
     w.lastCompression = compression;
     // Rolling resistance, so a free-rolling car comes to rest instead of drifting for ever.
-    brakeStep += ROLLING_RESISTANCE * load * radius * dt / inertia;
+    const float resistance = ROLLING_RESISTANCE * load * radius;
 
     // Tyre frame on the ground plane.
     const Vec3 n = hit.normal;
@@ -173,29 +185,61 @@ void WorldImpl::updateWheel(WheelRec& w, float dt) {
     const Vec3 s = normalizedOrZero(glm::cross(n, f));
     const float vLong = glm::dot(v, f), vLat = glm::dot(v, s);
     const float ref = std::max(std::abs(vLong), SLIP_SPEED_FLOOR);
-    const float extX = std::max(wc.forwardFriction.extremumSlip, 1e-3f);
-    const float extY = std::max(wc.sidewaysFriction.extremumSlip, 1e-3f);
+    const WheelFrictionCurve& fc = wc.forwardFriction;
+    const WheelFrictionCurve& sc = wc.sidewaysFriction;
+    const float extX = std::max(fc.extremumSlip, 1e-3f);
+    const float extY = std::max(sc.extremumSlip, 1e-3f);
 
-    auto tyre = [&](float om, float& fx, float& fy, float& sx, float& sy) {
+    // Contact patch: stiffness in N/m from the curves' initial slopes; at speed it fades out and
+    // the slip curve alone carries the tyre, as it always has.
+    const float staticShare = std::clamp(1 - std::abs(vLong) / STATIC_SPEED, 0.0f, 1.0f);
+    const float slopeX = load * fc.stiffness * 2 * fc.extremumValue / extX;
+    const float slopeY = load * sc.stiffness * 2 * sc.extremumValue / extY;
+    const float kx = staticShare * slopeX / RELAXATION_LENGTH;
+    const float ky = staticShare * slopeY / RELAXATION_LENGTH;
+    const float relax = 1 + dt * std::abs(vLong) / RELAXATION_LENGTH;
+    auto patchAfter = [&](float om) {
+        return Vec2((w.patch.x + dt * (om * radius - vLong)) / relax, (w.patch.y + dt * vLat) / relax);
+    };
+
+    // Force along f and s for a spin: slip curve plus the patch spring, within the friction limit
+    // (the curve's peak while the patch grips, the sliding value once it slips).
+    auto tyre = [&](float om, float& fx, float& fy, float& sx, float& sy, Vec2& patch) {
         sx = (om * radius - vLong) / ref;
         sy = vLat / ref;
         const float nx = sx / extX, ny = sy / extY;
         const float sigma = std::sqrt(nx * nx + ny * ny);
         fx = fy = 0;
-        if (sigma < 1e-6f) return;
-        fx = load * wc.forwardFriction.evaluate(sigma) * nx / sigma;
-        fy = -load * wc.sidewaysFriction.evaluate(sigma) * ny / sigma;
+        if (sigma > 1e-6f) {
+            fx = load * fc.evaluate(sigma) * nx / sigma;
+            fy = -load * sc.evaluate(sigma) * ny / sigma;
+        }
+        patch = patchAfter(om);
+        fx += kx * patch.x;
+        fy -= ky * patch.y;
+        const float limitX = load * fc.evaluate(std::max(sigma, 1.0f));
+        const float limitY = load * sc.evaluate(std::max(sigma, 1.0f));
+        const float over = std::hypot(fx / std::max(limitX, 1e-3f), fy / std::max(limitY, 1e-3f));
+        if (over > 1) {
+            fx /= over;
+            fy /= over;
+            patch /= over; // the patch slides back to what friction can hold
+        }
     };
     float fx, fy, sx, sy;
-    tyre(omega, fx, fy, sx, sy);
+    Vec2 patch;
+    tyre(omega, fx, fy, sx, sy, patch);
     // The wheel's spin couples stiffly to the ground; solve it implicitly with the tyre's initial
-    // slope so a light wheel under a heavy load cannot oscillate.
-    const float slope =
-        load * wc.forwardFriction.stiffness * 2 * wc.forwardFriction.extremumValue / (extX * ref);
-    omega += dt * (wc.motorTorque - radius * fx) / inertia / (1 + dt * slope * radius * radius / inertia);
-    applyBrake();
-    tyre(omega, fx, fy, sx, sy);
+    // slope (curve and patch), so a light wheel under a heavy load cannot oscillate. The brake and
+    // rolling resistance act on the same coupled wheel: against the bare wheel's inertia they would
+    // cancel a motor that pulls away from rest.
+    const float coupling = slopeX / ref + kx * dt / relax;
+    const float effectiveInertia = inertia + dt * coupling * radius * radius;
+    omega += dt * (wc.motorTorque - radius * fx) / effectiveInertia;
+    applyBrake(brakeTorque + resistance, effectiveInertia);
+    tyre(omega, fx, fy, sx, sy, patch);
     w.omega = omega;
+    w.patch = patch;
     w.spin = std::fmod(w.spin + omega * dt, TWO_PI);
 
     const Vec3 force = up * load + f * fx + s * fy;

@@ -74,6 +74,9 @@ struct WheelRec {
     float spin = 0;        // rad, for the visual wheel
     float compression = 0; // m, 0 = fully extended
     float lastCompression = 0;
+    Vec2 patch{0};             // m, contact patch deflection along the tyre's forward and sideways axes
+    float lastBrakeTorque = 0; // N·m, as of the last update: a sleeping car wakes when it drops
+    float lastSteerAngle = 0;
     bool grounded = false;
     bool hadContact = false;
     WheelHit hit;

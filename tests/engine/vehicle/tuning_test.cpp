@@ -19,8 +19,12 @@ TEST(Tuning, ClimbsATwentyPercentSlope) {
     });
     EXPECT_GT(s.pose().position().z, 150) << "reached the top";
     EXPECT_GT(slowestOnSlope, 8) << "without bogging down";
-    // And it stands on the slope with the brake held.
-    CarScene hold(ramp, Vec3(0, 0.6f, 60));
+    // And it stands on the slope with the brake held (from the moment it is put down: a free
+    // car rolls down a 20 % slope).
+    CarScene hold(ramp, Vec3(0, 0.6f, 60), [](Scene& sc) {
+        for (const auto& o : sc.objects())
+            if (auto* c = o->getComponent<VehicleController>()) c->brakeInput = 1;
+    });
     hold.inputs(0, 0, 1);
     const float z0 = hold.pose().position().z;
     hold.seconds(5);
