@@ -11,16 +11,21 @@ using namespace engine;
 using physics_test::PhysicsFixture;
 
 namespace {
-// A 400 kg box on four wheels, standing on a large flat box.
+// A box on four wheels (400 kg unless told), standing on a large box, flat unless tilted about x
+// by `pitch` degrees (the ground then rises towards +z).
 struct Cart {
     PhysicsFixture f;
     Rigidbody* rb = nullptr;
     std::vector<WheelCollider*> wheels;
-    Cart() {
+    explicit Cart(float mass = 400, float pitch = 0, float heading = 0) {
         f.load([&](Scene& s) {
-            physics_test::staticBox(s, "Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400));
+            const Quat tilt = angleAxis(-pitch, VEC3_RIGHT);
+            physics_test::staticBox(s, "Ground", Vec3(0, -0.5f, 0), Vec3(400, 1, 400))
+                .transform()
+                .setRotation(tilt);
             SceneObject& body = s.createObject("Cart");
             body.transform().setPosition(Vec3(0, 1.0f, 0));
+            body.transform().setRotation(tilt * angleAxis(heading, VEC3_UP));
             body.addComponent<BoxCollider>(Vec3(1.6f, 0.4f, 3));
             for (float x : {-0.8f, 0.8f})
                 for (float z : {-1.2f, 1.2f}) {
@@ -31,7 +36,7 @@ struct Cart {
                     wheels.push_back(&wc);
                 }
             rb = &body.addComponent<Rigidbody>();
-            rb->setMass(400);
+            rb->setMass(mass);
             rb->setCenterOfMass(Vec3(0, -0.3f, 0));
         });
     }
@@ -42,7 +47,9 @@ struct Cart {
         }
     }
     [[nodiscard]] float forwardSpeed() const { return glm::dot(rb->velocity(), rb->transform().forward()); }
+    [[nodiscard]] Vec3 position() const { return rb->transform().position(); }
 };
+constexpr float TWENTY_PERCENT = 11.31f; // degrees
 } // namespace
 
 TEST(WheelCollider, RestsOnItsSpringsAtTheLoadItCarries) {
@@ -111,4 +118,53 @@ TEST(WheelFrictionCurve, RisesToItsPeakThenSettlesOnTheAsymptote) {
     EXPECT_GT(mid, 0.75f);
     curve.stiffness = 1.2f;
     EXPECT_NEAR(curve.evaluate(1), 1.2f, 1e-4f);
+}
+
+// The rolling resistance must not cancel the motor of a heavy cart that has stood still long
+// enough for its springs to settle.
+TEST(WheelCollider, AHeavyCartPullsAwayHoweverLongItStood) {
+    for (float stood : {0.0f, 1.0f, 4.0f, 20.0f}) {
+        Cart c(1500);
+        c.f.seconds(0.5f + stood);
+        c.torque(130, 0);
+        c.f.seconds(3);
+        // 4 × 130 N·m over 0.36 m pull 1444 N: about 2.9 m/s after 3 s.
+        EXPECT_GT(c.forwardSpeed(), 2.3f) << "stood " << stood << " s";
+    }
+}
+
+TEST(WheelCollider, TyresHoldAStandingCartOnATwentyPercentSlope) {
+    struct Case {
+        const char* what;
+        float heading, brake;
+    } cases[] = {{"facing uphill, braked", 0, 2000},
+                 {"facing downhill, braked", 180, 2000},
+                 {"across the slope, unbraked", 90, 0}};
+    for (const Case& k : cases) {
+        Cart c(1200, TWENTY_PERCENT, k.heading);
+        c.torque(0, k.brake);
+        c.f.seconds(1.5f);
+        const Vec3 held = c.position();
+        c.f.seconds(10);
+        EXPECT_LT(glm::length(c.position() - held), 0.02f) << k.what;
+        EXPECT_GT(c.position().y, 0.5f) << k.what << ": still on its wheels";
+    }
+}
+
+TEST(WheelCollider, ASleepingCartWakesWhenDrivenOrLetGo) {
+    struct Case {
+        const char* what;
+        float pitch, motor, brake; // after it slept: the brake lets go
+    } cases[] = {{"motor on the flat", 0, 150, 0}, {"brake off on the slope", TWENTY_PERCENT, 0, 0}};
+    for (const Case& k : cases) {
+        Cart c(400, k.pitch);
+        c.torque(0, 2000);
+        c.f.seconds(6);
+        ASSERT_TRUE(c.rb->isSleeping()) << k.what;
+        const Vec3 slept = c.position();
+        c.torque(k.motor, k.brake);
+        c.f.seconds(2);
+        EXPECT_FALSE(c.rb->isSleeping()) << k.what;
+        EXPECT_GT(glm::length(c.position() - slept), 0.5f) << k.what;
+    }
 }
