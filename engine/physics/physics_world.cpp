@@ -55,6 +55,8 @@ WorldImpl::WorldImpl() {
     filter = std::make_unique<OverlapFilter>();
     world.getPairCache()->setOverlapFilterCallback(filter.get());
     world.setGravity(btVector3(0, -9.81f, 0));
+    // Only awake objects move by themselves; everything else gets its bounds when moved from code.
+    world.setForceUpdateAllAabbs(false);
 }
 
 WorldImpl::~WorldImpl() {
@@ -82,6 +84,7 @@ void WorldImpl::addCollider(Collider& c) {
     rec->kind = RecKind::Collider;
     rec->id = nextId++;
     rec->collider = &c;
+    rec->transform = &c.transform();
     c.rec_.set(rec.get());
     if (c.kind() == Collider::Kind::Mesh || c.kind() == Collider::Kind::Terrain)
         dataColliders.push_back(rec.get());
@@ -326,11 +329,11 @@ void WorldImpl::syncIn() {
     resolveTopology();
     for (auto& cp : colliders) {
         ColliderRec& c = *cp;
-        if (c.owner || !c.inWorld) continue;
-        const Transform& t = c.collider->transform();
-        if (t.version() == c.seenVersion) continue;
+        if (c.owner || !c.inWorld || c.transform->version() == c.seenVersion) continue;
+        wakeBodiesTouching(c); // where it was
         placeStatic(c);
         world.updateSingleAabb(c.object.get());
+        wakeBodiesTouching(c); // and where it is now
     }
     for (auto& bp : bodies) {
         BodyRec& b = *bp;

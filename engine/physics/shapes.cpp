@@ -130,17 +130,21 @@ void WorldImpl::placeStatic(ColliderRec& r) {
     r.seenVersion = t.version();
 }
 
+void WorldImpl::wakeBodiesTouching(const ColliderRec& r) {
+    btVector3 mn, mx;
+    r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), mn, mx);
+    for (auto& b : bodies) {
+        if (!b->body || b->rb->kinematic_) continue;
+        btVector3 bmn, bmx;
+        b->body->getAabb(bmn, bmx);
+        if (TestAabbAgainstAabb2(mn, mx, bmn, bmx)) b->body->activate(true);
+    }
+}
+
 void WorldImpl::detachCollider(ColliderRec& r) {
     if (r.object && r.inWorld) {
         // Whatever rested on it must wake up and notice it is gone (or changed).
-        btVector3 mn, mx;
-        r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), mn, mx);
-        for (auto& b : bodies) {
-            if (!b->body || b->rb->kinematic_) continue;
-            btVector3 bmn, bmx;
-            b->body->getAabb(bmn, bmx);
-            if (TestAabbAgainstAabb2(mn, mx, bmn, bmx)) b->body->activate(true);
-        }
+        wakeBodiesTouching(r);
         world.removeCollisionObject(r.object.get());
     }
     r.inWorld = false;
@@ -188,6 +192,9 @@ void WorldImpl::attachCollider(ColliderRec& r, BodyRec* owner) {
         world.addCollisionObject(r.object.get(), G_TRIG_STATIC, M_TRIG_STATIC);
     else
         world.addCollisionObject(r.object.get(), G_STATIC, M_STATIC);
+    // Asleep, Bullet leaves its bounds alone each step; they are set when it is placed or moved.
+    // Pairs with awake bodies are still tested, as for Bullet's own static bodies.
+    r.object->setActivationState(ISLAND_SLEEPING);
     r.inWorld = true;
 }
 

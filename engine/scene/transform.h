@@ -61,7 +61,7 @@ public:
     void lookAt(const Vec3& target, const Vec3& up = VEC3_UP);
 
     /// Counts changes to this transform or any above it; lets caches know they are stale.
-    [[nodiscard]] unsigned version() const;
+    [[nodiscard]] unsigned version() const { return version_; }
 
 private:
     friend class SceneObject;

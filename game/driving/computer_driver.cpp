@@ -23,13 +23,44 @@ float ComputerDriver::reverseInput(std::string_view) {
     return reverse_;
 }
 
-std::optional<engine::Vec3> ComputerDriver::currentTarget() const {
+bool ComputerDriver::indexStale() const {
+    if (!indexed_ || indexedCount_ != timer::getNrOfCheckpoints()) return true;
+    for (std::size_t n = 0; n < gates_.size(); ++n)
+        if (gateFound_[n] && !(gates_[n] && gates_[n]->isActiveAndEnabled())) return true;
+    return finishFound_ && !(finish_ && finish_->isActiveAndEnabled());
+}
+
+void ComputerDriver::indexGates() const {
+    gates_.clear();
+    gateFound_.clear();
     engine::SceneManager* scenes = engine::SceneManager::current();
-    if (!scenes || !carloader::getSpawnedCar()) return std::nullopt;
+    for (checkpointcollider* gate : scenes->findObjectsOfType<checkpointcollider>()) {
+        const int n = gate->checkpointnumber;
+        if (n < 0) continue;
+        const auto at = static_cast<std::size_t>(n);
+        if (at >= gates_.size()) {
+            gates_.resize(at + 1);
+            gateFound_.resize(at + 1, false);
+        }
+        if (gateFound_[at]) continue; // the first of a number, as a scan would find it
+        gates_[at] = engine::Ref<checkpointcollider>(gate);
+        gateFound_[at] = true;
+    }
+    FinishlineCollider* finish = scenes->findObjectOfType<FinishlineCollider>();
+    finish_ = engine::Ref<FinishlineCollider>(finish);
+    finishFound_ = finish != nullptr;
+    indexedCount_ = timer::getNrOfCheckpoints();
+    indexed_ = true;
+}
+
+std::optional<engine::Vec3> ComputerDriver::currentTarget() const {
+    if (!engine::SceneManager::current() || !carloader::getSpawnedCar()) return std::nullopt;
+    if (indexStale()) indexGates();
     const int next = timer::getCurrentCheckpointToUnlock();
-    for (checkpointcollider* gate : scenes->findObjectsOfType<checkpointcollider>())
-        if (gate->checkpointnumber == next) return gate->transform().position();
-    if (auto* finish = scenes->findObjectOfType<FinishlineCollider>()) return finish->transform().position();
+    if (next >= 0 && static_cast<std::size_t>(next) < gates_.size() &&
+        gateFound_[static_cast<std::size_t>(next)])
+        return gates_[static_cast<std::size_t>(next)]->transform().position();
+    if (finishFound_) return finish_->transform().position();
     return std::nullopt;
 }
 

@@ -8,6 +8,10 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
+
+class checkpointcollider;
+class FinishlineCollider;
 
 class ComputerDriver final : public engine::Component, public engine::DriveInputSource {
 public:
@@ -32,6 +36,15 @@ protected:
 
 private:
     void decide();
+    /// Finds the gates (by number) and the finish line once, and again when they change.
+    void indexGates() const;
+    [[nodiscard]] bool indexStale() const;
     float steer_ = 0, forward_ = 0, reverse_ = 0;
     float slowFor_ = 0, backingUpFor_ = 0;
+    // gates_[n] is gate n; a gate gone or switched off since sends the driver to look again.
+    mutable std::vector<engine::Ref<checkpointcollider>> gates_;
+    mutable std::vector<bool> gateFound_;
+    mutable engine::Ref<FinishlineCollider> finish_;
+    mutable bool finishFound_ = false, indexed_ = false;
+    mutable int indexedCount_ = -1;
 };

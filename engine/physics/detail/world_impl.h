@@ -50,6 +50,7 @@ struct BodyRec;
 
 struct ColliderRec : PhysObj {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr; // the collider's, kept for the per-step check of statics
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btStridingMeshInterface> meshData;
     std::vector<btVector3> vertices;
@@ -166,6 +167,8 @@ struct WorldImpl {
     bool buildShape(ColliderRec& r);
     void placeStatic(ColliderRec& r);
     void detachCollider(ColliderRec& r);
+    /// Wakes the sleeping bodies whose bounds touch a static object's (before it moves or goes).
+    void wakeBodiesTouching(const ColliderRec& r);
     void attachCollider(ColliderRec& r, BodyRec* owner);
 
     // queries

@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody.h"
 
 #include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics.h"
 #include "physics_fixture.h"
 
 #include <gtest/gtest.h>
@@ -269,4 +270,30 @@ TEST(Rigidbody, BodiesBelowAMovingBodyMoveOnTheirOwn) {
     EXPECT_NEAR(parent->transform().position().x, 5, 0.1f);
     EXPECT_NEAR(child->transform().position().x, 0, 1e-3f) << "not dragged by its parent object";
     EXPECT_NEAR(sleeper->transform().position().x, 0, 1e-3f) << "nor while asleep";
+}
+
+// Static objects keep their bounds between steps; moving one from code must still move its
+// bounds and wake what rested on it.
+TEST(Colliders, AStaticObjectMovedFromCodeIsMetWhereItNowIs) {
+    PhysicsFixture f;
+    Rigidbody* rb = nullptr;
+    SceneObject *ground = nullptr, *shelf = nullptr;
+    f.load([&](Scene& s) {
+        ground = &physics_test::staticBox(s, "Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+        shelf = &physics_test::staticBox(s, "Shelf", Vec3(50, -10, 0), Vec3(4, 1, 4));
+        rb = &physics_test::dynamicBox(s, "Body", Vec3(0, 0.5f, 0), Vec3(1), 1);
+    });
+    f.seconds(4);
+    ASSERT_TRUE(rb->isSleeping());
+    ground->transform().setPosition(Vec3(100, -0.5f, 0)); // pulled from under the sleeping body
+    f.seconds(0.5f);
+    EXPECT_FALSE(rb->isSleeping());
+    EXPECT_LT(rb->transform().position().y, -0.3f) << "it falls";
+    shelf->transform().setPosition(Vec3(0, -10, 0)); // and is caught further down
+    f.seconds(3);
+    EXPECT_NEAR(rb->transform().position().y, -9, 0.05f) << "rests on the shelf's new place";
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast(Vec3(50, 0, 0), Vec3(0, -1, 0), hit, 20)) << "nothing where it was";
+    ASSERT_TRUE(Physics::raycast(Vec3(1.5f, -5, 0), Vec3(0, -1, 0), hit, 20));
+    EXPECT_EQ(hit.collider->name(), "Shelf");
 }

@@ -5,6 +5,7 @@
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/countdown.h"
+#include "game/race/finishline_collider.h"
 #include "game/race/timer.h"
 #include "tests/game/scenes/race_scene_fixture.h"
 
@@ -92,6 +93,25 @@ TEST_F(ComputerDriverTest, SteersTowardsTheNextGate) {
     harness->step(1);
     EXPECT_GT(again.steerInput("Horizontal"), 0.05f);
     EXPECT_LT(again.steerInput("Horizontal"), 0.5f);
+}
+
+// The driver keeps the gates by number; a gate that goes away must not stay its target.
+TEST_F(ComputerDriverTest, TargetsFollowTheGatesTheSceneStillHas) {
+    chooseEvent(0);
+    startRace(smallMap(2));
+    ComputerDriver& driver = addDriver();
+    harness->step(1);
+    ASSERT_TRUE(driver.currentTarget());
+    EXPECT_EQ(*driver.currentTarget(), engine::Vec3(0, 1, 20)) << "gate 1";
+    for (checkpointcollider* gate : harness->scenes().findObjectsOfType<checkpointcollider>())
+        if (gate->checkpointnumber == 1) gate->sceneObject().setActive(false);
+    harness->step(1);
+    ASSERT_TRUE(driver.currentTarget());
+    EXPECT_EQ(*driver.currentTarget(), engine::Vec3(0, 1, 60)) << "no gate 1 any more: the finish";
+    for (auto* finish : harness->scenes().findObjectsOfType<FinishlineCollider>())
+        harness->scenes().destroy(finish->sceneObject());
+    harness->step(1);
+    EXPECT_FALSE(driver.currentTarget()) << "nothing left to drive to";
 }
 
 } // namespace
