@@ -2,8 +2,8 @@
 // the player's keys on the real race scene, after waiting, on a slope, after a crash and a restart.
 #include "engine/input/input_driver.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/ui_driver.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/race/countdown.h"
 #include "game/scenes/map_file.h"
@@ -137,7 +137,7 @@ TEST_F(StandstillTest, AfterACrashTheCarStopsReversesAndDrivesOn) {
     race(map);
     // Up held as a driver holds 40 km/h, until the crate stops the car.
     float impact = 0;
-    for (int i = 0; i < 60 * 30 && position().z < 78; ++i) {
+    for (int i = 0; i < 60 * 30 && !(impact > 30 / 3.6f && car()->forwardSpeed() < 1); ++i) {
         const float v = car()->forwardSpeed();
         impact = std::max(impact, v);
         if (v < 40 / 3.6f)
@@ -150,6 +150,7 @@ TEST_F(StandstillTest, AfterACrashTheCarStopsReversesAndDrivesOn) {
     EXPECT_GT(impact, 36 / 3.6f) << "hit at about 40 km/h";
     wait(4);
     const Vec3 stopped = position();
+    EXPECT_GT(stopped.z, 72.0f) << "at the crate";
     EXPECT_LT(stopped.z, 79.0f) << "the crate stopped it";
     EXPECT_LT(glm::length(car()->rigidbody()->velocity()), 0.1f);
     EXPECT_GT(hold({Key::DownArrow}, 4, true), 3.0f) << "reverses";
@@ -161,10 +162,16 @@ TEST_F(StandstillTest, AfterACrashTheCarStopsReversesAndDrivesOn) {
 
 TEST_F(StandstillTest, AfterARestartTheCarDrivesOffLikeAFreshOne) {
     race(desert());
+    const Vec3 start = position();
     const float fresh = hold({Key::UpArrow}, 5);
     wait(5);
-    MenuPause::Instance()->restartChallenge();
+    // Escape pauses; the pause menu's restart button starts the run again with a countdown.
+    input->tap(Key::Escape);
+    harness->step(1, FRAME);
+    engine::UiDriver ui(*harness);
+    ASSERT_TRUE(ui.click("btnRestart"));
     ASSERT_TRUE(harness->stepUntil([] { return !countdown::isCountDownActive(); }, 600, FRAME));
+    EXPECT_LT(glm::length(position() - start), 0.3f) << "back at the start";
     wait(10);
     EXPECT_GE(hold({Key::UpArrow}, 5), 0.8f * fresh);
 }
