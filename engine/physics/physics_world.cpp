@@ -347,6 +347,8 @@ void WorldImpl::syncIn() {
             b.body->activate(true);
             world.updateSingleAabb(b.body.get());
             b.writtenVersion = t.version();
+            for (WheelRec* w : b.wheels)
+                w->patch = Vec2(0); // the tyres left the ground they were gripping
         }
         b.preStepVelocity = b.body->getLinearVelocity();
         if (b.triggers.empty()) continue;
