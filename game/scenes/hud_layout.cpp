@@ -114,8 +114,14 @@ void styleButton(SceneObject* button, Vec2 size, std::string_view label, int fon
 void iconButton(SceneObject* button, Vec2 size, const char* sprite) {
     if (!button) return;
     plate(button, PlateKind::Button, size, true);
-    if (SceneObject* text = button->find("Text"))
-        if (auto* t = text->getComponent<Text>()) t->text.clear();
+    // No label: the icon says it.
+    if (SceneObject* text = button->find("Text")) {
+        stretch(text);
+        if (auto* t = text->getComponent<Text>()) {
+            t->text.clear();
+            t->setEnabled(false);
+        }
+    }
     stretch(icon(button, sprite), size.x * 0.16f);
 }
 

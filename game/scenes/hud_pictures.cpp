@@ -26,7 +26,7 @@ void glyph(SdfPainter& p, const SdfPainter::Shape& shape, const Color& ink = INK
     p.fill(shape, ink);
 }
 
-Image engineLamp() {
+TexturePtr engineLamp() {
     SdfPainter p(64, 64);
     p.fill([](Vec2 q) { return d::box(q, {0, 0}, {0.96f, 0.96f}, 0.28f); }, PLATE);
     glyph(p, [](Vec2 q) {
@@ -40,10 +40,10 @@ Image engineLamp() {
         // The window in the block makes it an engine and not a box.
         return d::subtract(s, d::box(q, {0.02f, -0.08f}, {0.22f, 0.13f}, 0.03f));
     });
-    return p.image();
+    return p.toTexture("hud");
 }
 
-Image oilLamp() {
+TexturePtr oilLamp() {
     SdfPainter p(64, 64);
     p.fill([](Vec2 q) { return d::box(q, {0, 0}, {0.96f, 0.96f}, 0.28f); }, PLATE);
     glyph(p, [](Vec2 q) {
@@ -54,21 +54,21 @@ Image oilLamp() {
         s = d::unite(s, d::circle(q, {0.68f, -0.36f}, 0.1f));                   // drop
         return d::unite(s, d::triangle(q, {0.68f, -0.08f}, {0.59f, -0.33f}, {0.77f, -0.33f}));
     });
-    return p.image();
+    return p.toTexture("hud");
 }
 
 // A bar's frame: a dark trough with a light rim.
-Image barFrame(int w, int h) {
+TexturePtr barFrame(int w, int h) {
     SdfPainter p(w, h);
     const Vec2 e = p.extent();
     auto shape = [e](Vec2 q) { return d::box(q, {0, 0}, e - Vec2(0.06f), 0.5f); };
     p.fill(shape, Color{0.02f, 0.03f, 0.04f, 0.7f});
     p.stroke(shape, 0.12f, Color{1, 1, 1, 0.55f});
-    return p.image();
+    return p.toTexture("hud");
 }
 
 // A bar's filling in `body`, lighter at the top, in `segments` cells so it reads as a gauge.
-Image barFill(int w, int h, Color body, int segments) {
+TexturePtr barFill(int w, int h, Color body, int segments) {
     SdfPainter p(w, h);
     const Vec2 e = p.extent();
     const float inset = 0.22f;
@@ -86,12 +86,12 @@ Image barFill(int w, int h, Color body, int segments) {
                          std::min(1.0f, body.g * light + 0.12f * q.y),
                          std::min(1.0f, body.b * light + 0.12f * q.y), body.a};
         });
-    return p.image();
+    return p.toTexture("hud");
 }
 
 // A pedal plate with grip ribs; `tall` for the throttle, squat for the brake. Pressed, it sits
 // a little lower and smaller and its rim lights in `glow`.
-Image pedal(bool tall, bool pressed, Color glow) {
+TexturePtr pedal(bool tall, bool pressed, Color glow) {
     SdfPainter p(150, 190);
     const float k = pressed ? 0.93f : 1.0f;
     const Vec2 half = tall ? Vec2(0.6f, 1.12f) * k : Vec2(0.9f, 0.78f) * k;
@@ -122,11 +122,11 @@ Image pedal(bool tall, bool pressed, Color glow) {
             Color{0.12f, 0.13f, 0.15f, 0.95f});
     }
     p.stroke(plate, 0.07f, pressed ? glow : Color{0.85f, 0.87f, 0.9f, 0.9f});
-    return p.image();
+    return p.toTexture("hud");
 }
 
 // A round steering button: a dark disc, a rim and an arrow pointing `direction` (radians).
-Image arrowButton(float direction, Color rim) {
+TexturePtr arrowButton(float direction, Color rim) {
     SdfPainter p(100, 100);
     auto disc = [](Vec2 q) { return d::circle(q, {0, 0}, 0.9f); };
     p.fill(disc, PLATE);
@@ -137,10 +137,10 @@ Image arrowButton(float direction, Color rim) {
         return d::unite(head,
                         d::box(Vec2(glm::dot(q, f), glm::dot(q, s)), {-0.22f, 0}, {0.26f, 0.14f}, 0.03f));
     });
-    return p.image();
+    return p.toTexture("hud");
 }
 
-Image joystickRing() {
+TexturePtr joystickRing() {
     SdfPainter p(200, 200);
     p.fill([](Vec2 q) { return d::circle(q, {0, 0}, 0.96f); }, Color{0.05f, 0.06f, 0.08f, 0.38f});
     p.stroke([](Vec2 q) { return d::circle(q, {0, 0}, 0.92f); }, 0.05f, Color{1, 1, 1, 0.8f});
@@ -152,10 +152,10 @@ Image joystickRing() {
             [f, s](Vec2 q) { return d::triangle(q, f * 0.84f, f * 0.7f + s * 0.09f, f * 0.7f - s * 0.09f); },
             Color{1, 1, 1, 0.75f});
     }
-    return p.image();
+    return p.toTexture("hud");
 }
 
-Image joystickKnob() {
+TexturePtr joystickKnob() {
     SdfPainter p(96, 96);
     auto knob = [](Vec2 q) { return d::circle(q, {0, 0}, 0.86f); };
     p.fill([&knob](Vec2 q) { return knob(q) - 0.08f; }, OUTLINE);
@@ -165,10 +165,10 @@ Image joystickKnob() {
         return Color{l, l, l * 1.03f, 0.95f};
     });
     p.stroke([](Vec2 q) { return d::circle(q, {0, 0}, 0.42f); }, 0.05f, Color{0.3f, 0.32f, 0.36f, 0.6f});
-    return p.image();
+    return p.toTexture("hud");
 }
 
-Image respawnIcon() {
+TexturePtr respawnIcon() {
     SdfPainter p(64, 64);
     // A circling arrow: round the car and back onto the track.
     glyph(p, [](Vec2 q) {
@@ -180,10 +180,10 @@ Image respawnIcon() {
                                        tip - out * 0.3f - tangent * 0.08f);
         return d::unite(ring, head);
     });
-    return p.image();
+    return p.toTexture("hud");
 }
 
-Image cameraIcon() {
+TexturePtr cameraIcon() {
     SdfPainter p(64, 64);
     glyph(p, [](Vec2 q) {
         float s = d::box(q, {0, -0.1f}, {0.74f, 0.46f}, 0.12f);
@@ -191,19 +191,19 @@ Image cameraIcon() {
         s = d::subtract(s, d::circle(q, {0, -0.1f}, 0.3f));
         return d::unite(s, d::circle(q, {0, -0.1f}, 0.17f));
     });
-    return p.image();
+    return p.toTexture("hud");
 }
 
-Image pauseIcon() {
+TexturePtr pauseIcon() {
     SdfPainter p(64, 64);
     glyph(p, [](Vec2 q) {
         return d::unite(d::box(q, {-0.25f, 0}, {0.14f, 0.55f}, 0.05f),
                         d::box(q, {0.25f, 0}, {0.14f, 0.55f}, 0.05f));
     });
-    return p.image();
+    return p.toTexture("hud");
 }
 
-Image plateImage(PlateKind kind, int w, int h, float radius) {
+TexturePtr plateImage(PlateKind kind, int w, int h, float radius) {
     SdfPainter p(w, h);
     const Vec2 e = p.extent();
     // The radius in painter units; 1 unit is half the shorter side.
@@ -225,7 +225,7 @@ Image plateImage(PlateKind kind, int w, int h, float radius) {
         p.stroke(shape, 0.02f, Color{1, 1, 1, 0.25f});
         break;
     }
-    return p.image();
+    return p.toTexture("hud");
 }
 
 std::map<std::string, TexturePtr, std::less<>>& painted() {
@@ -233,15 +233,12 @@ std::map<std::string, TexturePtr, std::less<>>& painted() {
     return pictures;
 }
 
-TexturePtr keep(const std::string& path, const std::function<Image()>& paint) {
+// Only textures pass through here: the pixel image shares its name with the UI widget, so this
+// file never builds or destroys one itself (see `SdfPainter`).
+TexturePtr keep(const std::string& path, const std::function<TexturePtr()>& paint) {
     auto& all = painted();
     auto it = all.find(path);
-    if (it == all.end()) {
-        auto texture = std::make_shared<Texture>(paint(), path);
-        texture->wrap = TextureWrap::Clamp;
-        texture->mipmaps = false;
-        it = all.emplace(path, std::move(texture)).first;
-    }
+    if (it == all.end()) it = all.emplace(path, paint()).first;
     UiRenderer::registerSprite(path, it->second);
     return it->second;
 }
@@ -250,7 +247,7 @@ TexturePtr keep(const std::string& path, const std::function<Image()>& paint) {
 
 void registerPictures() {
     const Color throttleGlow{0.35f, 1, 0.45f, 1}, brakeGlow{1, 0.35f, 0.3f, 1};
-    const std::pair<const char*, std::function<Image()>> pictures[] = {
+    const std::pair<const char*, std::function<TexturePtr()>> pictures[] = {
         {WARNING_ENGINE, engineLamp},
         {WARNING_OIL, oilLamp},
         {DAMAGE_FRAME, [] { return barFrame(440, 36); }},

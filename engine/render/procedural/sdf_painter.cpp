@@ -1,5 +1,7 @@
 #include "engine/render/procedural/sdf_painter.h"
 
+#include "engine/render/texture.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,15 @@ SdfPainter::SdfPainter(int width, int height)
     const float w = static_cast<float>(image_.width), h = static_cast<float>(image_.height);
     pixelsPerUnit_ = std::min(w, h) * 0.5f;
     extent_ = Vec2(w, h) * 0.5f / pixelsPerUnit_;
+}
+
+SdfPainter::~SdfPainter() = default;
+
+std::shared_ptr<Texture> SdfPainter::toTexture(std::string name) const {
+    auto texture = std::make_shared<Texture>(image_, std::move(name));
+    texture->wrap = TextureWrap::Clamp;
+    texture->mipmaps = false;
+    return texture;
 }
 
 void SdfPainter::fill(const Shape& shape, const Color& color) {

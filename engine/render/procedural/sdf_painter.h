@@ -5,8 +5,12 @@
 #include "engine/render/image.h"
 
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace engine {
+
+class Texture;
 
 /// Painter units: the origin at the picture's centre, y up, 1 = half the shorter side. Shapes
 /// answer the signed distance in those units (negative inside). Layers go over each other in
@@ -17,6 +21,11 @@ public:
     using Paint = std::function<Color(Vec2)>;
 
     SdfPainter(int width, int height);
+    // Out of line, with the picture's own members: the pixel image shares its name with the UI
+    // widget, so code that also holds widgets must not build or destroy one inline.
+    ~SdfPainter();
+    SdfPainter(const SdfPainter&) = delete;
+    SdfPainter& operator=(const SdfPainter&) = delete;
     /// Half the picture's size in painter units: (aspect, 1) for a wide picture.
     [[nodiscard]] Vec2 extent() const { return extent_; }
     void fill(const Shape& shape, const Color& color);
@@ -25,6 +34,8 @@ public:
     /// The shape's outline, `width` painter units wide, centred on its edge.
     void stroke(const Shape& shape, float width, const Color& color);
     [[nodiscard]] const Image& image() const { return image_; }
+    /// A copy of the picture as a clamped texture without mipmaps, for drawing near its size.
+    [[nodiscard]] std::shared_ptr<Texture> toTexture(std::string name) const;
 
 private:
     Image image_;
