@@ -16,6 +16,7 @@
 #include "tests/engine/storage/temp_dir.h"
 
 #include "engine/core/contrast.h"
+#include "game/driving/driving_extensions.h"
 #include "game/race/in_game_ui.h"
 
 #include <algorithm>
@@ -139,6 +140,26 @@ Graphic* graphicAt(Scene& scene, const char* path) {
     return nullptr;
 }
 
+/// A picture has light and dark parts where it lies; a plain or a white box has not.
+void expectPicture(const Image& f, const Graphic* g, const char* path) {
+    ASSERT_TRUE(g) << path;
+    const PixelRect r = pixelsOf(*g, f.height);
+    ASSERT_GT(r.w * r.h, 100) << path;
+    double sum = 0, sum2 = 0;
+    int white = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const Color c = f.pixel(x, y);
+            const double l = relativeLuminance(c);
+            sum += l;
+            sum2 += l * l;
+            white += c.r > 0.92f && c.g > 0.92f && c.b > 0.92f;
+        }
+    const double n = r.w * r.h, mean = sum / n, spread = std::sqrt(std::max(0.0, sum2 / n - mean * mean));
+    EXPECT_GT(spread, 0.08) << path << " draws as a plain box";
+    EXPECT_LT(white / n, 0.5) << path << " draws as a white box";
+}
+
 } // namespace
 
 // The race screen's lamps, bars, pedals and buttons are drawn as pictures (shapes with light
@@ -155,25 +176,8 @@ TEST_F(GlTest, TheRaceScreenDrawsItsPicturesAndOneClock) {
     for (const char* path :
          {"HUD/panelGame/imgWarningEngine", "HUD/panelGame/imgWarningOil", "HUD/panelGame/damageBar",
           "HUD/panelGame/btnPause", "HUD/panelGame/btnChangeCamera", "HUD/panelGame/btnRespawn",
-          "TouchControls/pedalThrottle/Released", "TouchControls/pedalBrake/Released"}) {
-        Graphic* g = graphicAt(h->scene(), path);
-        ASSERT_TRUE(g) << path;
-        const PixelRect r = pixelsOf(*g, f.height);
-        ASSERT_GT(r.w * r.h, 100) << path;
-        double sum = 0, sum2 = 0;
-        int white = 0;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                const Color c = f.pixel(x, y);
-                const double l = relativeLuminance(c);
-                sum += l;
-                sum2 += l * l;
-                white += c.r > 0.92f && c.g > 0.92f && c.b > 0.92f;
-            }
-        const double n = r.w * r.h, mean = sum / n, spread = std::sqrt(std::max(0.0, sum2 / n - mean * mean));
-        EXPECT_GT(spread, 0.08) << path << " draws as a plain box";
-        EXPECT_LT(white / n, 0.5) << path << " draws as a white box";
-    }
+          "TouchControls/pedalThrottle/Released", "TouchControls/pedalBrake/Released"})
+        expectPicture(f, graphicAt(h->scene(), path), path);
     const Text* clock = app::raceTimeText(h->scene());
     ASSERT_TRUE(clock);
     EXPECT_TRUE(clock->isDrawn());
@@ -222,5 +226,31 @@ TEST_F(GlTest, MessageTextReadsOnEveryMessageColour) {
         const float ratio = (std::max(textLum, boxLum) + 0.05f) / (std::min(textLum, boxLum) + 0.05f);
         EXPECT_GE(ratio, 4.5f) << name << ": text luminance " << textLum << " on " << boxLum;
         std::printf("message on %s: contrast %.2f : 1\n", name, ratio);
+    }
+}
+
+// The joystick and buttons modes draw their own controls as pictures: rings with knobs, arrows.
+TEST_F(GlTest, TheOnScreenControlsOfEachSteeringModeDrawAsPictures) {
+    struct ModeReset {
+        ~ModeReset() { DrivingExtensions::Inputmode = DrivingExtensions::Steeringmode::Accelerometer; }
+    } reset;
+    h->app().addSubsystem(std::make_unique<PhysicsWorld>());
+    InputKeyQuery::install();
+    const std::pair<DrivingExtensions::Steeringmode, std::vector<const char*>> modes[] = {
+        {DrivingExtensions::Steeringmode::Joystick,
+         {"TouchControls/joystickUI/leftJoystick", "TouchControls/joystickUI/rightJoystick/Knob"}},
+        {DrivingExtensions::Steeringmode::Buttons,
+         {"TouchControls/ButtonsUI/btnLeft", "TouchControls/ButtonsUI/btnRight",
+          "TouchControls/ButtonsUI/btnGas", "TouchControls/ButtonsUI/btnBrake"}}};
+    for (const auto& [mode, paths] : modes) {
+        DrivingExtensions::Inputmode = mode;
+        ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
+        h->stepSeconds(4.5f, 0.1f);
+        h->step(1, 0.0f);
+        const Image f = frame();
+        ASSERT_TRUE(
+            writePng(tempPath("window_controls_" + std::to_string(static_cast<int>(mode)) + ".png"), f));
+        for (const char* path : paths)
+            expectPicture(f, graphicAt(h->scene(), path), path);
     }
 }
