@@ -112,15 +112,16 @@ TexturePtr pedal(bool tall, bool pressed, Color glow) {
         return Color{g, g, g * 1.04f, 0.92f};
     });
     const int ribs = tall ? 7 : 4;
-    for (int i = 0; i < ribs; ++i) {
-        const float y =
-            centre.y - half.y * 0.72f + half.y * 1.44f * static_cast<float>(i) / static_cast<float>(ribs - 1);
-        p.fill(
-            [centre, half, y](Vec2 q) {
-                return d::segment(q, {centre.x - half.x * 0.62f, y}, {centre.x + half.x * 0.62f, y}, 0.035f);
-            },
-            Color{0.12f, 0.13f, 0.15f, 0.95f});
-    }
+    p.fill(
+        [centre, half, ribs](Vec2 q) {
+            // The nearest rib only: they are evenly spaced across the plate.
+            const float step = half.y * 1.44f / static_cast<float>(ribs - 1),
+                        first = centre.y - half.y * 0.72f;
+            const float k = std::clamp(std::round((q.y - first) / step), 0.0f, static_cast<float>(ribs - 1));
+            const float y = first + step * k;
+            return d::segment(q, {centre.x - half.x * 0.62f, y}, {centre.x + half.x * 0.62f, y}, 0.035f);
+        },
+        Color{0.12f, 0.13f, 0.15f, 0.95f});
     p.stroke(plate, 0.07f, pressed ? glow : Color{0.85f, 0.87f, 0.9f, 0.9f});
     return p.toTexture("hud");
 }
