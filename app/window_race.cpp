@@ -37,6 +37,7 @@
 #include "game/race/checkpointcollider.h"
 #include "game/race/finishline_collider.h"
 #include "game/race/game_finish.h"
+#include "game/race/in_game_ui.h"
 #include "game/settings/post_processing_enable_disable.h"
 
 #include <vector>
@@ -96,46 +97,6 @@ private:
     std::vector<Ref<WheelCollider>> wheels_;
     CarBody body_;
 };
-
-/// The race clock in the HUD's upper middle.
-class RaceTimeDisplay final : public Component {
-public:
-    Ref<Text> text;
-
-protected:
-    void Update() override {
-        const timer* clock = timer::Instance();
-        if (text && clock) text->text = Eventresources::getPreciseTimeString(clock->pasttime);
-        // The finish panel shows the time itself and reaches up to where the clock is.
-        const GameFinish* finish = GameFinish::Instance();
-        const bool covered = finish && finish->finishPanelShown;
-        if (covered != covered_ && text) {
-            covered_ = covered;
-            text->setEnabled(!covered);
-        }
-    }
-
-private:
-    bool covered_ = false;
-};
-
-void addTimeDisplay(Scene& scene) {
-    SceneObject& canvasObject = scene.createObject("TimeCanvas");
-    rectTransformOf(canvasObject);
-    auto& canvas = canvasObject.addComponent<Canvas>();
-    canvas.scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-    canvas.referenceResolution = {1280, 720};
-    canvas.sortingOrder = 10;
-    SceneObject& o = createUiObject(canvasObject, "txtTime");
-    rectTransformOf(o).place(Vec2(0.5f, 1), Vec2(0, -20), Vec2(360, 70));
-    rectTransformOf(o).setPivot(Vec2(0.5f, 1));
-    auto& t = o.addComponent<Text>();
-    t.fontSize = 56;
-    t.alignment = TextAnchor::UpperCenter;
-    t.color = Color::white();
-    t.text = Eventresources::getPreciseTimeString(0);
-    canvasObject.addComponent<RaceTimeDisplay>().text = &t;
-}
 
 void dressTerrain(Scene& scene) {
     for (const auto& o : scene.objects()) {
@@ -203,7 +164,8 @@ SceneObject& buildGhostCar(Scene& scene) {
 void dressGhost(Scene& scene) {
     for (const auto& o : scene.objects())
         if (auto* ghosts = o->getComponent<Ghosts>())
-            ghosts->ghostCar = ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
+            ghosts->ghostCar =
+                ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
 }
 
 // The medal pictures the race resources name, drawn in their medal colours; a place without a
@@ -215,8 +177,9 @@ void registerMedalPictures() {
         {RaceScene::MEDAL_BRONZE, &Eventresources::bronzeFontColor}};
     for (const auto& [path, color] : medals)
         UiRenderer::registerSprite(path, makeMedalTexture(128, Eventresources::color(color)));
-    UiRenderer::registerSprite(RaceScene::MEDAL_NONE,
-                               makeRingTexture(128, Eventresources::color(&Eventresources::noMedalFontColor)));
+    UiRenderer::registerSprite(
+        RaceScene::MEDAL_NONE,
+        makeRingTexture(128, Eventresources::color(&Eventresources::noMedalFontColor)));
 }
 
 void dressCamera(Scene& scene) {
@@ -263,12 +226,11 @@ void dressRaceScene(Scene& scene) {
     dressGhost(scene);
     registerMedalPictures();
     scene.createObject("CarBody").addComponent<CarBodyFollower>();
-    addTimeDisplay(scene);
 }
 
 Text* raceTimeText(Scene& scene) {
     for (const auto& o : scene.objects())
-        if (o->name() == "txtTime") return o->getComponent<Text>();
+        if (auto* ui = o->getComponent<InGameUI>()) return ui->time.get();
     return nullptr;
 }
 

@@ -1,5 +1,5 @@
 // app/window_race.h — a race scene made for a window: the race builder's objects plus their looks
-// (sky, sun, terrain surface, gates, boxes, the player's car body) and the HUD's time text.
+// (sky, sun, terrain surface, gates, boxes, the player's car body).
 #pragma once
 #include <string>
 
@@ -19,7 +19,7 @@ void dressRaceScene(engine::Scene& scene);
 /// `application`, dressed for drawing; false (with an error line) when it cannot be raced.
 bool loadWindowRace(engine::Application& application, const std::string& map, int layout);
 
-/// The HUD text that shows the race clock in the dressed scene; null when there is none.
+/// The race screen's text that shows the race clock; null when there is none.
 engine::Text* raceTimeText(engine::Scene& scene);
 
 } // namespace app

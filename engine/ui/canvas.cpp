@@ -82,6 +82,7 @@ float Canvas::scaleFactor() const {
     // Blending in log space keeps a 2x wider and 2x narrower screen symmetric.
     const float w = std::log2(screen.x / referenceResolution.x);
     const float h = std::log2(screen.y / referenceResolution.y);
+    if (expandToFitReference) return std::exp2(std::min(w, h));
     return std::exp2(w + (h - w) * clamp01(matchWidthOrHeight));
 }
 

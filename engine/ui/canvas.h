@@ -44,6 +44,10 @@ public:
     Vec2 referenceResolution{800, 600};
     /// ScaleWithScreenSize: 0 follows the screen's width, 1 its height, in between a blend.
     float matchWidthOrHeight = 0;
+    /// ScaleWithScreenSize: follow whichever of width and height keeps the whole reference
+    /// resolution on screen (`matchWidthOrHeight` is then unused), so a layout made for the
+    /// reference fits every aspect.
+    bool expandToFitReference = false;
 
     /// Pixels per canvas unit.
     [[nodiscard]] float scaleFactor() const;

@@ -1,5 +1,6 @@
 #include "game/race/in_game_ui.h"
 
+#include "engine/core/contrast.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
@@ -180,8 +181,14 @@ void InGameUI::showPointMessage(const std::string& message, const engine::Color&
                                                                   : POINT_MESSAGE_DURATION;
     if (engine::SceneObject* box = messageBox.get()) {
         box->setActive(true);
-        if (auto* text = box->getComponentInChildren<engine::Text>(true)) text->text = message;
-        if (auto* image = box->getComponentInChildren<engine::Image>(true)) image->color = textColor;
+        auto* image = box->getComponentInChildren<engine::Image>(true);
+        if (image) image->color = textColor;
+        if (auto* text = box->getComponentInChildren<engine::Text>(true)) {
+            text->text = message;
+            // The message colour fills the box, so the text takes whichever of black and white
+            // reads on it (on pure red, white would be 4:1, black is 5.3:1).
+            text->color = engine::readableTextColor(image ? textColor : engine::Color::black());
+        }
     }
     showMessageLength = duration;
     noMessageShownTime = 0;

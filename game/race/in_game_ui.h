@@ -53,8 +53,8 @@ public:
     /// The car's own maximum drive force, remembered in the first frame.
     float maxDriveForce = UNINITIALIZED;
 
-    /// Shows `message` on the message box in `textColor`: 2 s in the red colour, 1000 s in the
-    /// neutral one, else 1 s.
+    /// Shows `message` on the message box, whose picture takes `textColor` and whose text the
+    /// black or white that reads on it: 2 s in the red colour, 1000 s in the neutral one, else 1 s.
     void showPointMessage(const std::string& message, const engine::Color& textColor);
     void showPointMessage(const std::string& message) { showPointMessage(message, greenMessage); }
     void showRedPointMessage(const std::string& message) { showPointMessage(message, redMessage); }

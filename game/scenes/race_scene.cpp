@@ -10,11 +10,14 @@
 #include "engine/scene/terrain_data.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/car_data_files.h"
 #include "game/driving/driving_extensions.h"
+#include "game/driving/steering_buttons.h"
+#include "game/driving/virtual_joystick.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/distance_to_ghost.h"
 #include "game/ghosts/ghosts.h"
@@ -33,6 +36,8 @@
 #include "game/scenes/car_models.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
+
+#include <tuple>
 
 using namespace engine;
 
@@ -141,9 +146,7 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     box.addComponent<Image>();
     widget<Text>(s, box, "Text");
     ui.messageBox = &box;
-    SceneObject& respawn = child(s, panelGame, "btnRespawn");
-    ui.btnRespawn = &respawn.addComponent<Button>();
-    widget<Text>(s, respawn, "Text");
+    ui.btnRespawn = &button(s, panelGame, "btnRespawn");
     ui.points = &widget<Text>(s, panelGame, "points");
     ui.time = &widget<Text>(s, panelGame, "time");
     ui.txtSpeed = &widget<Text>(s, panelGame, "txtSpeed");
@@ -158,8 +161,11 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     return clock;
 }
 
-// The touch pedals of the tilt mode, each with a released and a pressed picture.
-void buildPedals(Scene& s, DrivingExtensions& driving) {
+// The three control sets of the steering modes: the tilt mode's pedals, two joysticks, four
+// buttons; the active mode's set shows.
+void buildTouchControls(Scene& s, DrivingExtensions& driving) {
+    using Mode = DrivingExtensions::Steeringmode;
+    const Mode mode = DrivingExtensions::Inputmode;
     SceneObject& controls = s.createObject("TouchControls");
     controls.addComponent<Canvas>();
     for (bool throttle : {true, false}) {
@@ -170,9 +176,41 @@ void buildPedals(Scene& s, DrivingExtensions& driving) {
         SceneObject& pressed = child(s, pedal, "Pressed");
         pressed.addComponent<Image>();
         pressed.setActive(false);
+        pedal.setActive(mode == Mode::Accelerometer);
         (throttle ? driving.pedalThrottle : driving.pedalBrake) = &pedal;
         (throttle ? driving.pedalThrottleReleased : driving.pedalBrakeReleased) = &released;
         (throttle ? driving.pedalThrottlePressed : driving.pedalBrakePressed) = &pressed;
+    }
+    SceneObject& sticks = child(s, controls, "joystickUI");
+    sticks.setActive(mode == Mode::Joystick);
+    for (bool left : {true, false}) {
+        SceneObject& background = child(s, sticks, left ? "leftJoystick" : "rightJoystick");
+        background.addComponent<Image>();
+        widget<Image>(s, background, "Knob").raycastTarget = false;
+        auto& stick = background.addComponent<VirtualJoystick>();
+        (left ? driving.leftJoystick : driving.rightJoystick) = &stick;
+    }
+    SceneObject& buttons = child(s, controls, "ButtonsUI");
+    buttons.setActive(mode == Mode::Buttons);
+    auto& steering = buttons.addComponent<steeringButtons>();
+    driving.Steeringinput = &steering;
+    using Handler = void (steeringButtons::*)();
+    const std::tuple<const char*, Handler, Handler> wiring[] = {
+        {"btnLeft", &steeringButtons::Leftpressed, &steeringButtons::Leftreleased},
+        {"btnRight", &steeringButtons::Righpressed, &steeringButtons::Rightreleased},
+        {"btnGas", &steeringButtons::Trottlepressed, &steeringButtons::Trottlereleased},
+        {"btnBrake", &steeringButtons::Breakpressed, &steeringButtons::Breakreleased}};
+    for (const auto& [name, press, release] : wiring) {
+        SceneObject& o = child(s, buttons, name);
+        o.addComponent<Image>();
+        auto& trigger = o.addComponent<EventTrigger>();
+        const Ref<steeringButtons> target(&steering);
+        trigger.addListener(EventTriggerType::PointerDown, [target, press](PointerEventData&) {
+            if (target) (target.get()->*press)();
+        });
+        trigger.addListener(EventTriggerType::PointerUp, [target, release](PointerEventData&) {
+            if (target) (target.get()->*release)();
+        });
     }
 }
 
@@ -252,7 +290,7 @@ void RaceScene::build(Scene& s, const MapData& map) {
     loader.startDirectlyfromScene = map.startDirectlyfromScene;
     loader.cameraScript = &camera;
     buildHud(s, raceControl, menu);
-    buildPedals(s, s.createObject("DrivingControls").addComponent<DrivingExtensions>());
+    buildTouchControls(s, s.createObject("DrivingControls").addComponent<DrivingExtensions>());
 
     if (map.terrain.present) buildTerrain(s, map.terrain);
     for (std::size_t i = 0; i < map.layouts.size(); ++i)

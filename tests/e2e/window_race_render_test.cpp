@@ -6,16 +6,25 @@
 #include "engine/render/image.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/storage/store_session.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "game/driving/input_key_query.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/ghost_file.h"
 #include "game/ghosts/ghosts.h"
 #include "game/race/carloader.h"
 #include "tests/engine/storage/temp_dir.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/text.h"
-#include "game/driving/input_key_query.h"
 
+#include "engine/core/contrast.h"
+#include "game/driving/driving_extensions.h"
+#include "game/race/in_game_ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace engine;
 using render_test::GlTest;
@@ -81,7 +90,8 @@ TEST_F(GlTest, TheStoredRunDrivesASeeThroughGhostCar) {
     // A run straight ahead of the start, 6 m a second; the restart reads it as the new attempt's ghost.
     const Vec3 start = car->transform().position(), ahead = car->transform().forward();
     std::vector<PositionAndRotation> run;
-    for (int k = 1; k <= 30; ++k) run.emplace_back(start + ahead * (6.0f * static_cast<float>(k)), car->transform().rotation());
+    for (int k = 1; k <= 30; ++k)
+        run.emplace_back(start + ahead * (6.0f * static_cast<float>(k)), car->transform().rotation());
     ASSERT_TRUE(GhostFile::write(ghosts->getGhostPath(), run));
     MenuPause::Instance()->restartChallenge();
     h->stepSeconds(3.5f, 0.1f); // the countdown, then a second of the ghost's run
@@ -105,4 +115,142 @@ TEST_F(GlTest, TheStoredRunDrivesASeeThroughGhostCar) {
     h->step(1, 0.0f);
     const Image without = frame();
     EXPECT_GT(imageDifference(with, without), 0.0005f) << "the ghost car is not drawn";
+}
+
+namespace {
+
+/// The widget's rectangle in image pixels (row 0 at the top), shrunk by `inset`.
+struct PixelRect {
+    int x, y, w, h;
+};
+PixelRect pixelsOf(const Graphic& g, int imageHeight, int inset = 0) {
+    const Rect r = g.screenRect();
+    return {static_cast<int>(r.x) + inset, imageHeight - static_cast<int>(r.y + r.height) + inset,
+            static_cast<int>(r.width) - 2 * inset, static_cast<int>(r.height) - 2 * inset};
+}
+
+Graphic* graphicAt(Scene& scene, const char* path) {
+    for (const auto& o : scene.objects())
+        if (auto* g = o->getComponent<Graphic>()) {
+            std::string full = o->name();
+            for (const SceneObject* p = o->parent(); p; p = p->parent())
+                full = p->name() + "/" + full;
+            if (full == path) return g;
+        }
+    return nullptr;
+}
+
+/// A picture has light and dark parts where it lies; a plain or a white box has not.
+void expectPicture(const Image& f, const Graphic* g, const char* path) {
+    ASSERT_TRUE(g) << path;
+    const PixelRect r = pixelsOf(*g, f.height);
+    ASSERT_GT(r.w * r.h, 100) << path;
+    double sum = 0, sum2 = 0;
+    int white = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const Color c = f.pixel(x, y);
+            const double l = relativeLuminance(c);
+            sum += l;
+            sum2 += l * l;
+            white += c.r > 0.92f && c.g > 0.92f && c.b > 0.92f;
+        }
+    const double n = r.w * r.h, mean = sum / n, spread = std::sqrt(std::max(0.0, sum2 / n - mean * mean));
+    EXPECT_GT(spread, 0.08) << path << " draws as a plain box";
+    EXPECT_LT(white / n, 0.5) << path << " draws as a white box";
+}
+
+} // namespace
+
+// The race screen's lamps, bars, pedals and buttons are drawn as pictures (shapes with light
+// and dark parts), not as plain boxes; and the race clock shows once.
+TEST_F(GlTest, TheRaceScreenDrawsItsPicturesAndOneClock) {
+    h->app().addSubsystem(std::make_unique<PhysicsWorld>());
+    InputKeyQuery::install();
+    ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
+    h->stepSeconds(4.5f, 0.1f);
+    InGameUI::Instance()->enableRespawnButton(true);
+    h->step(1, 0.0f);
+    const Image f = frame();
+    ASSERT_TRUE(writePng(tempPath("window_race_hud.png"), f));
+    for (const char* path :
+         {"HUD/panelGame/imgWarningEngine", "HUD/panelGame/imgWarningOil", "HUD/panelGame/damageBar",
+          "HUD/panelGame/btnPause", "HUD/panelGame/btnChangeCamera", "HUD/panelGame/btnRespawn",
+          "TouchControls/pedalThrottle/Released", "TouchControls/pedalBrake/Released"})
+        expectPicture(f, graphicAt(h->scene(), path), path);
+    const Text* clock = app::raceTimeText(h->scene());
+    ASSERT_TRUE(clock);
+    EXPECT_TRUE(clock->isDrawn());
+    EXPECT_EQ(clock->sceneObject().name(), "time");
+    int clocks = 0;
+    for (const auto& o : h->scene().objects())
+        if (auto* t = o->getComponent<Text>(); t && t->isDrawn() && t->text == clock->text) ++clocks;
+    EXPECT_EQ(clocks, 1) << "the race clock shows more than once";
+}
+
+// On each of the three message colours the box keeps the colour and its text reads at 4.5 : 1
+// or better, measured on the drawn pixels (relative luminance of the glyphs' core against the box).
+TEST_F(GlTest, MessageTextReadsOnEveryMessageColour) {
+    h->app().addSubsystem(std::make_unique<PhysicsWorld>());
+    InputKeyQuery::install();
+    ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
+    h->stepSeconds(4.5f, 0.1f);
+    InGameUI& ui = *InGameUI::Instance();
+    Graphic* box = graphicAt(h->scene(), "HUD/panelGame/messageBox");
+    ASSERT_TRUE(box);
+    const std::pair<const char*, Color> colours[] = {
+        {"green", ui.greenMessage}, {"red", ui.redMessage}, {"neutral", ui.neutralMessage}};
+    for (const auto& [name, colour] : colours) {
+        ui.showPointMessage("Previous checkpoint was missing", colour);
+        h->step(1, 0.0f);
+        const Image f = frame();
+        ASSERT_TRUE(writePng(tempPath(std::string("window_message_") + name + ".png"), f));
+        const PixelRect r = pixelsOf(*box, f.height, 8); // inside the rounded corners
+        std::vector<float> lum;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                lum.push_back(relativeLuminance(f.pixel(x, y)));
+        // The box is what most of it shows; it is the rules' colour.
+        std::vector<float> sorted = lum;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        const float boxLum = sorted[sorted.size() / 2];
+        EXPECT_NEAR(boxLum, relativeLuminance(colour), 0.01f) << name << ": the box lost its colour";
+        std::vector<float> glyph;
+        for (float l : lum)
+            if (std::abs(l - boxLum) > 0.03f) glyph.push_back(l);
+        ASSERT_GT(glyph.size(), 400u) << name << ": no text drawn";
+        // The core of the strokes: the fifth of the glyph pixels farthest from the box.
+        std::sort(glyph.begin(), glyph.end(),
+                  [boxLum](float a, float b) { return std::abs(a - boxLum) > std::abs(b - boxLum); });
+        const float textLum = glyph[glyph.size() / 5];
+        const float ratio = (std::max(textLum, boxLum) + 0.05f) / (std::min(textLum, boxLum) + 0.05f);
+        EXPECT_GE(ratio, 4.5f) << name << ": text luminance " << textLum << " on " << boxLum;
+        std::printf("message on %s: contrast %.2f : 1\n", name, ratio);
+    }
+}
+
+// The joystick and buttons modes draw their own controls as pictures: rings with knobs, arrows.
+TEST_F(GlTest, TheOnScreenControlsOfEachSteeringModeDrawAsPictures) {
+    struct ModeReset {
+        ~ModeReset() { DrivingExtensions::Inputmode = DrivingExtensions::Steeringmode::Accelerometer; }
+    } reset;
+    h->app().addSubsystem(std::make_unique<PhysicsWorld>());
+    InputKeyQuery::install();
+    const std::pair<DrivingExtensions::Steeringmode, std::vector<const char*>> modes[] = {
+        {DrivingExtensions::Steeringmode::Joystick,
+         {"TouchControls/joystickUI/leftJoystick", "TouchControls/joystickUI/rightJoystick/Knob"}},
+        {DrivingExtensions::Steeringmode::Buttons,
+         {"TouchControls/ButtonsUI/btnLeft", "TouchControls/ButtonsUI/btnRight",
+          "TouchControls/ButtonsUI/btnGas", "TouchControls/ButtonsUI/btnBrake"}}};
+    for (const auto& [mode, paths] : modes) {
+        DrivingExtensions::Inputmode = mode;
+        ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
+        h->stepSeconds(4.5f, 0.1f);
+        h->step(1, 0.0f);
+        const Image f = frame();
+        ASSERT_TRUE(
+            writePng(tempPath("window_controls_" + std::to_string(static_cast<int>(mode)) + ".png"), f));
+        for (const char* path : paths)
+            expectPicture(f, graphicAt(h->scene(), path), path);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,34 @@ TEST(Graphic, ExposesWhatARendererDraws) {
     EXPECT_NEAR(clip->x + clip->width, 300, 1e-3f); // the view's right edge cuts the item
     EXPECT_NEAR(item->drawColor().a, 0.4f, 1e-6f);
     EXPECT_EQ(item->sprite.path, "UI/pedal_pressed");
+}
+
+// Expanding keeps the whole reference on screen: the scale follows the tighter of the two axes,
+// so a layout made for 1280 × 720 is never cut on a squarer or a wider screen.
+TEST(Canvas, ExpandingToTheReferenceKeepsItWhollyOnEveryScreen) {
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = {{800, 600, 0.625f}, {1024, 768, 0.8f},  {1280, 720, 1},
+                          {1920, 1080, 1.5f}, {2560, 1080, 1.5f}, {720, 1280, 0.5625f}};
+    for (const Case& c : cases) {
+        Harness h;
+        h.app().screen().width = c.w;
+        h.app().screen().height = c.h;
+        Canvas* canvas = nullptr;
+        h.loadScene("S", [&](Scene& s) {
+            canvas = test::makeCanvas(s).getComponent<Canvas>();
+            canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+            canvas->referenceResolution = {1280, 720};
+            canvas->expandToFitReference = true;
+        });
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h;
+        const Vec2 size = canvas->canvasSize();
+        EXPECT_GE(size.x, 1280 - 0.01f) << c.w << "x" << c.h;
+        EXPECT_GE(size.y, 720 - 0.01f) << c.w << "x" << c.h;
+        EXPECT_TRUE(std::abs(size.x - 1280) < 0.01f || std::abs(size.y - 720) < 0.01f) << c.w << "x" << c.h;
+    }
 }
 
 } // namespace
