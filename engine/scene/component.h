@@ -11,6 +11,11 @@
 
 namespace engine {
 
+namespace detail {
+class Instantiator;
+class Lifecycle;
+} // namespace detail
+
 class Collider;
 struct Collision;
 class SceneObject;
@@ -38,8 +43,7 @@ public:
     /// Enabled, on an object that is active in the hierarchy.
     [[nodiscard]] bool isActiveAndEnabled() const;
 
-    template <class T>
-    [[nodiscard]] T* getComponent() const;
+    template <class T> [[nodiscard]] T* getComponent() const;
 
     /// Runs `routine` now up to its first wait. It ends with this component, and when its object
     /// is deactivated. Answers an id of 0 (and logs) when the object is inactive.
@@ -99,6 +103,8 @@ private:
     friend class SceneObject;
     friend class SceneManager;
     friend class HookCaller;
+    friend class detail::Instantiator;
+    friend class detail::Lifecycle;
 
     // A hook bit is cleared the first time the base version runs, so the loop skips it after.
     static constexpr std::uint8_t HOOK_UPDATE = 1, HOOK_FIXED_UPDATE = 2, HOOK_LATE_UPDATE = 4;

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+namespace detail {
+class Instantiator;
+class Lifecycle;
+} // namespace detail
+
 /// Something a scene owns. Its life record outlives it, so references can tell it is gone.
 class Object {
 public:
@@ -24,26 +29,25 @@ private:
     struct Life {
         bool alive = true;
     };
-    template <class>
-    friend class Ref;
+    template <class> friend class Ref;
     friend class SceneManager;
     friend class SceneObject;
+    friend class detail::Instantiator;
+    friend class detail::Lifecycle;
     std::shared_ptr<Life> life_ = std::make_shared<Life>();
     bool destroyRequested_ = false;
 };
 
 /// A weak reference to a scene object or component: reads as none once the target is destroyed.
 /// Store these across frames instead of raw pointers.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : life_(target ? static_cast<const Object*>(target)->life_ : nullptr), ptr_(target) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     /// The target, or null when it was never set or is destroyed.
     [[nodiscard]] T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
