@@ -110,31 +110,38 @@ void Lifecycle::runStarts() {
         }
         if (!c->destroyed_ && !c->inLiveList_) {
             c->inLiveList_ = true;
-            live_.insert(std::upper_bound(live_.begin(), live_.end(), c, runsBefore), c);
+            for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_})
+                list->insert(std::upper_bound(list->begin(), list->end(), c, runsBefore), c);
         }
     }
     pendingStart_.clear();
 }
 
-void Lifecycle::runFixedUpdate() {
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if ((c->hooks_ & Component::HOOK_FIXED_UPDATE) && c->isActiveAndEnabled()) c->FixedUpdate();
+template <class Call> void Lifecycle::runPass(std::vector<Component*>& list, std::uint8_t hook, Call call) {
+    bool retired = false;
+    // Index loop: a hook may start objects, which join the lists at the next start pass.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!(c->hooks_ & hook)) {
+            retired = true;
+            continue;
+        }
+        if (c->isActiveAndEnabled()) call(*c);
+        retired = retired || !(c->hooks_ & hook);
     }
+    if (retired) std::erase_if(list, [hook](Component* c) { return !(c->hooks_ & hook); });
+}
+
+void Lifecycle::runFixedUpdate() {
+    runPass(fixedUpdates_, Component::HOOK_FIXED_UPDATE, [](Component& c) { c.FixedUpdate(); });
 }
 
 void Lifecycle::runUpdate() {
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if ((c->hooks_ & Component::HOOK_UPDATE) && c->isActiveAndEnabled()) c->Update();
-    }
+    runPass(updates_, Component::HOOK_UPDATE, [](Component& c) { c.Update(); });
 }
 
 void Lifecycle::runLateUpdate() {
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if ((c->hooks_ & Component::HOOK_LATE_UPDATE) && c->isActiveAndEnabled()) c->LateUpdate();
-    }
+    runPass(lateUpdates_, Component::HOOK_LATE_UPDATE, [](Component& c) { c.LateUpdate(); });
 }
 
 // ---------------------------------------------------------------- destruction
@@ -227,7 +234,8 @@ void Lifecycle::destroyNow(std::vector<Object*> targets) {
 
 void Lifecycle::compactLists() {
     if (!listsDirty_) return;
-    std::erase_if(live_, [](Component* c) { return c->destroyed_; });
+    for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_})
+        std::erase_if(*list, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingAwake_, [](Component* c) { return c->destroyed_; });
     listsDirty_ = false;

@@ -53,11 +53,15 @@ private:
         Ref<Object> target;
         double due;
     };
+    // A hook pass over `list`; components whose base hook ran (they do not override it) leave it.
+    template <class Call> void runPass(std::vector<Component*>& list, std::uint8_t hook, Call call);
     void queueStart(Component& c);
     void compactLists();
 
     SceneManager& owner_;
-    std::vector<Component*> live_;         // started components, by (order, creation)
+    // Started components, by (order, creation), one list per hook, so a frame visits only the
+    // components that do something in it.
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
     std::vector<Component*> pendingStart_; // awaiting Start
     std::vector<Component*> pendingAwake_; // attached while deferring
     std::vector<PendingDestroy> destroyQueue_;
