@@ -12,17 +12,11 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return object_->transform();
-}
+Transform& Component::transform() const { return object_->transform(); }
 
-const std::string& Component::name() const {
-    return object_->name();
-}
+const std::string& Component::name() const { return object_->name(); }
 
-bool Component::compareTag(std::string_view tag) const {
-    return object_->compareTag(tag);
-}
+bool Component::compareTag(std::string_view tag) const { return object_->compareTag(tag); }
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
@@ -34,9 +28,7 @@ void Component::setEnabled(bool enabled) {
     if (object_) object_->scene().manager().refreshEnableState(*this);
 }
 
-std::string Component::typeName() const {
-    return demangle(typeid(*this).name());
-}
+std::string Component::typeName() const { return demangle(typeid(*this).name()); }
 
 RoutineId Component::startRoutine(Routine routine) {
     RoutineScheduler* scheduler = RoutineScheduler::current();

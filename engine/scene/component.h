@@ -43,7 +43,8 @@ public:
     /// Enabled, on an object that is active in the hierarchy.
     [[nodiscard]] bool isActiveAndEnabled() const;
 
-    template <class T> [[nodiscard]] T* getComponent() const;
+    template <class T>
+    [[nodiscard]] T* getComponent() const;
 
     /// Runs `routine` now up to its first wait. It ends with this component, and when its object
     /// is deactivated. Answers an id of 0 (and logs) when the object is inactive.

@@ -29,7 +29,8 @@ private:
     struct Life {
         bool alive = true;
     };
-    template <class> friend class Ref;
+    template <class>
+    friend class Ref;
     friend class SceneManager;
     friend class SceneObject;
     friend class detail::Instantiator;
@@ -40,14 +41,16 @@ private:
 
 /// A weak reference to a scene object or component: reads as none once the target is destroyed.
 /// Store these across frames instead of raw pointers.
-template <class T> class Ref {
+template <class T>
+class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : life_(target ? static_cast<const Object*>(target)->life_ : nullptr), ptr_(target) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     /// The target, or null when it was never set or is destroyed.
     [[nodiscard]] T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }

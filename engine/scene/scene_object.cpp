@@ -102,9 +102,7 @@ std::string SceneObject::path() const {
     return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-SceneObject& SceneObject::createChild(std::string name) {
-    return scene_->createObject(std::move(name), this);
-}
+SceneObject& SceneObject::createChild(std::string name) { return scene_->createObject(std::move(name), this); }
 
 void SceneObject::attach(std::unique_ptr<Component> component,
                          std::unique_ptr<Component> (*copier)(const Component&)) {
@@ -125,8 +123,7 @@ bool SceneObject::propagateActive() {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return false;
     activeInHierarchy_ = now;
-    for (SceneObject* c : children_)
-        c->propagateActive();
+    for (SceneObject* c : children_) c->propagateActive();
     return true;
 }
 

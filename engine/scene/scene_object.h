@@ -69,26 +69,30 @@ public:
 
     /// Adds a component built from `args`; its Awake and OnEnable run at once when this object
     /// is active (while a scene is being built, after the whole scene exists).
-    template <class T, class... Args> T& addComponent(Args&&... args) {
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         attach(std::move(component), copierFor<T>());
         return ref;
     }
-    template <class T> [[nodiscard]] T* getComponent() const {
+    template <class T>
+    [[nodiscard]] T* getComponent() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
-    template <class T> [[nodiscard]] std::vector<T*> getComponents() const {
+    template <class T>
+    [[nodiscard]] std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
         return out;
     }
     /// This object first, then its descendants depth first.
-    template <class T> [[nodiscard]] T* getComponentInChildren(bool includeInactive = false) const {
+    template <class T>
+    [[nodiscard]] T* getComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return nullptr;
         if (T* t = getComponent<T>()) return t;
         for (SceneObject* c : children_)
@@ -102,7 +106,8 @@ public:
         return out;
     }
     /// This object first, then its parents.
-    template <class T> [[nodiscard]] T* getComponentInParent() const {
+    template <class T>
+    [[nodiscard]] T* getComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->parent_)
             if (T* t = o->getComponent<T>()) return t;
         return nullptr;
@@ -117,7 +122,8 @@ private:
     friend class detail::Lifecycle;
     SceneObject(Scene& scene, std::string name);
 
-    template <class T> static std::unique_ptr<Component> (*copierFor())(const Component&) {
+    template <class T>
+    static std::unique_ptr<Component> (*copierFor())(const Component&) {
         if constexpr (std::is_copy_constructible_v<T>)
             return [](const Component& c) -> std::unique_ptr<Component> {
                 return std::make_unique<T>(static_cast<const T&>(c));
@@ -125,12 +131,12 @@ private:
         else
             return nullptr;
     }
-    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
-        for (SceneObject* c : children_)
-            c->collectInChildren(out, includeInactive);
+        for (SceneObject* c : children_) c->collectInChildren(out, includeInactive);
     }
     void attach(std::unique_ptr<Component> component, std::unique_ptr<Component> (*copier)(const Component&));
     void updateActiveInHierarchy();
@@ -148,7 +154,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T> T* Component::getComponent() const {
+template <class T>
+T* Component::getComponent() const {
     return object_->getComponent<T>();
 }
 

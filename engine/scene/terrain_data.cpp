@@ -12,22 +12,20 @@ TerrainData::TerrainData(int resolution, const Vec3& size)
 float TerrainData::height(int x, int z) const {
     x = std::clamp(x, 0, resolution_ - 1);
     z = std::clamp(z, 0, resolution_ - 1);
-    return heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) +
-                    static_cast<std::size_t>(x)];
+    return heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) + static_cast<std::size_t>(x)];
 }
 
 void TerrainData::setHeight(int x, int z, float height01) {
     if (x < 0 || z < 0 || x >= resolution_ || z >= resolution_) return;
-    heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) +
-             static_cast<std::size_t>(x)] = clamp01(height01);
+    heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) + static_cast<std::size_t>(x)] =
+        clamp01(height01);
     ++version_;
 }
 
 void TerrainData::setHeights(std::vector<float> heights) {
     assert(heights.size() == heights_.size() && "TerrainData::setHeights: needs resolution² samples");
     if (heights.size() != heights_.size()) return;
-    for (auto& h : heights)
-        h = clamp01(h);
+    for (auto& h : heights) h = clamp01(h);
     heights_ = std::move(heights);
     ++version_;
 }

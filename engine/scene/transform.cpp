@@ -15,18 +15,14 @@ void Transform::markDirty() {
     ++version_;
     if (dirty_) {
         // Children of a dirty transform are dirty already, but their versions must still move on.
-        for (SceneObject* child : owner_->children())
-            child->transform().markDirty();
+        for (SceneObject* child : owner_->children()) child->transform().markDirty();
         return;
     }
     dirty_ = true;
-    for (SceneObject* child : owner_->children())
-        child->transform().markDirty();
+    for (SceneObject* child : owner_->children()) child->transform().markDirty();
 }
 
-unsigned Transform::version() const {
-    return version_;
-}
+unsigned Transform::version() const { return version_; }
 
 void Transform::updateCache() const {
     if (!dirty_) return;
@@ -74,8 +70,7 @@ Quat Transform::rotation() const {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Transform* p = parent(); p; p = p->parent())
-        s *= p->localScale_;
+    for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
     return s;
 }
 
@@ -100,17 +95,11 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& r) {
     setRotation(r);
 }
 
-Vec3 Transform::transformPoint(const Vec3& p) const {
-    return Vec3(localToWorld() * Vec4(p, 1));
-}
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
 
-Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
-    return Vec3(worldToLocal() * Vec4(p, 1));
-}
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
 
-Vec3 Transform::transformVector(const Vec3& v) const {
-    return Vec3(localToWorld() * Vec4(v, 0));
-}
+Vec3 Transform::transformVector(const Vec3& v) const { return Vec3(localToWorld() * Vec4(v, 0)); }
 
 void Transform::translate(const Vec3& delta, bool local) {
     setPosition(position() + (local ? rotation() * delta : delta));
