@@ -44,6 +44,47 @@ bool keyLess(const PairEntry& x, const PairEntry& y) {
     if (x.trigger != y.trigger) return x.trigger < y.trigger;
     return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb;
 }
+
+// The entry of this step for the pair, made on its first contact point.
+PairEntry& pairEntry(WorldImpl& w, PhysObj* a, PhysObj* b, bool trigger) {
+    for (std::size_t k = 0; k < w.currentCount; ++k)
+        if (w.current[k].trigger == trigger && w.current[k].a == a && w.current[k].b == b)
+            return w.current[k];
+    if (w.currentCount == w.current.size()) w.current.emplace_back();
+    PairEntry& entry = w.current[w.currentCount++];
+    entry.ka = ownerKey(a);
+    entry.kb = ownerKey(b);
+    entry.a = a;
+    entry.b = b;
+    entry.trigger = trigger;
+    entry.alive = true;
+    entry.deepest = 1e30f;
+    entry.colA = entry.colB = nullptr;
+    entry.points.clear();
+    return entry;
+}
+
+// The collision as one side of the pair sees it.
+void fillCollision(Collision& c, const PairEntry& e, bool forA) {
+    ColliderRec* other = forA ? e.colB : e.colA;
+    c.collider = other->collider;
+    c.rigidbody = bodyOf(other);
+    const Vec3 va = velocityOf(e.a), vb = velocityOf(e.b);
+    c.relativeVelocity = forA ? vb - va : va - vb;
+    for (const RawPoint& p : e.points) {
+        ContactPoint cp;
+        cp.point = toVec(p.position);
+        const Vec3 n = toVec(p.normalOnB);
+        cp.normal = forA ? n : -n;
+        cp.separation = p.distance;
+        ColliderRec* ca = representative(e.a, p.indexA);
+        ColliderRec* cb = representative(e.b, p.indexB);
+        cp.thisCollider = forA ? ca->collider : cb->collider;
+        cp.otherCollider = forA ? cb->collider : ca->collider;
+        c.contacts.push_back(cp);
+        c.impulse += cp.normal * p.impulse;
+    }
+}
 } // namespace
 
 void WorldImpl::purgePairs(const PhysObj* obj) {
@@ -62,6 +103,15 @@ void WorldImpl::purgePairs(const PhysObj* obj) {
 }
 
 void WorldImpl::processContacts() {
+    gatherContacts();
+    collisionCount = 0;
+    calls.clear();
+    diffWithPrevious();
+    std::swap(current, previous);
+    std::swap(currentCount, previousCount);
+}
+
+void WorldImpl::gatherContacts() {
     currentCount = 0;
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -84,24 +134,7 @@ void WorldImpl::processContacts() {
         for (int i = 0; i < n; ++i) {
             const btManifoldPoint& p = man->getContactPoint(i);
             if (p.getDistance() > limit) continue;
-            if (!entry) {
-                for (std::size_t k = 0; k < currentCount; ++k)
-                    if (current[k].trigger == trigger && current[k].a == a && current[k].b == b)
-                        entry = &current[k];
-                if (!entry) {
-                    if (currentCount == current.size()) current.emplace_back();
-                    entry = &current[currentCount++];
-                    entry->ka = ownerKey(a);
-                    entry->kb = ownerKey(b);
-                    entry->a = a;
-                    entry->b = b;
-                    entry->trigger = trigger;
-                    entry->alive = true;
-                    entry->deepest = 1e30f;
-                    entry->colA = entry->colB = nullptr;
-                    entry->points.clear();
-                }
-            }
+            if (!entry) entry = &pairEntry(*this, a, b, trigger);
             RawPoint rp;
             // Stored as seen from `a`: the normal points from b towards a.
             rp.normalOnB = swap ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
@@ -122,79 +155,9 @@ void WorldImpl::processContacts() {
     for (std::size_t i = 0; i < currentCount; ++i)
         if (!current[i].colA || !current[i].colB) current[i].alive = false;
     std::sort(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(currentCount), keyLess);
+}
 
-    collisionCount = 0;
-    calls.clear();
-    auto nextCollision = [this]() -> Collision& {
-        if (collisionCount == collisions.size()) collisions.emplace_back();
-        Collision& c = collisions[collisionCount++];
-        c.contacts.clear();
-        c.impulse = Vec3(0);
-        c.relativeVelocity = Vec3(0);
-        return c;
-    };
-    auto addCalls = [this](ColliderRec* receiver, CallKind kind, Collider* other, int collision) {
-        SceneObject* objs[2] = {&receiver->collider->sceneObject(), nullptr};
-        if (Rigidbody* rb = bodyOf(receiver); rb && &rb->sceneObject() != objs[0])
-            objs[1] = &rb->sceneObject();
-        for (SceneObject* o : objs) {
-            if (!o) continue;
-            for (const auto& comp : o->components())
-                calls.push_back({Ref<Component>(comp.get()), kind, other, collision});
-        }
-    };
-    auto fillCollision = [](Collision& c, const PairEntry& e, bool forA) {
-        ColliderRec* other = forA ? e.colB : e.colA;
-        c.collider = other->collider;
-        c.rigidbody = bodyOf(other);
-        const Vec3 va = velocityOf(e.a), vb = velocityOf(e.b);
-        c.relativeVelocity = forA ? vb - va : va - vb;
-        for (const RawPoint& p : e.points) {
-            ContactPoint cp;
-            cp.point = toVec(p.position);
-            const Vec3 n = toVec(p.normalOnB);
-            cp.normal = forA ? n : -n;
-            cp.separation = p.distance;
-            ColliderRec* ca = representative(e.a, p.indexA);
-            ColliderRec* cb = representative(e.b, p.indexB);
-            cp.thisCollider = forA ? ca->collider : cb->collider;
-            cp.otherCollider = forA ? cb->collider : ca->collider;
-            c.contacts.push_back(cp);
-            c.impulse += cp.normal * p.impulse;
-        }
-    };
-    auto emit = [&](const PairEntry& e, bool enter, bool exit) {
-        if (e.trigger) {
-            const CallKind k = enter  ? CallKind::TriggerEnter
-                               : exit ? CallKind::TriggerExit
-                                      : CallKind::TriggerStay;
-            addCalls(e.colA, k, e.colB->collider, -1);
-            addCalls(e.colB, k, e.colA->collider, -1);
-            return;
-        }
-        const CallKind k = enter  ? CallKind::CollisionEnter
-                           : exit ? CallKind::CollisionExit
-                                  : CallKind::CollisionStay;
-        Collision& ca = nextCollision();
-        const int ia = static_cast<int>(collisionCount - 1);
-        if (exit) {
-            ca.collider = e.colB->collider;
-            ca.rigidbody = bodyOf(e.colB);
-        } else {
-            fillCollision(ca, e, true);
-        }
-        Collision& cb = nextCollision();
-        const int ib = static_cast<int>(collisionCount - 1);
-        if (exit) {
-            cb.collider = e.colA->collider;
-            cb.rigidbody = bodyOf(e.colA);
-        } else {
-            fillCollision(cb, e, false);
-        }
-        addCalls(e.colA, k, nullptr, ia);
-        addCalls(e.colB, k, nullptr, ib);
-    };
-
+void WorldImpl::diffWithPrevious() {
     // Both lists are sorted: one merge finds what began, lasted and ended.
     std::size_t i = 0, j = 0;
     while (i < currentCount || j < previousCount) {
@@ -214,19 +177,70 @@ void WorldImpl::processContacts() {
                 cur->colA = prev->colA;
                 cur->colB = prev->colB;
             }
-            emit(*cur, false, false);
+            emitPair(*cur, false, false);
             ++i;
             ++j;
         } else if (cur && (!prev || keyLess(*cur, *prev))) {
-            emit(*cur, true, false);
+            emitPair(*cur, true, false);
             ++i;
         } else {
-            emit(*prev, false, true);
+            emitPair(*prev, false, true);
             ++j;
         }
     }
-    std::swap(current, previous);
-    std::swap(currentCount, previousCount);
+}
+
+Collision& WorldImpl::nextCollision() {
+    if (collisionCount == collisions.size()) collisions.emplace_back();
+    Collision& c = collisions[collisionCount++];
+    c.contacts.clear();
+    c.impulse = Vec3(0);
+    c.relativeVelocity = Vec3(0);
+    return c;
+}
+
+void WorldImpl::queueCalls(ColliderRec* receiver, CallKind kind, Collider* other, int collision) {
+    // The collider's object hears it, and the body's object when the collider sits on a child.
+    SceneObject* objs[2] = {&receiver->collider->sceneObject(), nullptr};
+    if (Rigidbody* rb = bodyOf(receiver); rb && &rb->sceneObject() != objs[0]) objs[1] = &rb->sceneObject();
+    for (SceneObject* o : objs) {
+        if (!o) continue;
+        for (const auto& comp : o->components())
+            calls.push_back({Ref<Component>(comp.get()), kind, other, collision});
+    }
+}
+
+void WorldImpl::emitPair(const PairEntry& e, bool enter, bool exit) {
+    if (e.trigger) {
+        const CallKind k = enter  ? CallKind::TriggerEnter
+                           : exit ? CallKind::TriggerExit
+                                  : CallKind::TriggerStay;
+        queueCalls(e.colA, k, e.colB->collider, -1);
+        queueCalls(e.colB, k, e.colA->collider, -1);
+        return;
+    }
+    const CallKind k = enter  ? CallKind::CollisionEnter
+                       : exit ? CallKind::CollisionExit
+                              : CallKind::CollisionStay;
+    // An exit has no contacts left: it names the other side only.
+    Collision& ca = nextCollision();
+    const int ia = static_cast<int>(collisionCount - 1);
+    if (exit) {
+        ca.collider = e.colB->collider;
+        ca.rigidbody = bodyOf(e.colB);
+    } else {
+        fillCollision(ca, e, true);
+    }
+    Collision& cb = nextCollision();
+    const int ib = static_cast<int>(collisionCount - 1);
+    if (exit) {
+        cb.collider = e.colA->collider;
+        cb.rigidbody = bodyOf(e.colA);
+    } else {
+        fillCollision(cb, e, false);
+    }
+    queueCalls(e.colA, k, nullptr, ia);
+    queueCalls(e.colB, k, nullptr, ib);
 }
 
 void WorldImpl::dispatchCalls() {

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+namespace detail {
+class Instantiator;
+class Lifecycle;
+} // namespace detail
+
 class Collider;
 struct Collision;
 class SceneObject;
@@ -99,6 +104,8 @@ private:
     friend class SceneObject;
     friend class SceneManager;
     friend class HookCaller;
+    friend class detail::Instantiator;
+    friend class detail::Lifecycle;
 
     // A hook bit is cleared the first time the base version runs, so the loop skips it after.
     static constexpr std::uint8_t HOOK_UPDATE = 1, HOOK_FIXED_UPDATE = 2, HOOK_LATE_UPDATE = 4;

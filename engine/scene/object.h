@@ -7,6 +7,11 @@
 
 namespace engine {
 
+namespace detail {
+class Instantiator;
+class Lifecycle;
+} // namespace detail
+
 /// Something a scene owns. Its life record outlives it, so references can tell it is gone.
 class Object {
 public:
@@ -28,6 +33,8 @@ private:
     friend class Ref;
     friend class SceneManager;
     friend class SceneObject;
+    friend class detail::Instantiator;
+    friend class detail::Lifecycle;
     std::shared_ptr<Life> life_ = std::make_shared<Life>();
     bool destroyRequested_ = false;
 };

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+namespace detail {
+class Instantiator;
+class Lifecycle;
+} // namespace detail
+
 class SceneManager;
 class SceneObject;
 
@@ -34,6 +39,8 @@ public:
 private:
     friend class SceneManager;
     friend class SceneObject;
+    friend class detail::Instantiator;
+    friend class detail::Lifecycle;
     SceneManager* manager_;
     std::string name_;
     int buildIndex_;

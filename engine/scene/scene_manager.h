@@ -1,4 +1,6 @@
 // engine/scene/scene_manager.h — scenes by build index and name, loading, and the component passes.
+// A facade: the build list and loads, templates and copies, and the component lifecycle live in
+// engine/scene/detail.
 #pragma once
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -8,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@
 namespace engine {
 
 class Component;
+
+namespace detail {
+class Instantiator;
+class Lifecycle;
+class SceneLoader;
+} // namespace detail
 
 /// A background load. `progress` runs from 0 to 0.9 while the scene is prepared, holds at 0.9
 /// until `allowSceneActivation` is true, and is 1 once the new scene is active.
@@ -45,7 +52,7 @@ public:
     [[nodiscard]] bool valid() const { return static_cast<bool>(original_) || static_cast<bool>(builder_); }
 
 private:
-    friend class SceneManager;
+    friend class detail::Instantiator;
     Ref<SceneObject> original_;
     std::function<SceneObject&(Scene&)> builder_;
 };
@@ -60,7 +67,7 @@ public:
     // --- build list
     /// Appends a scene; answers its build index.
     int addScene(SceneDefinition definition);
-    [[nodiscard]] int sceneCount() const { return static_cast<int>(definitions_.size()); }
+    [[nodiscard]] int sceneCount() const;
     /// -1 when no scene has that name.
     [[nodiscard]] int buildIndexOf(std::string_view name) const;
 
@@ -98,8 +105,7 @@ public:
                              SceneObject* parent = nullptr);
 
     // --- queries over the active and the surviving scene
-    template <class T>
-    [[nodiscard]] T* findObjectOfType(bool includeInactive = false) const {
+    template <class T> [[nodiscard]] T* findObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
         forEachComponent([&](Component& c) {
             if (found) return;
@@ -107,11 +113,11 @@ public:
         });
         return found;
     }
-    template <class T>
-    [[nodiscard]] std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    template <class T> [[nodiscard]] std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         forEachComponent([&](Component& c) {
-            if (auto* t = dynamic_cast<T*>(&c); t && (includeInactive || c.isActiveAndEnabled())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(&c); t && (includeInactive || c.isActiveAndEnabled()))
+                out.push_back(t);
         });
         return out;
     }
@@ -135,7 +141,7 @@ public:
     /// Destroys every object of both scenes now.
     void unloadEverything();
     /// While true, loads and destruction wait for `endFrame`.
-    void setInFrame(bool inFrame) { inFrame_ = inFrame; }
+    void setInFrame(bool inFrame);
 
     [[nodiscard]] static SceneManager* current() { return current_; }
     static void bind(SceneManager* manager) { current_ = manager; }
@@ -144,49 +150,19 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class Scene;
-    struct PendingDestroy {
-        Ref<Object> target;
-        double due;
-    };
-    struct PendingLoad {
-        int buildIndex = -1;
-        std::shared_ptr<AsyncLoad> async;
-        std::vector<std::function<void()>> pieces;
-        std::size_t done = 0;
-        bool prepared = false;
-    };
+    friend class detail::Instantiator;
+    friend class detail::Lifecycle;
+    friend class detail::SceneLoader;
 
     void onComponentAttached(Component& c);
     void refreshEnableState(Component& c);
     void refreshTree(SceneObject& root);
-    void queueStart(Component& c);
-    void beginDeferral() { ++deferDepth_; }
-    void endDeferral();
-    // Outside a frame, destruction and loads happen at once, unless hooks are running: freeing or
-    // replacing objects under a running pass would pull them from under its feet.
-    [[nodiscard]] bool canActNow() const { return !inFrame_ && busy_ == 0; }
-    void enterBusy() { ++busy_; }
-    void leaveBusy();
-    void flushDestroyQueue();
-    void destroyNow(std::vector<Object*> targets);
-    void switchTo(int buildIndex);
-    void compactLists();
-    SceneObject* copyTree(const SceneObject& original, Scene& scene, SceneObject* parent);
 
-    std::vector<SceneDefinition> definitions_;
-    std::vector<std::pair<std::string, ObjectTemplate>> templates_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
-    std::vector<Component*> live_;         // started components, by (order, creation)
-    std::vector<Component*> pendingStart_; // awaiting Start
-    std::vector<Component*> pendingAwake_; // attached while deferring
-    std::vector<PendingDestroy> destroyQueue_;
-    std::optional<PendingLoad> pendingLoad_;
-    std::uint64_t nextSequence_ = 1;
-    int deferDepth_ = 0;
-    int busy_ = 0;
-    bool inFrame_ = false;
-    bool listsDirty_ = false;
+    std::unique_ptr<detail::Lifecycle> lifecycle_;
+    std::unique_ptr<detail::SceneLoader> loader_;
+    std::unique_ptr<detail::Instantiator> instantiator_;
     static inline SceneManager* current_ = nullptr;
 };
 

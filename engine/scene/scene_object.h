@@ -12,6 +12,11 @@
 
 namespace engine {
 
+namespace detail {
+class Instantiator;
+class Lifecycle;
+} // namespace detail
+
 class Component;
 class Scene;
 class SceneManager;
@@ -113,6 +118,8 @@ private:
     friend class Scene;
     friend class SceneManager;
     friend class Component;
+    friend class detail::Instantiator;
+    friend class detail::Lifecycle;
     SceneObject(Scene& scene, std::string name);
 
     template <class T>

@@ -160,8 +160,15 @@ struct WorldImpl {
     void syncOut();
     void updateWheels(float dt);
     void updateWheel(WheelRec& w, float dt);
+    /// This step's contacts as enter, stay and exit calls, queued for `dispatchCalls`.
     void processContacts();
     void dispatchCalls();
+    // the steps of processContacts (contacts.cpp)
+    void gatherContacts();
+    void diffWithPrevious();
+    void emitPair(const PairEntry& e, bool enter, bool exit);
+    void queueCalls(ColliderRec* receiver, CallKind kind, Collider* other, int collision);
+    Collision& nextCollision();
 
     // shapes (shapes.cpp)
     bool buildShape(ColliderRec& r);
