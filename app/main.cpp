@@ -21,7 +21,6 @@ namespace {
 class BootProbe final : public engine::Component {
 public:
     int frames = 0;
-
 protected:
     void Start() override { engine::logInfo("boot: first scene started"); }
     void Update() override { ++frames; }
@@ -39,8 +38,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", options.error.c_str(), app::usage().c_str());
         return 2;
     }
-    engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(
-        options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning));
+    engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(options.verbose ? engine::LogLevel::Info
+                                                                                     : engine::LogLevel::Warning));
 
     engine::AppPaths::setCurrent(engine::AppPaths::resolve(options.dataDir));
     const std::filesystem::path& data = engine::AppPaths::current().data;
@@ -65,10 +64,10 @@ int main(int argc, char** argv) {
         return code;
     }
     BootProbe* probe = nullptr;
-    application.scenes().addScene(
-        {"Boot",
-         [&](engine::Scene& scene) { probe = &scene.createObject("Boot").addComponent<BootProbe>(); },
-         {}});
+    application.scenes().addScene({"Boot", [&](engine::Scene& scene) {
+                                       probe = &scene.createObject("Boot").addComponent<BootProbe>();
+                                   },
+                                   {}});
     application.scenes().loadScene(0);
 
     engine::HeadlessBackend backend(application);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <system_error>
+#include <unistd.h>
 
 namespace engine::storage_detail {
 
@@ -160,6 +161,22 @@ bool SqliteFile::open(const fs::path& path, const char* schema) {
             return false;
         }
     }
+    // Opened for writing, SQLite would create the journal files with the read-only file's mode,
+    // which keeps them unwritable after the mode is restored.
+    if (!path_.empty()) {
+        std::error_code ec;
+        const bool exists = fs::exists(path_, ec);
+        const fs::path folder = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+        const char* denied = ::access(folder.c_str(), W_OK) != 0            ? "its folder cannot be written"
+                             : exists && ::access(path_.c_str(), R_OK) != 0 ? "the file cannot be read"
+                             : exists && ::access(path_.c_str(), W_OK) != 0 ? "the file is read-only"
+                                                                            : nullptr;
+        if (denied) {
+            fail("[storage] cannot write store " + path_.string() + ": " + denied +
+                 "; the file is left as it is and nothing is saved this run");
+            return false;
+        }
+    }
     std::string reason;
     int code = SQLITE_OK;
     bool opened = tryOpen(schema, reason, code);
@@ -195,9 +212,13 @@ void SqliteFile::openWithoutSaving(const fs::path& path, const char* schema) {
     path_ = path;
     std::error_code ec;
     if (!path.empty() && fs::is_regular_file(path, ec)) {
-        // A read-only folder cannot take the journal's shared-memory file; the immutable form
-        // reads the last checkpoint without it.
-        for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        // Read-only, a connection would still create missing journal files (with the store's
+        // mode); the immutable form reads the last checkpoint and creates nothing.
+        fs::path wal = path, shm = path;
+        wal += "-wal";
+        shm += "-shm";
+        const bool journal = fs::exists(wal, ec) && fs::exists(shm, ec);
+        for (const char* query : {journal ? "mode=ro" : "mode=ro&immutable=1", "mode=ro&immutable=1"}) {
             const std::string uri = fileUri(path, query);
             if (sqlite3_open_v2(uri.c_str(), &db_,
                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
