@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace engine::storage_detail {
@@ -179,7 +181,15 @@ bool SqliteFile::open(const fs::path& path, const char* schema) {
     }
     std::string reason;
     int code = SQLITE_OK;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     bool opened = tryOpen(schema, reason, code);
+    // Setting up a fresh file takes a lock that the busy timeout does not wait for when another
+    // process sets it up at the same moment; try again shortly, as long as the timeout would wait.
+    while (!opened && code == SQLITE_BUSY && std::chrono::steady_clock::now() < giveUp) {
+        close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        opened = tryOpen(schema, reason, code);
+    }
     std::error_code ec;
     if (!opened && !path_.empty() && isDamage(code) && fs::exists(path_, ec)) {
         close();
