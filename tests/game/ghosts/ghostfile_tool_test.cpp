@@ -45,12 +45,10 @@ protected:
         EXPECT_NE(pipe, nullptr);
         std::string out;
         char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-            out.append(buf, n);
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
         const int status = ::pclose(pipe);
         std::ifstream err(errors);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out,
-                std::string(std::istreambuf_iterator<char>(err), {})};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, std::string(std::istreambuf_iterator<char>(err), {})};
     }
 
     static std::string q(const std::string& s) { return "'" + s + "'"; }
@@ -108,36 +106,22 @@ TEST_F(GhostfileTool, BadInputGivesANonZeroExit) {
         {"damaged ghost file", "print " + q(garbage), 1, "Failed to read ghost file"},
         {"pipe at the ghost path", "print " + q(path("pipe.gd")), 1, "not a regular file"},
         {"missing json", "build " + q(path("none.json")) + " " + q(path("o.gd")), 1, "cannot open"},
-        {"invalid json", "build " + q(file("a.json", "{\"samples\": [")) + " " + q(path("o.gd")), 1,
-         "not valid JSON"},
-        {"no samples", "build " + q(file("b.json", "{\"count\": 0}")) + " " + q(path("o.gd")), 1,
-         "samples is missing"},
-        {"count mismatch",
-         "build " + q(file("c.json", R"({"count": 3, "samples": []})")) + " " + q(path("o.gd")), 1,
-         "count does not match"},
+        {"invalid json", "build " + q(file("a.json", "{\"samples\": [")) + " " + q(path("o.gd")), 1, "not valid JSON"},
+        {"no samples", "build " + q(file("b.json", "{\"count\": 0}")) + " " + q(path("o.gd")), 1, "samples is missing"},
+        {"count mismatch", "build " + q(file("c.json", R"({"count": 3, "samples": []})")) + " " + q(path("o.gd")), 1, "count does not match"},
         {"missing w",
-         "build " +
-             q(file(
-                 "d.json",
-                 R"({"samples": [{"position": {"x": 1, "y": 2, "z": 3}, "rotation": {"x": 0, "y": 0, "z": 0}}]})")) +
+         "build " + q(file("d.json", R"({"samples": [{"position": {"x": 1, "y": 2, "z": 3}, "rotation": {"x": 0, "y": 0, "z": 0}}]})")) +
              " " + q(path("o.gd")),
          1, "samples[0].rotation.w is missing"},
         {"number beyond a float",
-         "build " +
-             q(file(
-                 "e.json",
-                 R"({"samples": [{"position": {"x": 1e300, "y": 2, "z": 3}, "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}}]})")) +
+         "build " + q(file("e.json", R"({"samples": [{"position": {"x": 1e300, "y": 2, "z": 3}, "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}}]})")) +
              " " + q(path("o.gd")),
          1, "samples[0].position.x does not fit"},
         {"text coordinate",
-         "build " +
-             q(file(
-                 "f.json",
-                 R"({"samples": [{"position": {"x": "1", "y": 2, "z": 3}, "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}}]})")) +
+         "build " + q(file("f.json", R"({"samples": [{"position": {"x": "1", "y": 2, "z": 3}, "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}}]})")) +
              " " + q(path("o.gd")),
          1, "samples[0].position.x is missing or not a number"},
-        {"unwritable target", "build " + q(file("g.json", R"({"samples": []})")) + " " + q(path("gone/o.gd")),
-         1, "Failed to write ghost file"},
+        {"unwritable target", "build " + q(file("g.json", R"({"samples": []})")) + " " + q(path("gone/o.gd")), 1, "Failed to write ghost file"},
     };
     for (const Case& c : cases) {
         Ran r = run(c.args);
