@@ -28,7 +28,6 @@ constexpr const char* SCHEMA =
 constexpr const char* SELECT_SQL = "SELECT value FROM sealed WHERE key = ?1";
 constexpr const char* UPSERT_SQL =
     "INSERT INTO sealed(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-constexpr const char* COUNT_SQL = "SELECT count(*) FROM sealed";
 constexpr const char* ALL_SQL = "SELECT key, value FROM sealed";
 
 constexpr std::size_t KEY_BYTES = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
@@ -131,10 +130,6 @@ struct SecureStore::Impl {
 
     ~Impl() { sodium_memzero(key.data(), key.size()); }
 
-    [[nodiscard]] bool hasValues() {
-        Statement s = file.statement(COUNT_SQL);
-        return s.row() && sqlite3_column_int64(s.get(), 0) > 0;
-    }
     /// Whether `key` opens `sealed`; `text` gets the opened text.
     [[nodiscard]] bool unseal(std::string_view name, const unsigned char* sealed, std::size_t size,
                               std::string& text) const {
@@ -246,8 +241,9 @@ bool SecureStore::openFiles(const fs::path& folder, const fs::path& keyPath, con
             break;
         case KeyMade::Created:
             // Values sealed under a lost key can never open again; keep them aside rather than let
-            // new writes mix with them.
-            if (impl_->hasValues())
+            // new writes mix with them. Values that open were written a moment ago by a copy that
+            // took this new key.
+            if (!impl_->keyOpensAnyValue())
                 return impl_->setValuesAside(dbPath,
                                              "key file " + keyPath.string() + " is missing for the values");
             return true;

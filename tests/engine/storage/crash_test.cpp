@@ -142,6 +142,9 @@ TEST(StoreCrash, CopiesStartingTogetherShareOneKey) {
                     _exit(3);
                 }
                 if (!store.write("copy" + std::to_string(i), "here")) _exit(4);
+                for (const auto& line : log->lines())
+                    if (line.level == engine::LogLevel::Error)
+                        std::fprintf(stderr, "copy %d: %s\n", i, line.message.c_str());
                 _exit(log->contains(engine::LogLevel::Error, "key file") ? 5 : 0);
             }
         }
