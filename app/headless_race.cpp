@@ -5,6 +5,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/storage/store_session.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -174,6 +175,8 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     std::printf("race: %s, %s on layout %d\n", event.eventName.c_str(), event.getEventType().c_str(), raced);
     std::printf("previous best: time %s, points %d\n", bestTimeText(event.highscoreTime()).c_str(),
                 event.highscorePoints());
+    if (const std::string& problem = engine::StoreSession::current().problem(); !problem.empty())
+        std::printf("saved data: %s\n", problem.c_str());
     const int moneyBefore = Money::CurrentBalance();
     std::printf("money before: %s\n", Money::moneyToString(moneyBefore).c_str());
 
@@ -223,7 +226,10 @@ int runHeadlessRace(engine::Application& application, const Options& options) {
     printFinishScreen(*finish);
     printStored(event, moneyBefore);
     printGhostRaced(gap);
-    return restartFromFinishScreen(application, *finish, options.frameSeconds) ? 0 : 1;
+    const bool stored = finish->resultSaved || DevMode::isEnabled();
+    if (!stored) std::printf("race: the reward of this run could not be saved\n");
+    if (!restartFromFinishScreen(application, *finish, options.frameSeconds)) return 1;
+    return stored ? 0 : EXIT_RESULT_NOT_SAVED;
 }
 
 } // namespace app

@@ -13,7 +13,8 @@ class Application;
 namespace app {
 
 /// Runs the race of `options` in `application`; answers the process exit code (0 when the race
-/// finished, 1 when it could not start or did not finish within the frame limit).
+/// finished and its reward was saved, 1 when it could not start or did not finish within the frame
+/// limit, `EXIT_RESULT_NOT_SAVED` when it finished but the stores could not keep its reward).
 int runHeadlessRace(engine::Application& application, const Options& options);
 
 } // namespace app

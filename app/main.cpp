@@ -8,9 +8,11 @@
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
 #include "engine/storage/app_paths.h"
+#include "engine/storage/folder_lock.h"
 #include "engine/storage/store_session.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -39,13 +41,20 @@ int main(int argc, char** argv) {
     engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(options.verbose ? engine::LogLevel::Info
                                                                                      : engine::LogLevel::Warning));
 
-    // Opened before the application so the last hooks of its objects still reach the disk.
     engine::AppPaths::setCurrent(engine::AppPaths::resolve(options.dataDir));
-    engine::StoreSession stores(engine::AppPaths::current().data);
+    const std::filesystem::path& data = engine::AppPaths::current().data;
+    // Two copies on one folder would overwrite each other's progress; the second one leaves at once.
+    const engine::FolderLock lock(data);
+    if (lock.state() == engine::FolderLock::State::HeldByAnother) {
+        std::fprintf(stderr, "Another copy of Varok Off-Road is running on the data folder %s; exiting\n",
+                     data.c_str());
+        return app::EXIT_ANOTHER_COPY;
+    }
     // The log of the last run stays next to the saved data, for bug reports.
-    auto logFile = std::make_shared<engine::FileSink>((engine::AppPaths::current().data / "varok.log").string(),
-                                                      /*truncate=*/true);
+    auto logFile = std::make_shared<engine::FileSink>((data / "varok.log").string(), /*truncate=*/true);
     if (logFile->isOpen()) engine::Log::instance().addSink(logFile);
+    // Opened before the application so the last hooks of its objects still reach the disk.
+    engine::StoreSession stores(data);
     if (!options.headless && options.raceMap.empty()) return app::runWindowed(options);
     engine::Application application;
     application.addSubsystem(std::make_unique<engine::AudioSystem>()); // headless: silent, paced by frames

@@ -7,6 +7,10 @@ namespace app {
 
 inline constexpr const char* VERSION = "0.1.0";
 
+/// Exit statuses besides 0 (done), 1 (the race or the game failed) and 2 (a wrong command line).
+inline constexpr int EXIT_ANOTHER_COPY = 3;     ///< another copy of the game holds the data folder
+inline constexpr int EXIT_RESULT_NOT_SAVED = 4; ///< the race finished, but its reward could not be saved
+
 struct Options {
     bool headless = false; ///< --headless: no window
     bool verbose = false;

@@ -48,7 +48,12 @@ PrefsStore::PrefsStore() : impl_(std::make_unique<Impl>()) {}
 PrefsStore::~PrefsStore() = default;
 
 bool PrefsStore::open(const std::filesystem::path& file) {
-    return impl_->file.open(file, SCHEMA);
+    if (impl_->file.open(file, SCHEMA)) return true;
+    if (!impl_->file.hasDatabase()) impl_->file.openWithoutSaving(file, SCHEMA);
+    return false;
+}
+const std::string& PrefsStore::problem() const {
+    return impl_->file.problem();
 }
 void PrefsStore::close() {
     impl_->file.close();

@@ -18,10 +18,15 @@ public:
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     /// Opens or creates the file (empty path: in memory). A damaged file is moved aside and
-    /// replaced by a fresh store. False (with an error line) when no store could be opened.
+    /// replaced by a fresh store. A file that cannot be opened or written is left as it is: false
+    /// (with an error line and `problem`); its values then read as they are, or as defaults when
+    /// it cannot be read at all, and every write fails.
     bool open(const std::filesystem::path& file);
     void close();
+    /// Open for reading and writing.
     [[nodiscard]] bool isOpen() const;
+    /// Why nothing is saved this run; empty while the store saves.
+    [[nodiscard]] const std::string& problem() const;
 
     [[nodiscard]] int getInt(std::string_view key, int defaultValue = 0) const;
     [[nodiscard]] float getFloat(std::string_view key, float defaultValue = 0) const;

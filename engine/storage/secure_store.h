@@ -23,10 +23,23 @@ public:
     SecureStore& operator=(const SecureStore&) = delete;
 
     /// Opens or creates the store in `folder` (empty: in memory, with a key for this run only).
-    /// A damaged file is moved aside and replaced. False (with an error line) when it cannot open.
+    /// A damaged file, and a store the key opens none of the values of, is moved aside and
+    /// replaced. A file that cannot be opened or written is left where it is: false (with an
+    /// error line and `problem`); the values then read as they are, or as absent when the key
+    /// cannot be read, and every write fails.
     bool open(const std::filesystem::path& folder);
     void close();
+    /// Open for reading and writing.
     [[nodiscard]] bool isOpen() const;
+    /// Why nothing is saved this run; empty while the store saves.
+    [[nodiscard]] const std::string& problem() const;
+
+    /// Writes between `beginBatch` and `commitBatch` land together or not at all: a failed write
+    /// in between makes the commit answer false and leaves every value as before. Batches nest;
+    /// the outermost one commits. `abandonBatch` (or `close`) drops an uncommitted batch.
+    void beginBatch();
+    [[nodiscard]] bool commitBatch();
+    void abandonBatch();
 
     /// The text under `key`; none when absent or when it fails its seal.
     [[nodiscard]] std::optional<std::string> read(std::string_view key) const;
@@ -34,6 +47,8 @@ public:
     bool write(std::string_view key, std::string_view text);
 
 private:
+    bool openFiles(const std::filesystem::path& folder, const std::filesystem::path& keyPath,
+                   const std::filesystem::path& dbPath);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -41,11 +41,24 @@ public:
     SqliteFile& operator=(const SqliteFile&) = delete;
 
     /// Opens or creates `path` (empty: a store in memory), WAL journal with full sync, and runs
-    /// `schema`. A file that is not a database or fails its integrity check is moved aside under
-    /// a timestamped name and a fresh one is made. False (with an error line) when even that fails.
+    /// `schema`. Only a file whose bytes are wrong (not a database, failed integrity check) is moved
+    /// aside under a timestamped name and replaced; a file that cannot be opened (its mode, its
+    /// owner, a lock) is left as it is. False (with an error line and `problem`) unless the file is
+    /// open for reading and writing.
     bool open(const std::filesystem::path& path, const char* schema);
+    /// After a failed `open`: the file read-only when that works, else an empty store in memory;
+    /// either way every write fails, so nothing of this run is taken for saved.
+    void openWithoutSaving(const std::filesystem::path& path, const char* schema);
     void close();
-    [[nodiscard]] bool isOpen() const { return db_ != nullptr; }
+    /// Open for reading and writing its file.
+    [[nodiscard]] bool isOpen() const { return db_ != nullptr && writable_; }
+    [[nodiscard]] bool hasDatabase() const { return db_ != nullptr; }
+    /// Why this file saves nothing this run; empty while it does.
+    [[nodiscard]] const std::string& problem() const { return problem_; }
+    /// One transaction around the following statements (BEGIN IMMEDIATE ... COMMIT / ROLLBACK).
+    bool begin();
+    bool commit();
+    void rollback();
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     /// `sql` must be a string literal: statements are prepared once and kept by its address.
     [[nodiscard]] Statement statement(const char* sql);
@@ -53,8 +66,12 @@ public:
     void logFailure(std::string_view what) const;
 
 private:
-    bool tryOpen(const char* schema, std::string& reason);
+    bool tryOpen(const char* schema, std::string& reason, int& code);
+    bool exec(const char* sql);
+    void fail(std::string line);
     sqlite3* db_ = nullptr;
+    bool writable_ = false;
+    std::string problem_;
     std::filesystem::path path_;
     std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
 };

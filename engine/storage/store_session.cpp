@@ -22,11 +22,22 @@ StoreSession::StoreSession(const std::filesystem::path& dataDir) : dataDir_(data
         prefs_.open({});
         secure_.open({});
     } else {
+        std::error_code ec;
+        if (std::filesystem::exists(dataDir, ec) && !std::filesystem::is_directory(dataDir, ec)) {
+            problem_ = "[storage] the data folder " + dataDir.string() +
+                       " is not a folder; nothing is saved this run";
+            logError(problem_);
+        }
         prefs_.open(dataDir / PREFS_FILE);
         secure_.open(dataDir);
     }
     previous_ = current_;
     current_ = this;
+}
+
+const std::string& StoreSession::problem() const {
+    if (!problem_.empty()) return problem_;
+    return prefs_.problem().empty() ? secure_.problem() : prefs_.problem();
 }
 
 StoreSession::~StoreSession() {

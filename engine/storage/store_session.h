@@ -24,8 +24,11 @@ public:
     StoreSession(const StoreSession&) = delete;
     StoreSession& operator=(const StoreSession&) = delete;
 
-    /// True when both stores opened.
+    /// True when both stores opened for reading and writing.
     [[nodiscard]] bool ok() const { return prefs_.isOpen() && secure_.isOpen(); }
+    /// The line to show the player when this run saves nothing (a store that cannot be opened or
+    /// written; the files are left as they are); empty while both stores save.
+    [[nodiscard]] const std::string& problem() const;
     [[nodiscard]] const std::filesystem::path& dataDir() const { return dataDir_; }
     [[nodiscard]] PrefsStore& prefs() { return prefs_; }
     [[nodiscard]] SecureStore& secure() { return secure_; }
@@ -37,6 +40,7 @@ public:
 
 private:
     std::filesystem::path dataDir_;
+    std::string problem_;
     PrefsStore prefs_;
     SecureStore secure_;
     StoreSession* previous_ = nullptr;
@@ -69,6 +73,27 @@ public:
         return StoreSession::current().prefs().hasKey(key);
     }
     static bool deleteKey(std::string_view key) { return StoreSession::current().prefs().deleteKey(key); }
+};
+
+/// Secure writes of the current session from here to `commit` land together or not at all; without
+/// a commit (an early return, a failed write) none of them is kept.
+class SecureBatch {
+public:
+    SecureBatch() : store_(StoreSession::current().secure()) { store_.beginBatch(); }
+    ~SecureBatch() {
+        if (!done_) store_.abandonBatch();
+    }
+    SecureBatch(const SecureBatch&) = delete;
+    SecureBatch& operator=(const SecureBatch&) = delete;
+    /// True when every write of the batch is on disk.
+    [[nodiscard]] bool commit() {
+        done_ = true;
+        return store_.commitBatch();
+    }
+
+private:
+    SecureStore& store_;
+    bool done_ = false;
 };
 
 /// The secure key-value store of the current session: read and write a text under a key.

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <exception>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -93,9 +96,25 @@ std::optional<Car> readCar(const nlohmann::json& value, const std::string& path,
 
 } // namespace
 
-CarDataFiles::Catalogue CarDataFiles::parseCars(std::string_view text, std::string_view fileName) {
-    DataFileErrors errors{std::string(fileName)};
-    Catalogue catalogue;
+namespace {
+
+/// `read` answers its result; an exception it throws (out of memory on a huge file, a JSON value
+/// of a surprising type) becomes one error line and an empty result.
+template <class Result, class Read> Result guarded(DataFileErrors& errors, Read read) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        errors.reportFile("does not fit in memory");
+    } catch (const std::exception& e) {
+        errors.reportFile(std::string("cannot be read: ") + e.what());
+    }
+    Result none;
+    none.errors = errors.count();
+    return none;
+}
+
+CarDataFiles::Catalogue readCatalogue(std::string_view text, DataFileErrors& errors) {
+    CarDataFiles::Catalogue catalogue;
     if (const auto json = parseDataFile(text, errors)) {
         FieldReader top(*json, "", errors);
         if (const nlohmann::json* list = top.array("cars")) {
@@ -127,9 +146,8 @@ CarDataFiles::Catalogue CarDataFiles::parseCars(std::string_view text, std::stri
     return catalogue;
 }
 
-CarDataFiles::Palette CarDataFiles::parsePalette(std::string_view text, std::string_view fileName) {
-    DataFileErrors errors{std::string(fileName)};
-    Palette palette;
+CarDataFiles::Palette readColours(std::string_view text, DataFileErrors& errors) {
+    CarDataFiles::Palette palette;
     if (const auto json = parseDataFile(text, errors)) {
         FieldReader top(*json, "", errors);
         if (const nlohmann::json* list = top.array("carColors")) {
@@ -156,9 +174,21 @@ CarDataFiles::Palette CarDataFiles::parsePalette(std::string_view text, std::str
     return palette;
 }
 
+} // namespace
+
+CarDataFiles::Catalogue CarDataFiles::parseCars(std::string_view text, std::string_view fileName) {
+    DataFileErrors errors{std::string(fileName)};
+    return guarded<Catalogue>(errors, [&] { return readCatalogue(text, errors); });
+}
+
+CarDataFiles::Palette CarDataFiles::parsePalette(std::string_view text, std::string_view fileName) {
+    DataFileErrors errors{std::string(fileName)};
+    return guarded<Palette>(errors, [&] { return readColours(text, errors); });
+}
+
 CarDataFiles::Catalogue CarDataFiles::readCars(const std::filesystem::path& file) {
     DataFileErrors errors{file.string()};
-    const auto text = readDataFile(file.string(), errors);
+    const auto text = readDataFile(file.string(), errors, MAX_CARS_FILE_SIZE);
     if (!text) {
         Catalogue none;
         none.errors = errors.count();
@@ -169,7 +199,7 @@ CarDataFiles::Catalogue CarDataFiles::readCars(const std::filesystem::path& file
 
 CarDataFiles::Palette CarDataFiles::readPalette(const std::filesystem::path& file) {
     DataFileErrors errors{file.string()};
-    const auto text = readDataFile(file.string(), errors);
+    const auto text = readDataFile(file.string(), errors, MAX_PALETTE_FILE_SIZE);
     if (!text) {
         Palette none;
         none.errors = errors.count();

@@ -20,6 +20,9 @@ public:
 
     static constexpr const char* CARS_FILE = "cars.json";
     static constexpr const char* PALETTE_FILE = "palette.json";
+    /// Larger files are refused unread: parsed, a file takes many times its size in memory.
+    static constexpr std::size_t MAX_CARS_FILE_SIZE = 4u << 20;
+    static constexpr std::size_t MAX_PALETTE_FILE_SIZE = 1u << 20;
 
     struct Catalogue {
         std::vector<Car> cars;

@@ -3,11 +3,16 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <iterator>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void DataFileErrors::report(std::string_view field, std::string_view problem) {
     ++count_;
@@ -141,15 +146,56 @@ std::optional<nlohmann::json> parseDataFile(std::string_view text, DataFileError
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         errors.reportFile(std::string("is not valid JSON: ") + e.what());
-        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        errors.reportFile("does not fit in memory");
+    } catch (const std::exception& e) {
+        errors.reportFile(std::string("cannot be read: ") + e.what());
     }
+    return std::nullopt;
 }
 
-std::optional<std::string> readDataFile(const std::string& path, DataFileErrors& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.reportFile("cannot be read");
+std::optional<std::string> readBoundedFile(const std::string& path, std::size_t maxBytes, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("cannot be read: ") + std::strerror(errno);
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "is not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        why = "is larger than " + std::to_string(maxBytes) + " bytes (" + std::to_string(st.st_size) +
+              "); refused unread";
+        return std::nullopt;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::string("cannot be read: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+    return text;
+}
+
+std::optional<std::string> readDataFile(const std::string& path, DataFileErrors& errors,
+                                        std::size_t maxBytes) {
+    std::string why;
+    auto text = readBoundedFile(path, maxBytes, why);
+    if (!text) errors.reportFile(why);
+    return text;
 }

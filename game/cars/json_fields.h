@@ -64,5 +64,10 @@ private:
 
 /// The JSON value of `text`, or none after an error line with the parser's position.
 [[nodiscard]] std::optional<nlohmann::json> parseDataFile(std::string_view text, DataFileErrors& errors);
-/// The file's bytes, or none after an error line.
-[[nodiscard]] std::optional<std::string> readDataFile(const std::string& path, DataFileErrors& errors);
+/// The file's bytes, or none after an error line; a file larger than `maxBytes`, or one that is
+/// not a regular file (a pipe would never end), is refused unread.
+[[nodiscard]] std::optional<std::string> readDataFile(const std::string& path, DataFileErrors& errors,
+                                                      std::size_t maxBytes);
+/// The same without the error line: `why` says what went wrong.
+[[nodiscard]] std::optional<std::string> readBoundedFile(const std::string& path, std::size_t maxBytes,
+                                                         std::string& why);

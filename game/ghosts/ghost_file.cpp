@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -89,23 +89,36 @@ Releaser& releaser() {
 } // namespace
 
 Loaded read(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        if (ec) return unreadable(path, "cannot check the file: " + ec.message());
+    // Non-blocking, so a pipe or a device at the path cannot stall the race start; only a regular
+    // file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) return unreadable(path, "cannot open the file: " + lastError());
         engine::logInfo("Ghost file " + path + " does not yet exist");
         return {Status::Missing, {}};
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return unreadable(path, "cannot open the file");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return unreadable(path, "cannot size the file");
-    if (static_cast<std::size_t>(size) > MAX_FILE_SIZE)
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return unreadable(path, "cannot check the file: " + lastError());
+    if (!S_ISREG(st.st_mode)) return unreadable(path, "it is not a regular file");
+    if (static_cast<std::uintmax_t>(st.st_size) > MAX_FILE_SIZE)
         return unreadable(path, "the file is larger than " + std::to_string(MAX_FILE_SIZE) + " bytes");
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        return unreadable(path, "cannot read the file");
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return unreadable(path, "cannot read the file: " + lastError());
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    // A file cut short while it was read is read as far as it goes; the decoder judges the rest.
+    bytes.resize(done);
     GhostGraph::Decoded decoded = GhostGraph::decode(bytes);
     if (!decoded.ok()) return unreadable(path, "cannot read the ghost run: " + decoded.error);
     engine::logInfo("Read ghost file " + path +

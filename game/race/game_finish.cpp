@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/services/analytics.h"
+#include "engine/storage/store_session.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -37,6 +38,7 @@ engine::Text* childText(const engine::SceneObject& box, const char* name) {
 
 void GameFinish::Init() {
     finishPanelShown = false;
+    resultSaved = false;
     pointsIndex = valueIndex = writeTextIndex = 0;
     finishScreenAnimationState = 5;
     for (const auto* text : {&Points, &PointsValue, &txtPrice, &price})
@@ -201,10 +203,18 @@ void GameFinish::storeUpdatedEventData(int points, int money, int rank) {
     }
     const selectEvent::Event& event = EventHandler::getRunningEvent()->eventData;
     const float time = raceTime();
+    // One commit: a kill or a failed write between them must not credit the money without the rest.
+    engine::SecureBatch result;
     Money::Add(money);
     event.setHighscoreTime(time);
     event.setHighscorePoints(points);
     xppoints::AddXPPoints(points);
+    resultSaved = result.commit();
+    if (!resultSaved) {
+        engine::logError("[race] the result of this run could not be saved: money, best time, best points "
+                         "and experience are left as they were");
+        return;
+    }
     engine::Analytics::customEvent(event.eventName.empty() ? "nonameEvent" : event.eventName,
                                    {{"eventType", event.getEventType()},
                                     {"time", Eventresources::getPreciseTimeString(time)},

@@ -43,6 +43,8 @@ public:
     int earnedPoints = 0, ranking = 0, earnedMoney = 0;
     /// The result of this run has been computed (and stored).
     bool finishPanelShown = false;
+    /// The result of this run is on disk: money, best time, best points and experience together.
+    bool resultSaved = false;
 
 protected:
     void Init() override;

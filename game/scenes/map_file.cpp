@@ -1,6 +1,7 @@
 #include "game/scenes/map_file.h"
 
 #include "engine/core/log.h"
+#include "game/cars/json_fields.h"
 #include "game/race/build_numbers.h"
 
 #include <nlohmann/json.hpp>
@@ -8,15 +9,23 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <fstream>
+#include <exception>
+#include <new>
 #include <set>
 #include <sstream>
+#include <string>
 
 using nlohmann::json;
 
 namespace {
 
 constexpr int MAX_RESOLUTION = 1025;
+// Far past any hand-built map, and small enough that positions keep centimetres in a float.
+constexpr float MAX_COORDINATE = 100000; // m
+constexpr float MAX_ROTATION = 3600;     // degrees
+constexpr float MAX_SCALE = 1000;
+// How far above the highest ground a start point may float; the car drops onto the track.
+constexpr float MAX_SPAWN_HEIGHT = 100; // m
 
 class Errors {
 public:
@@ -95,17 +104,22 @@ public:
         }
         return v->get<std::string>();
     }
-    /// `count` finite numbers; `positive` asks each to be above 0.
-    std::vector<float> numbers(const char* name, std::size_t count, bool required, bool positive) {
+    /// `count` finite numbers, none beyond ±`limit`; `positive` asks each to be above 0.
+    std::vector<float> numbers(const char* name, std::size_t count, bool required, bool positive,
+                               float limit = FLT_MAX) {
         const json* v = member(name, required);
         if (!v) return {};
         bool good = v->is_array() && v->size() == count;
         if (good)
             for (const json& e : *v)
-                good = good && finite(e) && (!positive || e.get<double>() > 0);
+                good = good && finite(e) && (!positive || e.get<double>() > 0) &&
+                       std::abs(e.get<double>()) <= limit;
         if (!good) {
-            errors_.report(at(name),
-                           "must be " + std::to_string(count) + " numbers" + (positive ? " above 0" : ""));
+            std::string wanted =
+                "must be " + std::to_string(count) + " numbers" + (positive ? " above 0" : "");
+            if (limit < FLT_MAX)
+                wanted += (positive ? " up to " : " from -" + fmt(limit) + " to ") + fmt(limit);
+            errors_.report(at(name), wanted);
             return {};
         }
         std::vector<float> out;
@@ -113,8 +127,9 @@ public:
             out.push_back(e.get<float>());
         return out;
     }
-    engine::Vec3 vec3(const char* name, engine::Vec3 fallback, bool required = false, bool positive = false) {
-        const std::vector<float> v = numbers(name, 3, required, positive);
+    engine::Vec3 vec3(const char* name, engine::Vec3 fallback, bool required = false, bool positive = false,
+                      float limit = FLT_MAX) {
+        const std::vector<float> v = numbers(name, 3, required, positive, limit);
         return v.empty() ? fallback : engine::Vec3(v[0], v[1], v[2]);
     }
     engine::Color color(const char* name, engine::Color fallback) {
@@ -151,9 +166,9 @@ std::string indexed(const std::string& path, std::size_t i) {
 
 MapPose readPose(Reader& r) {
     MapPose p;
-    p.position = r.vec3("position", p.position, true);
-    p.rotation = r.vec3("rotation", p.rotation);
-    p.scale = r.vec3("scale", p.scale, false, true);
+    p.position = r.vec3("position", p.position, true, false, MAX_COORDINATE);
+    p.rotation = r.vec3("rotation", p.rotation, false, false, MAX_ROTATION);
+    p.scale = r.vec3("scale", p.scale, false, true, MAX_SCALE);
     return p;
 }
 
@@ -161,7 +176,7 @@ MapBox readBox(Reader& r, const std::string& defaultName) {
     MapBox b;
     b.name = r.text("name", defaultName);
     b.pose = readPose(r);
-    b.size = r.vec3("size", b.size, false, true);
+    b.size = r.vec3("size", b.size, false, true, MAX_COORDINATE);
     return b;
 }
 
@@ -183,8 +198,8 @@ MapTerrain readTerrain(Reader& r, Errors& errors) {
     MapTerrain t;
     t.present = true;
     t.resolution = r.integer("resolution", t.resolution, 2, MAX_RESOLUTION, true);
-    t.size = r.vec3("size", t.size, true, true);
-    t.origin = r.vec3("origin", -0.5f * engine::Vec3(t.size.x, 0, t.size.z));
+    t.size = r.vec3("size", t.size, true, true, MAX_COORDINATE);
+    t.origin = r.vec3("origin", -0.5f * engine::Vec3(t.size.x, 0, t.size.z), false, false, MAX_COORDINATE);
     t.base = r.number("base", 0, 0, 1);
     t.waves = readList<MapWave>(r, "waves", errors, [](Reader& w, std::size_t) {
         MapWave wave;
@@ -273,6 +288,18 @@ std::vector<float> MapTerrain::samples() const {
 }
 
 MapFile::Result MapFile::parse(std::string_view text, std::string_view fileName) {
+    // Whatever the reading throws (out of memory on a huge list, a surprising JSON type) stays here.
+    try {
+        return parseFields(text, fileName);
+    } catch (const std::bad_alloc&) {
+        engine::logError("[maps] " + std::string(fileName) + ": (file) does not fit in memory");
+    } catch (const std::exception& e) {
+        engine::logError("[maps] " + std::string(fileName) + ": (file) cannot be read: " + e.what());
+    }
+    return {std::nullopt, 1};
+}
+
+MapFile::Result MapFile::parseFields(std::string_view text, std::string_view fileName) {
     Errors errors{std::string(fileName)};
     Result result;
     json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -319,15 +346,47 @@ MapFile::Result MapFile::parse(std::string_view text, std::string_view fileName)
     return result;
 }
 
+void MapFile::refuseUnraceable(Result& result, std::string_view fileName) {
+    if (!result.map) return;
+    Errors errors{std::string(fileName)};
+    MapData& map = *result.map;
+    if (!map.terrain.present) errors.report("terrain", "is missing; the map has no ground to race on");
+    const MapTerrain& t = map.terrain;
+    for (std::size_t i = 0; i < map.layouts.size(); ++i) {
+        MapLayout& l = map.layouts[i];
+        if (!l.usable) continue;
+        const std::string at = indexed("layouts", i);
+        const engine::Vec3& p = l.spawn.position;
+        if (l.gates.empty()) errors.report(at + ".gates", "holds no gate; the layout cannot be raced");
+        if (!l.finish.present) errors.report(at + ".finish", "is missing; the layout cannot be raced");
+        const bool overGround =
+            !t.present || (p.x >= t.origin.x && p.x <= t.origin.x + t.size.x && p.z >= t.origin.z &&
+                           p.z <= t.origin.z + t.size.z && p.y >= t.origin.y &&
+                           p.y <= t.origin.y + t.size.y + MAX_SPAWN_HEIGHT);
+        if (!overGround)
+            errors.report(at + ".spawn.position", "is not over the terrain; the layout cannot be raced");
+        l.usable = t.present && !l.gates.empty() && l.finish.present && overGround;
+    }
+    if (t.present &&
+        std::none_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; })) {
+        errors.report("layouts", "holds no layout that can be raced");
+    }
+    if (!t.present ||
+        std::none_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; }))
+        result.map.reset();
+    result.errors += errors.count();
+}
+
 MapFile::Result MapFile::read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::logError("[maps] " + file.filename().string() + ": cannot be read from " + file.string());
+    std::string why;
+    const std::optional<std::string> text = readBoundedFile(file.string(), MAX_FILE_SIZE, why);
+    if (!text) {
+        engine::logError("[maps] " + file.filename().string() + ": " + why + " (" + file.string() + ")");
         return {std::nullopt, 1};
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse(s.str(), file.filename().string());
+    Result result = parse(*text, file.filename().string());
+    refuseUnraceable(result, file.filename().string());
+    return result;
 }
 
 std::filesystem::path MapFile::pathFor(const std::filesystem::path& dataFolder, std::string_view mapName) {

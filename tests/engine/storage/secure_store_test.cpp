@@ -148,3 +148,78 @@ TEST(SecureStore, AKeyFileOthersCouldReadIsMadeOwnerOnly) {
     ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+TEST(SecureStore, AKeyThatOpensNoneOfTheValuesKeepsThemAsideAndStartsFresh) {
+    TempDir dir;
+    {
+        SecureStore store;
+        ASSERT_TRUE(store.open(dir.path()));
+        ASSERT_TRUE(store.write("money", "49922"));
+        ASSERT_TRUE(store.write("xp", "30710"));
+    }
+    const auto db = dir.path() / SecureStore::DATABASE_FILE;
+    const std::string sealedBytes = readFile(db);
+    testing_storage::writeFile(dir.path() / SecureStore::KEY_FILE, std::string(32, '\x42'));
+    ::chmod((dir.path() / SecureStore::KEY_FILE).c_str(), 0600);
+    engine::ScopedLogCapture log;
+    SecureStore store;
+    ASSERT_TRUE(store.open(dir.path()));
+    EXPECT_TRUE(log->contains(engine::LogLevel::Error, "opens none of the values"));
+    ASSERT_EQ(testing_storage::countFiles(dir.path(), "secure.db.damaged-"), 1);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("secure.db.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+            EXPECT_EQ(readFile(entry.path()), sealedBytes) << "the old values are kept whole";
+    }
+    EXPECT_EQ(store.read("money"), std::nullopt);
+    ASSERT_TRUE(store.write("money", "5"));
+    EXPECT_EQ(store.read("money"), "5");
+}
+
+TEST(SecureStore, AKeyThatOpensSomeValuesKeepsTheStore) {
+    TempDir dir;
+    {
+        SecureStore store;
+        ASSERT_TRUE(store.open(dir.path()));
+        ASSERT_TRUE(store.write("money", "49922"));
+        ASSERT_TRUE(store.write("xp", "30710"));
+    }
+    flipBit(dir.path() / SecureStore::DATABASE_FILE, "money", 30);
+    SecureStore store;
+    ASSERT_TRUE(store.open(dir.path()));
+    EXPECT_EQ(testing_storage::countFiles(dir.path(), ".damaged-"), 0);
+    EXPECT_EQ(store.read("xp"), "30710");
+}
+
+TEST(SecureStore, ABatchLandsWholeOrNotAtAll) {
+    TempDir dir;
+    {
+        engine::StoreSession session(dir.path());
+        ASSERT_TRUE(session.ok());
+        ASSERT_TRUE(engine::SecurePrefs::write("money", "10000"));
+        {
+            engine::SecureBatch batch;
+            EXPECT_TRUE(engine::SecurePrefs::write("money", "23000"));
+            EXPECT_EQ(engine::SecurePrefs::read("money"), "23000") << "the batch reads its own writes";
+            EXPECT_TRUE(engine::SecurePrefs::write("xp", "10000"));
+            EXPECT_TRUE(batch.commit());
+        }
+        {
+            engine::SecureBatch dropped; // never committed, as when a step returns early
+            EXPECT_TRUE(engine::SecurePrefs::write("money", "99999"));
+            EXPECT_TRUE(engine::SecurePrefs::write("xp", "99999"));
+        }
+        EXPECT_EQ(engine::SecurePrefs::read("money"), "23000");
+        EXPECT_EQ(engine::SecurePrefs::read("xp"), "10000");
+    }
+    // A store that cannot save commits nothing, and says so.
+    testing_storage::writeFile(dir.path() / "file", "x");
+    engine::ScopedLogCapture log;
+    engine::StoreSession broken(dir.path() / "file");
+    engine::SecureBatch batch;
+    EXPECT_FALSE(engine::SecurePrefs::write("money", "1"));
+    EXPECT_FALSE(batch.commit());
+    EXPECT_TRUE(log->contains(engine::LogLevel::Error, "not saved"));
+    engine::StoreSession again(dir.path());
+    EXPECT_EQ(engine::SecurePrefs::read("money"), "23000");
+}

@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
@@ -276,6 +278,39 @@ TEST_F(CarDataFilesTest, MissingFilesLeaveAnEmptyCatalogueAndTheGameGoesOn) {
     EXPECT_TRUE(
         log().contains(engine::LogLevel::Error, (dir.path() / "palette.json").string() + ": cannot be read"));
     EXPECT_EQ(log().count(engine::LogLevel::Error, "[Singleton]"), 0) << "the resources exist, only empty";
+}
+
+// A huge file is refused unread (a 200 MB list once took gigabytes and ended in bad_alloc), and a
+// pipe in a file's place is not waited on.
+TEST_F(CarDataFilesTest, OversizedOrNonRegularFilesAreRefusedWithTheirName) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* problem;
+    } cases[] = {
+        {"200 MB",
+         [](const fs::path& f) {
+             std::ofstream(f) << "{\"carColors\": [";
+             fs::resize_file(f, 200u << 20);
+         },
+         "is larger than"},
+        {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {CarDataFiles::CARS_FILE, CarDataFiles::PALETTE_FILE}) {
+            const fs::path file = dir.path() / name;
+            fs::remove(file);
+            c.make(file);
+            log().clear();
+            const bool cars = std::string(name) == CarDataFiles::CARS_FILE;
+            const int errors =
+                cars ? CarDataFiles::readCars(file).errors : CarDataFiles::readPalette(file).errors;
+            EXPECT_EQ(errors, 1) << c.what << " " << name;
+            EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[cars] " + file.string() + ": " + c.problem))
+                << c.what << " " << name;
+        }
+    }
 }
 
 TEST_F(CarDataFilesTest, DatabaseRecordsKeepTheirFieldOrderAndRoundTrip) {

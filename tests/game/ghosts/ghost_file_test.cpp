@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using engine::LogLevel;
@@ -61,7 +63,8 @@ TEST_F(GhostFileTest, AWrittenRunReadsBack) {
     EXPECT_EQ(l.status, GhostFile::Status::Read);
     EXPECT_EQ(l.samples, samples(2, 10));
     EXPECT_EQ(log_->count(LogLevel::Info, "Read ghost file " + path_ + " with measurement count: 2"), 1);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary file left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+        << "no temporary file left";
 }
 
 // The replaced file is held open until its background release; afterwards no descriptor is left.
@@ -72,7 +75,8 @@ TEST_F(GhostFileTest, ReplacingARunLeavesNoDescriptorOpen) {
     ASSERT_TRUE(GhostFile::write(path_, samples(3, 1)));
     GhostFile::waitForRelease();
     const auto before = openDescriptors();
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(GhostFile::write(path_, samples(4, static_cast<float>(i))));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(GhostFile::write(path_, samples(4, static_cast<float>(i))));
     GhostFile::waitForRelease();
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_EQ(GhostFile::read(path_).samples, samples(4, 4));
@@ -113,6 +117,24 @@ TEST_F(GhostFileTest, ADirectoryInPlaceOfTheFileIsUnreadable) {
     fs::create_directories(path_);
     EXPECT_EQ(GhostFile::read(path_).status, GhostFile::Status::Unreadable);
     EXPECT_TRUE(log_->contains(LogLevel::Error, "Failed to read ghost file " + path_));
+}
+
+// Only a regular file is read: a pipe would hold the race start for ever.
+TEST_F(GhostFileTest, APipeOrAFolderInPlaceOfTheFileIsNotARegularFile) {
+    const std::function<void()> makers[] = {
+        [&] { ASSERT_EQ(::mkfifo(path_.c_str(), 0644), 0); },
+        [&] { fs::create_directories(path_); },
+    };
+    for (const auto& make : makers) {
+        fs::remove_all(path_);
+        log_.sink().clear();
+        make();
+        const GhostFile::Loaded l = GhostFile::read(path_);
+        EXPECT_EQ(l.status, GhostFile::Status::Unreadable);
+        EXPECT_TRUE(log_->contains(LogLevel::Error, "Failed to read ghost file " + path_));
+        EXPECT_TRUE(log_->contains(LogLevel::Error, "ghosts: it is not a regular file"));
+        EXPECT_FALSE(log_->contains("larger than"));
+    }
 }
 
 TEST_F(GhostFileTest, AFailedWriteKeepsTheOldRun) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -91,6 +92,7 @@ TEST_F(GhostfileTool, BuildsAFileThatPrintsBackTheSameRun) {
 
 TEST_F(GhostfileTool, BadInputGivesANonZeroExit) {
     const std::string garbage = file("garbage.gd", "not a ghost");
+    ASSERT_EQ(::mkfifo(path("pipe.gd").c_str(), 0644), 0);
     struct Case {
         const char* name;
         std::string args;
@@ -102,6 +104,7 @@ TEST_F(GhostfileTool, BadInputGivesANonZeroExit) {
         {"unknown command", "show x", 2, "usage"},
         {"missing ghost file", "print " + q(path("none.gd")), 1, "does not yet exist"},
         {"damaged ghost file", "print " + q(garbage), 1, "Failed to read ghost file"},
+        {"pipe at the ghost path", "print " + q(path("pipe.gd")), 1, "not a regular file"},
         {"missing json", "build " + q(path("none.json")) + " " + q(path("o.gd")), 1, "cannot open"},
         {"invalid json", "build " + q(file("a.json", "{\"samples\": [")) + " " + q(path("o.gd")), 1, "not valid JSON"},
         {"no samples", "build " + q(file("b.json", "{\"count\": 0}")) + " " + q(path("o.gd")), 1, "samples is missing"},

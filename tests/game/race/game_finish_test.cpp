@@ -2,9 +2,11 @@
 // frame summary, the place boxes, the medal, and the restart and continue buttons.
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/storage/store_session.h"
 #include "game/ghosts/ghosts.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/money.h"
+#include "game/progression/xplayer_prefs.h"
 #include "game/progression/xppoints.h"
 #include "game/race/eventresources.h"
 #include "game/race/game_finish.h"
@@ -12,7 +14,11 @@
 #include "tests/game/race/race_fixture.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using EventType = selectEvent::EventType;
 using engine::LogLevel;
@@ -29,6 +35,11 @@ void recordAtMoney() {
     const selectEvent::Event& e = *selectEvent::currentEvent;
     storedAtMoney = {storedAtMoney.calls + 1, e.highscoreTime(), e.highscorePoints(),
                      xppoints::NumberOfXPPoints()};
+}
+
+[[noreturn]] void killThisProcess() {
+    std::raise(SIGKILL);
+    std::abort();
 }
 
 const engine::Color GOLD{1, 0.8f, 0, 1}, SILVER{0.7f, 0.7f, 0.7f, 1}, PLACED{0.2f, 0.4f, 1, 1};
@@ -384,4 +395,46 @@ TEST_F(GameFinishTest, RestartAndContinueOfferTheRunToTheGhostStoreFirst) {
         EXPECT_TRUE(std::filesystem::exists(path)) << (restart ? "restart" : "continue");
         EXPECT_EQ(harness->scene().name(), restart ? "Race" : "MainMenu");
     }
+}
+
+// A kill right after the money is credited, before the best results and the experience: after the
+// restart none of the four has changed, so the run's reward is not half kept.
+TEST_F(GameFinishTest, AKillBetweenTheResultsWritesKeepsNoneOfThem) {
+    startFinishRace(EventType::time);
+    const selectEvent::Event event = *selectEvent::currentEvent;
+    const int money = Money::CurrentBalance();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        StaticSingleton<Money>::Instance().BalanceChanged.add(
+            engine::MulticastEvent<>::bindFunction<&killThisProcess>());
+        finishAt(55);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    restartApp();
+    EXPECT_EQ(Money::CurrentBalance(), money);
+    EXPECT_EQ(event.highscoreTime(), 0);
+    EXPECT_EQ(event.highscorePoints(), 0);
+    EXPECT_EQ(xppoints::NumberOfXPPoints(), 0);
+    EXPECT_EQ(XPlayerPrefs::GetInt("nr_finish_line_reached", 0), 0);
+    EXPECT_EQ(log().count(LogLevel::Error), 0) << "the stores open whole";
+}
+
+TEST_F(GameFinishTest, AResultTheStoresCannotKeepIsReportedAndNothingOfItLooksSaved) {
+    startFinishRace(EventType::time);
+    const int money = Money::CurrentBalance();
+    // This run's stores cannot save: their folder is a file.
+    testing_storage::writeFile(dir.path() / "file", "x");
+    engine::StoreSession unsaved(dir.path() / "file");
+    finishAt(55);
+    EXPECT_FALSE(finish->resultSaved);
+    EXPECT_TRUE(log().contains(LogLevel::Error, "[race] the result of this run could not be saved"));
+    EXPECT_FALSE(log().contains("[Analytics]")) << "no record of a result that was not kept";
+    playToEnd();
+    EXPECT_EQ(finish->price->text, "13.000,-") << "the screen still shows the run";
+    EXPECT_EQ(Money::CurrentBalance(), money);
 }

@@ -1,12 +1,15 @@
 #include "game/scenes/map_file.h"
 
 #include "engine/core/log.h"
+#include "tests/engine/storage/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -176,3 +179,88 @@ TEST(MapFile, TerrainSamplesFromHeightsOrWaves) {
 }
 
 } // namespace
+
+namespace {
+// A layout the race can be driven on, with `layout` merged into it and `root` into the file.
+std::string raceableMap(const std::string& layout = "", const std::string& root = "") {
+    return R"({"map": "Ice", "terrain": {"resolution": 3, "size": [200, 10, 200]}, )" + root +
+           R"("layouts": [{"spawn": {"position": [0, 1, -50]}, "gates": [{"number": 1, "position": [0, 0, 0]}],
+                           "finish": {"position": [0, 0, 50]})" +
+           layout + "}]}";
+}
+
+MapFile::Result readText(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return MapFile::read(file);
+}
+} // namespace
+
+// Maps the race could never finish properly are refused with the field that is wrong, rather than
+// run to the frame limit or stored as a best time.
+TEST(MapFile, LayoutsThatCannotBeRacedAreRefusedByFileAndField) {
+    testing_storage::TempDir dir;
+    const auto file = dir.path() / "Ice.json";
+    {
+        engine::ScopedLogCapture capture;
+        const MapFile::Result r = readText(file, raceableMap());
+        ASSERT_TRUE(r.map);
+        EXPECT_EQ(r.errors, 0);
+        EXPECT_TRUE(r.map->layouts.at(0).usable);
+    }
+    const struct {
+        const char* what;
+        std::string text;
+        const char* errorLine;
+    } cases[] = {
+        {"no terrain",
+         R"({"map": "Ice", "layouts": [{"spawn": {"position": [0, 1, 0]}, "gates": [{"number": 1}],
+             "finish": {"position": [0, 0, 5]}}]})",
+         "Ice.json: terrain is missing"},
+        {"no gates", raceableMap(R"(, "gates": [])"), "Ice.json: layouts[0].gates holds no gate"},
+        {"gates left out as broken", raceableMap(R"(, "gates": [{"number": 0}])"),
+         "Ice.json: layouts[0].gates holds no gate"},
+        {"no finish line",
+         R"({"map": "Ice", "terrain": {"resolution": 3, "size": [200, 10, 200]},
+             "layouts": [{"spawn": {"position": [0, 1, 0]}, "gates": [{"number": 1}]}]})",
+         "Ice.json: layouts[0].finish is missing"},
+        {"spawn at 3e38", raceableMap(R"(, "spawn": {"position": [0, 3e38, 0]})"),
+         "Ice.json: layouts[0].spawn.position must be 3 numbers from -100000 to 100000"},
+        {"spawn off the terrain", raceableMap(R"(, "spawn": {"position": [500, 1, 0]})"),
+         "Ice.json: layouts[0].spawn.position is not over the terrain"},
+        {"spawn far above it", raceableMap(R"(, "spawn": {"position": [0, 5000, 0]})"),
+         "Ice.json: layouts[0].spawn.position is not over the terrain"},
+        {"drive force 3e38", raceableMap(R"(, "driveForceMultiplier": 3e38)"),
+         "Ice.json: layouts[0].driveForceMultiplier must be a number from 0 to 100"},
+        {"terrain of 3e38 metres",
+         R"({"map": "Ice", "terrain": {"resolution": 3, "size": [3e38, 10, 3e38]},
+             "layouts": [{"spawn": {"position": [0, 1, 0]}, "gates": [{"number": 1}], "finish": {}}]})",
+         "Ice.json: terrain.size must be 3 numbers above 0 up to 100000"},
+    };
+    for (const auto& c : cases) {
+        engine::ScopedLogCapture capture;
+        const MapFile::Result r = readText(file, c.text);
+        EXPECT_GE(r.errors, 1) << c.what;
+        EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, std::string("[maps] ") + c.errorLine))
+            << c.what;
+        const bool raceable = r.map && std::any_of(r.map->layouts.begin(), r.map->layouts.end(),
+                                                   [](const MapLayout& l) { return l.usable; });
+        const bool forceOnly = std::string(c.what) == "drive force 3e38";
+        EXPECT_EQ(raceable, forceOnly) << c.what << ": only a bad multiplier falls back to its default";
+        if (forceOnly) EXPECT_FLOAT_EQ(r.map->layouts.at(0).driveForceMultiplier, 1);
+    }
+}
+
+TEST(MapFile, OversizedOrNonRegularFilesAreRefusedUnread) {
+    testing_storage::TempDir dir;
+    const auto huge = dir.path() / "Desert.json";
+    std::ofstream(huge) << R"({"map": "Desert", "layouts": [)";
+    std::filesystem::resize_file(huge, 200u << 20);
+    const auto pipe = dir.path() / "Ice.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    engine::ScopedLogCapture capture;
+    EXPECT_FALSE(MapFile::read(huge).map);
+    EXPECT_FALSE(MapFile::read(pipe).map);
+    EXPECT_TRUE(
+        capture.sink().contains(engine::LogLevel::Error, "[maps] Desert.json: is larger than 16777216"));
+    EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, "[maps] Ice.json: is not a regular file"));
+}
