@@ -3,6 +3,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/renderable.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_damage.h"
@@ -49,9 +50,12 @@ void countdown::activateCountdown() {
 void countdown::enableDisableDrivingScripts(bool enable) {
     engine::SceneObject* car = carloader::getSpawnedCar();
     if (!car) return;
-    // The behaviours: everything but the body and its shapes, which must keep the car standing.
+    // The behaviours: everything but the body and its shapes, which must keep the car standing, and
+    // its looks, which must keep it drawn while it waits.
     for (engine::Component* c : car->getComponentsInChildren<engine::Component>(true)) {
-        if (dynamic_cast<engine::Collider*>(c) || dynamic_cast<engine::Rigidbody*>(c)) continue;
+        if (dynamic_cast<engine::Collider*>(c) || dynamic_cast<engine::Rigidbody*>(c) ||
+            dynamic_cast<engine::Renderable*>(c))
+            continue;
         // The vehicle's own damage model stays off for the race: the rules count the damage.
         c->setEnabled(enable && !dynamic_cast<engine::VehicleDamage*>(c));
     }
