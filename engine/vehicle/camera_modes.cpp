@@ -1,6 +1,7 @@
 #include "engine/vehicle/camera_modes.h"
 
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -54,12 +55,14 @@ void CameraAttachTo::hideCar(Transform& rig, Transform* target) {
     auto* vehicle = target->sceneObject().getComponentInParent<VehicleController>();
     SceneObject* car = vehicle ? &vehicle->sceneObject() : &target->sceneObject();
     const auto mark = [this](auto& self, SceneObject& o) -> void {
-        // Shapes keep their layer: casts and contacts filter by it.
-        if (o.layer() != hiddenLayer && !o.getComponent<Collider>()) o.setLayer(hiddenLayer);
+        // Bodies and shapes keep their layer: casts and contacts filter by it.
+        if (o.layer() != hiddenLayer && !o.getComponent<Collider>() && !o.getComponent<Rigidbody>())
+            o.setLayer(hiddenLayer);
         for (SceneObject* c : o.children())
             self(self, *c);
     };
-    mark(mark, *car);
+    for (SceneObject* c : car->children())
+        mark(mark, *c);
 }
 
 void CameraAttachTo::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
