@@ -276,7 +276,8 @@ SceneObject& buildGhostCar(Scene& scene) {
 void dressGhost(Scene& scene) {
     for (const auto& o : scene.objects())
         if (auto* ghosts = o->getComponent<Ghosts>())
-            ghosts->ghostCar = ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
+            ghosts->ghostCar =
+                ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
 }
 
 // The medal pictures the race resources name, drawn in their medal colours; a place without a

@@ -118,10 +118,10 @@ public:
 class CameraFree final : public VehicleCameraMode {
 public:
     CameraFree() : VehicleCameraMode("5") {}
-    float moveSpeed = 12;    ///< m/s
-    float lookSpeed = 3;     ///< degrees per mouse axis unit
-    float startBehind = 9;   ///< m behind the car when placed
-    float startHeight = 14;  ///< m above it
+    float moveSpeed = 12;   ///< m/s
+    float lookSpeed = 3;    ///< degrees per mouse axis unit
+    float startBehind = 9;  ///< m behind the car when placed
+    float startHeight = 14; ///< m above it
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
 

@@ -110,8 +110,8 @@ Vec3 CameraSwipeOrbit::cameraPosition(const Vec3& pivot, const Vec3& back) const
         if (m_camera) {
             const float nearClip = m_camera->nearClipPlane;
             // At least the whole near plane: its corners reach further out than its height.
-            const float radius = std::max(
-                nearClip * std::tan(m_camera->fieldOfView * 0.5f * DEG2RAD) + 0.05f, controller->lensRadius());
+            const float radius = std::max(nearClip * std::tan(m_camera->fieldOfView * 0.5f * DEG2RAD) + 0.05f,
+                                          controller->lensRadius());
             const float reach = std::max(m_orbitDistance - nearClip, 0.0f);
             return pivot + back * m_vehicle->freeDistance(pivot, back, reach, radius, layers);
         }

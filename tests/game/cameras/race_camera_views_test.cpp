@@ -145,7 +145,7 @@ TEST(RaceCameraViews, EveryModeShowsItsOwnView) {
     const struct {
         engine::Key key;
         Mode mode;
-    } picks[] = {{engine::Key::Alpha1, Mode::AttachTo}, {engine::Key::Alpha2, Mode::SmoothFollow},
+    } picks[] = {{engine::Key::Alpha1, Mode::AttachTo},   {engine::Key::Alpha2, Mode::SmoothFollow},
                  {engine::Key::Alpha3, Mode::MouseOrbit}, {engine::Key::Alpha4, Mode::LookAt},
                  {engine::Key::Alpha5, Mode::Free},       {engine::Key::C, Mode::SwipeOrbit}};
     std::array<View, 6> views{};
@@ -159,9 +159,11 @@ TEST(RaceCameraViews, EveryModeShowsItsOwnView) {
         for (std::size_t b = a + 1; b < views.size(); ++b) {
             const float apart = glm::distance(views[a].offset, views[b].offset);
             const float turn =
-                std::acos(std::clamp(glm::dot(views[a].forward, views[b].forward), -1.0f, 1.0f)) * engine::RAD2DEG;
-            EXPECT_TRUE(apart > 1.5f || turn > 12) << "modes " << a << " and " << b << " look alike: " << apart
-                                                   << " m apart, " << turn << " degrees";
+                std::acos(std::clamp(glm::dot(views[a].forward, views[b].forward), -1.0f, 1.0f)) *
+                engine::RAD2DEG;
+            EXPECT_TRUE(apart > 1.5f || turn > 12)
+                << "modes " << a << " and " << b << " look alike: " << apart << " m apart, " << turn
+                << " degrees";
         }
     // The driver's view sits at the driver's eye and looks ahead; the free view looks down from high.
     EXPECT_LT(glm::length(views[0].offset), 1.5f);
@@ -221,7 +223,8 @@ TEST(RaceCameraViews, TheMouseWheelZoomsTheOrbits) {
         EXPECT_NEAR(wanted, c.expected, 1e-4f);
         f.frames(240);
         // The touch orbit's cast ends at the near plane.
-        const float nearPlane = c.mode == Mode::SwipeOrbit ? f.rig->getComponent<engine::Camera>()->nearClipPlane : 0;
+        const float nearPlane =
+            c.mode == Mode::SwipeOrbit ? f.rig->getComponent<engine::Camera>()->nearClipPlane : 0;
         EXPECT_NEAR(glm::distance(cameraAt(f), f.pivot()), c.expected - nearPlane, 0.02f);
         f.frames(); // the steps count once
         EXPECT_NEAR(c.mode == Mode::MouseOrbit ? f.cam->mouseOrbit.distance : f.orbit().distance, c.expected,
