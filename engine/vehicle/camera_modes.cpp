@@ -190,7 +190,17 @@ void CameraFree::update(Transform& rig, Transform*, const Vec3&, float dt) {
     const float rise = (keys.key("e") ? 1.0f : 0.0f) - (keys.key("q") ? 1.0f : 0.0f);
     const Vec3 move = rot * Vec3(keys.axis("Horizontal"), 0, keys.axis("Vertical")) + VEC3_UP * rise;
     const Vec3 from = rig.position(), to = from + move * (moveSpeed * dt);
-    rig.setPositionAndRotation(controller ? controller->clearPoint(from, to) : to, rot);
+    Vec3 at = to;
+    if (controller) {
+        at = controller->clearPoint(from, to);
+        const Vec3 rest = to - at;
+        // Blocked: slide on along the level (over the ground, under a roof), then up or down.
+        if (glm::length(rest) > 1e-4f) {
+            at = controller->clearPoint(at, at + Vec3(rest.x, 0, rest.z));
+            at = controller->clearPoint(at, at + Vec3(0, rest.y, 0));
+        }
+    }
+    rig.setPositionAndRotation(at, rot);
 }
 
 } // namespace engine

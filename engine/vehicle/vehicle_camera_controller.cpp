@@ -138,7 +138,9 @@ float VehicleCameraController::lensRadius() const {
 float VehicleCameraController::freeLength(const Vec3& pivot, const Vec3& dir, float length) const {
     auto* vehicle = target ? target->getComponentInParent<VehicleController>() : nullptr;
     if (!cameraCollisions || !vehicle) return length;
-    return vehicle->freeDistance(pivot, dir, length, lensRadius(), collisionLayers);
+    const float free = vehicle->freeDistance(pivot, dir, length, lensRadius(), collisionLayers);
+    // A hair short of the contact, so a cast from there along the surface starts clear of it.
+    return free < length ? std::max(free - 0.02f, 0.0f) : length;
 }
 
 Vec3 VehicleCameraController::clearPoint(const Vec3& pivot, const Vec3& wanted) const {

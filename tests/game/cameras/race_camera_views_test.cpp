@@ -110,14 +110,15 @@ TEST(RaceCameraViews, ACameraPulledInEasesBackOut) {
     EXPECT_NEAR(glm::distance(cameraAt(f), f.pivot()), free, 0.05f);
 }
 
-// Flown straight on from its drone spot, the free camera goes down past the car and stops on the
-// ground instead of going through it.
+// Flown straight on from its drone spot, the free camera goes down to the ground and slides on over
+// it instead of going through it.
 TEST(RaceCameraViews, TheFreeCameraCannotFlyIntoTheGround) {
     CameraScene f(Options::withCar());
     f.cam->modeExtended = Mode::Free;
     f.frames(2);
     ASSERT_LT(f.rig->transform().forward().y, -0.5f) << "looks down on the car";
     const Box ground{{0, -0.5f, 0}, {200, 1, 200}};
+    const Vec3 start = cameraAt(f);
     f.input.press(engine::Key::UpArrow);
     for (int i = 0; i < 240; ++i) {
         f.frames();
@@ -125,6 +126,7 @@ TEST(RaceCameraViews, TheFreeCameraCannotFlyIntoTheGround) {
     }
     f.input.release(engine::Key::UpArrow);
     EXPECT_LT(cameraAt(f).y, 1.5f) << "it never flew down";
+    EXPECT_GT(cameraAt(f).z, start.z + 15) << "it does not slide on over the ground";
 }
 
 struct View {
