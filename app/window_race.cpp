@@ -110,6 +110,21 @@ void dressTerrain(Scene& scene) {
     }
 }
 
+// The gate's pillars, beam and banner as solid shapes, so the camera's cast (and the car) meets
+// what it sees; the gate's own trigger stays as it is.
+void solidifyGate(Scene& scene, const GateParts& gate, const GateDef& def) {
+    const float half = def.width * 0.5f + def.thickness * 0.5f, t = def.thickness;
+    const auto box = [&](const char* name, const Vec3& center, const Vec3& size) {
+        SceneObject& o = scene.createObject(name, gate.root);
+        o.transform().setLocalPosition(center);
+        o.addComponent<BoxCollider>(size);
+    };
+    box("PillarLeft", Vec3(-half, def.height * 0.5f, 0), Vec3(t, def.height, t));
+    box("PillarRight", Vec3(half, def.height * 0.5f, 0), Vec3(t, def.height, t));
+    box("Beam", Vec3(0, def.height + t * 0.5f, 0), Vec3(def.width + t * 2, t, t * 1.2f));
+    if (def.banner) box("BannerShape", Vec3(0, def.height - 0.4f, 0), Vec3(def.width, 0.8f, 0.05f));
+}
+
 void dressTrackObjects(Scene& scene) {
     std::vector<SceneObject*> all;
     for (const auto& o : scene.objects())
@@ -127,6 +142,7 @@ void dressTrackObjects(Scene& scene) {
             GateParts gate = buildGate(scene, def, "Look", o);
             if (box)
                 gate.root->transform().setLocalPosition(box->center() - Vec3(0, 0.5f * box->size().y, 0));
+            solidifyGate(scene, gate, def);
             continue;
         }
         auto* box = o->getComponent<BoxCollider>();
@@ -139,6 +155,62 @@ void dressTrackObjects(Scene& scene) {
     }
 }
 
+const Color GHOST_GLASS(0.55f, 0.8f, 1.0f, 0.35f);
+const Color GHOST_GLOW(0.05f, 0.12f, 0.2f, 1);
+
+/// Fades the ghost car out where it would cover the player's car: close to the camera, or on the
+/// line between the camera and the car.
+class GhostFade final : public Component {
+public:
+    MaterialPtr glass;
+    /// m from the camera: fully gone below `nearGone`, fully there beyond `nearFull`.
+    float nearGone = 3, nearFull = 9;
+    /// m off the camera's line to the car: gone below `lineGone`, there beyond `lineFull`.
+    float lineGone = 1.6f, lineFull = 3.5f;
+
+    /// 0 (gone) to 1 (as seen through glass normally) for a ghost at `ghost`.
+    [[nodiscard]] float visibility(const Vec3& ghost, const Vec3& eye, const Vec3* car) const {
+        float v = smoothStep(nearGone, nearFull, glm::distance(ghost, eye));
+        if (car) {
+            const Vec3 line = *car - eye;
+            const float length = glm::length(line);
+            if (length > 1e-3f) {
+                // Up to the car's far side: a ghost overlapping the car covers it too.
+                const float along = glm::dot(ghost - eye, line / length);
+                if (along > 0 && along < length + 2.5f) {
+                    const float off = glm::length(ghost - (eye + line / length * along));
+                    v = std::min(v, smoothStep(lineGone, lineFull, off));
+                }
+            }
+        }
+        return v;
+    }
+
+protected:
+    void LateUpdate() override {
+        const Camera* cam = Camera::main();
+        if (!glass || !cam) return;
+        const SceneObject* car = carloader::getSpawnedCar();
+        const Vec3 carAt = car ? car->transform().position() : Vec3(0);
+        const float v =
+            visibility(transform().position(), cam->transform().position(), car ? &carAt : nullptr);
+        glass->color.a = GHOST_GLASS.a * v;
+        glass->emissionColor = Color(GHOST_GLOW.r * v, GHOST_GLOW.g * v, GHOST_GLOW.b * v, 1);
+        const bool drawn = v > 0.01f;
+        if (drawn == drawn_) return;
+        drawn_ = drawn;
+        for (MeshRenderer* r : sceneObject().getComponentsInChildren<MeshRenderer>(true))
+            r->setEnabled(drawn);
+    }
+
+private:
+    static float smoothStep(float a, float b, float x) {
+        const float t = clamp01((x - a) / (b - a));
+        return t * t * (3 - 2 * t);
+    }
+    bool drawn_ = true;
+};
+
 // The ghost car: the off-road body seen through, in one pale blue glass that casts no shadow.
 SceneObject& buildGhostCar(Scene& scene) {
     CarBodyDef def;
@@ -146,9 +218,9 @@ SceneObject& buildGhostCar(Scene& scene) {
     def.roofRack = false;
     def.spareWheel = false;
     CarBody body = buildOffroadCar(scene, def, "GhostCar");
-    const MaterialPtr glass = makeMaterial(Color(0.55f, 0.8f, 1.0f, 0.35f), "Ghost");
+    const MaterialPtr glass = makeMaterial(GHOST_GLASS, "Ghost");
     glass->shading = MaterialShading::Transparent;
-    glass->emissionColor = Color(0.05f, 0.12f, 0.2f, 1);
+    glass->emissionColor = GHOST_GLOW;
     for (MeshRenderer* r : body.root->getComponentsInChildren<MeshRenderer>(true)) {
         r->material = glass;
         r->castShadows = false;
@@ -158,6 +230,7 @@ SceneObject& buildGhostCar(Scene& scene) {
     body.root->transform().setLocalPosition(Vec3(0, -def.wheelRadius - 0.1f, 0));
     SceneObject& root = scene.createObject("Ghost");
     body.root->setParent(&root);
+    root.addComponent<GhostFade>().glass = glass;
     return root;
 }
 

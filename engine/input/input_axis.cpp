@@ -52,6 +52,13 @@ std::vector<AxisDefinition> defaultAxes() {
          1000);
     mouse("Mouse X", 0);
     mouse("Mouse Y", 1);
+    AxisDefinition wheel;
+    wheel.name = "Mouse ScrollWheel";
+    wheel.source = AxisSource::MouseWheel;
+    wheel.mouseAxis = 1;
+    wheel.sensitivity = 1;
+    wheel.dead = 0;
+    axes.push_back(wheel);
     return axes;
 }
 

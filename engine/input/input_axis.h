@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class AxisSource { KeyOrButton, MouseMovement, GamepadAxis };
+enum class AxisSource { KeyOrButton, MouseMovement, MouseWheel, GamepadAxis };
 
 /// One source of a named axis. Several definitions may share a name; the axis then reads the
 /// one with the largest magnitude.
@@ -20,20 +20,22 @@ struct AxisDefinition {
     GamepadButton negativeButton = GamepadButton::None, positiveButton = GamepadButton::None;
     /// Keys: units per second the value falls back to 0 when nothing is held.
     float gravity = 3;
-    /// Keys: units per second the value rises towards ±1; mouse: value per pixel of movement.
+    /// Keys: units per second the value rises towards ±1; mouse: value per pixel of movement;
+    /// wheel: value per step.
     float sensitivity = 3;
     /// Game-pad: magnitudes below this read 0; the rest is stretched to 0..1.
     float dead = 0.001f;
     /// Keys: pressing the opposite direction jumps to 0 first instead of ramping through it.
     bool snap = true;
     bool invert = false;
-    /// MouseMovement: 0 for x, 1 for y. GamepadAxis: which axis.
+    /// MouseMovement and MouseWheel: 0 for x, 1 for y. GamepadAxis: which axis.
     int mouseAxis = 0;
     engine::GamepadAxis gamepadAxis = engine::GamepadAxis::LeftX;
 };
 
 /// "Horizontal", "Vertical" (arrows, A/D, W/S, d-pad, left stick; triggers on "Vertical"),
-/// "Jump" (Space, south button), "Mouse X", "Mouse Y".
+/// "Jump" (Space, south button), "Mouse X", "Mouse Y", "Mouse ScrollWheel" (wheel steps this frame,
+/// positive away from the user).
 [[nodiscard]] std::vector<AxisDefinition> defaultAxes();
 
 /// Keyboard ramp for one frame: from `value` towards `target` (-1, 0 or 1) over `dt` seconds.

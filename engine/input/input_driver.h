@@ -41,6 +41,8 @@ public:
 
     void mouseMove(const Vec2& position) { system_->mouseMoved(position); }
     void mouseButton(MouseButton button, bool down) { system_->mouseButton(button, down); }
+    /// Wheel steps for the next frame only; y positive away from the user.
+    void mouseWheel(const Vec2& steps) { system_->mouseWheel(steps); }
 
     /// Device acceleration in g.
     void setAcceleration(const Vec3& g) { system_->acceleration(g); }

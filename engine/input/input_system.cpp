@@ -240,6 +240,9 @@ float InputSystem::sourceValue(std::size_t i, bool raw) const {
     case AxisSource::MouseMovement:
         v = (a.mouseAxis == 0 ? mouse_.delta.x : mouse_.delta.y) * a.sensitivity;
         break;
+    case AxisSource::MouseWheel:
+        v = (a.mouseAxis == 0 ? mouse_.wheel.x : mouse_.wheel.y) * a.sensitivity;
+        break;
     case AxisSource::GamepadAxis:
         for (const Pad& p : pads_) {
             if (!p.connected) continue;

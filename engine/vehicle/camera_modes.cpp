@@ -1,5 +1,8 @@
 #include "engine/vehicle/camera_modes.h"
 
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/vehicle/key_query.h"
@@ -29,6 +32,39 @@ void VehicleCameraMode::update(Transform&, Transform*, const Vec3&, float) {}
 void VehicleCameraMode::onDisable(Transform&, Transform*, const Vec3&) {}
 
 // --- attached
+void CameraAttachTo::onEnable(Transform& rig, Transform* target, const Vec3&) {
+    hideCar(rig, target);
+}
+
+void CameraAttachTo::onDisable(Transform& rig, Transform*, const Vec3&) {
+    if (!masked_) return;
+    if (auto* cam = rig.sceneObject().getComponentInChildren<Camera>(true)) cam->cullingMask = savedMask_;
+    masked_ = false;
+}
+
+void CameraAttachTo::hideCar(Transform& rig, Transform* target) {
+    if (hiddenLayer < 0 || !target) return;
+    auto* cam = rig.sceneObject().getComponentInChildren<Camera>(true);
+    if (!cam) return;
+    if (!masked_) {
+        savedMask_ = cam->cullingMask;
+        masked_ = true;
+    }
+    cam->cullingMask = savedMask_ & ~(1u << hiddenLayer);
+    // The whole car: looks may be added to it at any time (a body dressed on it later).
+    auto* vehicle = target->sceneObject().getComponentInParent<VehicleController>();
+    SceneObject* car = vehicle ? &vehicle->sceneObject() : &target->sceneObject();
+    const auto mark = [this](auto& self, SceneObject& o) -> void {
+        // Bodies and shapes keep their layer: casts and contacts filter by it.
+        if (o.layer() != hiddenLayer && !o.getComponent<Collider>() && !o.getComponent<Rigidbody>())
+            o.setLayer(hiddenLayer);
+        for (SceneObject* c : o.children())
+            self(self, *c);
+    };
+    for (SceneObject* c : car->children())
+        mark(mark, *c);
+}
+
 void CameraAttachTo::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
     update(rig, target, targetOffset, 0);
 }
@@ -36,6 +72,7 @@ void CameraAttachTo::reset(Transform& rig, Transform* target, const Vec3& target
 void CameraAttachTo::update(Transform& rig, Transform* target, const Vec3&, float) {
     const Transform* point = attachTarget ? &attachTarget->transform() : target;
     if (point) rig.setPositionAndRotation(point->position(), point->rotation());
+    hideCar(rig, target);
 }
 
 // --- smooth follow
@@ -43,13 +80,14 @@ void CameraSmoothFollow::setViewConfig(const VehicleViewConfig& config) {
     distance = config.viewDistance;
     height = config.viewHeight;
     minDistance = config.viewMinDistance;
+    distance = std::max(distance, minDistance);
 }
 
-void CameraSmoothFollow::place(Transform& rig, const Vec3& pivot, float yaw, float h) {
+void CameraSmoothFollow::place(Transform& rig, const Vec3& pivot, float yaw, float h, float dt) {
     const Vec3 back = angleAxis(yaw, VEC3_UP) * Vec3(0, 0, -1);
     Vec3 wanted = pivot + back * distance + VEC3_UP * h;
     const Vec3 look = pivot + VEC3_UP * (height * viewHeightRatio);
-    if (controller) wanted = controller->keepClear(look, wanted, minDistance);
+    if (controller) wanted = controller->keepClear(look, wanted, dt);
     rig.setPosition(wanted);
     rig.lookAt(look);
 }
@@ -58,14 +96,14 @@ void CameraSmoothFollow::reset(Transform& rig, Transform* target, const Vec3& ta
     if (!target) return;
     yaw_ = yawOf(target->forward());
     height_ = height;
-    place(rig, pivotOf(*target, targetOffset), yaw_, height_);
+    place(rig, pivotOf(*target, targetOffset), yaw_, height_, 0);
 }
 
 void CameraSmoothFollow::update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) {
     if (!target) return;
     yaw_ += deltaAngle(yaw_, yawOf(target->forward())) * damp(rotationDamping, dt);
     height_ += (height - height_) * damp(heightDamping, dt);
-    place(rig, pivotOf(*target, targetOffset), yaw_, height_);
+    place(rig, pivotOf(*target, targetOffset), yaw_, height_, dt);
 }
 
 // --- mouse orbit
@@ -77,11 +115,11 @@ void CameraMouseOrbit::setViewConfig(const VehicleViewConfig& config) {
 void CameraMouseOrbit::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
     if (!target) return;
     yaw_ = yawOf(target->forward());
-    pitch_ = std::clamp(20.0f, minVerticalAngle, maxVerticalAngle);
+    pitch_ = std::clamp(startPitch, minVerticalAngle, maxVerticalAngle);
     update(rig, target, targetOffset, 0);
 }
 
-void CameraMouseOrbit::update(Transform& rig, Transform* target, const Vec3& targetOffset, float) {
+void CameraMouseOrbit::update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) {
     if (!target) return;
     const KeyQuery& keys = KeyQuery::current();
     if (keys.mouseButton(0)) {
@@ -93,7 +131,7 @@ void CameraMouseOrbit::update(Transform& rig, Transform* target, const Vec3& tar
     const Vec3 pivot = pivotOf(*target, targetOffset);
     const Quat rot = angleAxis(yaw_, VEC3_UP) * angleAxis(pitch_, VEC3_RIGHT);
     Vec3 wanted = pivot + rot * Vec3(0, 0, -distance);
-    if (controller) wanted = controller->keepClear(pivot, wanted, minDistance);
+    if (controller) wanted = controller->keepClear(pivot, wanted, dt);
     rig.setPositionAndRotation(wanted, rot);
 }
 
@@ -105,8 +143,9 @@ void CameraLookAt::setViewConfig(const VehicleViewConfig& config) {
 void CameraLookAt::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
     if (!target) return;
     const Vec3 pivot = pivotOf(*target, targetOffset);
-    rig.setPosition(pivot + target->forward() * placeAhead + target->right() * placeSide +
-                    VEC3_UP * placeHeight);
+    const Vec3 wanted =
+        pivot + target->forward() * placeAhead + target->right() * placeSide + VEC3_UP * placeHeight;
+    rig.setPosition(controller ? controller->clearPoint(pivot, wanted) : wanted);
     rig.lookAt(pivot);
 }
 
@@ -119,12 +158,23 @@ void CameraLookAt::update(Transform& rig, Transform* target, const Vec3& targetO
         reset(rig, target, targetOffset);
         return;
     }
-    if (d < minDistance && d > 1e-4f) rig.setPosition(pivot + away * (minDistance / d));
+    Vec3 at = rig.position();
+    if (d < minDistance && d > 1e-4f) at = pivot + away * (minDistance / d);
+    // Something came between the car and the standing camera: it steps in front of it.
+    if (controller) at = controller->clearPoint(pivot, at);
+    rig.setPosition(at);
     rig.lookAt(pivot);
 }
 
 // --- free
-void CameraFree::reset(Transform& rig, Transform*, const Vec3&) {
+void CameraFree::reset(Transform& rig, Transform* target, const Vec3& targetOffset) {
+    if (target) {
+        const Vec3 pivot = pivotOf(*target, targetOffset);
+        const Vec3 back = angleAxis(yawOf(target->forward()), VEC3_UP) * Vec3(0, 0, -1);
+        const Vec3 wanted = pivot + back * startBehind + VEC3_UP * startHeight;
+        rig.setPosition(controller ? controller->clearPoint(pivot, wanted) : wanted);
+        rig.lookAt(pivot);
+    }
     const Vec3 f = rig.forward();
     yaw_ = yawOf(f);
     pitch_ = -std::asin(std::clamp(f.y, -1.0f, 1.0f)) * RAD2DEG;
@@ -139,7 +189,18 @@ void CameraFree::update(Transform& rig, Transform*, const Vec3&, float dt) {
     const Quat rot = angleAxis(yaw_, VEC3_UP) * angleAxis(pitch_, VEC3_RIGHT);
     const float rise = (keys.key("e") ? 1.0f : 0.0f) - (keys.key("q") ? 1.0f : 0.0f);
     const Vec3 move = rot * Vec3(keys.axis("Horizontal"), 0, keys.axis("Vertical")) + VEC3_UP * rise;
-    rig.setPositionAndRotation(rig.position() + move * (moveSpeed * dt), rot);
+    const Vec3 from = rig.position(), to = from + move * (moveSpeed * dt);
+    Vec3 at = to;
+    if (controller) {
+        at = controller->clearPoint(from, to);
+        const Vec3 rest = to - at;
+        // Blocked: slide on along the level (over the ground, under a roof), then up or down.
+        if (glm::length(rest) > 1e-4f) {
+            at = controller->clearPoint(at, at + Vec3(rest.x, 0, rest.z));
+            at = controller->clearPoint(at, at + Vec3(0, rest.y, 0));
+        }
+    }
+    rig.setPositionAndRotation(at, rot);
 }
 
 } // namespace engine

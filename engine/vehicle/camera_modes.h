@@ -35,13 +35,25 @@ public:
 };
 
 /// Rides on a point of the car (the driver's view): takes its position and rotation each frame.
+/// While it is on, the car's own looks move to `hiddenLayer`, which the rig's camera skips: the
+/// lens sits inside the cabin, and roof, glass and driver would fill it.
 class CameraAttachTo final : public VehicleCameraMode {
 public:
+    static constexpr int OWN_CAR_LAYER = 8;
     CameraAttachTo() : VehicleCameraMode("1") {}
     /// The point to ride on; the target itself when none.
     Ref<SceneObject> attachTarget;
+    /// -1 keeps the car drawn.
+    int hiddenLayer = OWN_CAR_LAYER;
+    void onEnable(Transform& rig, Transform* target, const Vec3& targetOffset) override;
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
+    void onDisable(Transform& rig, Transform* target, const Vec3& targetOffset) override;
+
+private:
+    void hideCar(Transform& rig, Transform* target);
+    unsigned savedMask_ = 0;
+    bool masked_ = false;
 };
 
 /// Behind and above the car, turning with it after a short lag.
@@ -52,7 +64,7 @@ public:
     float height = 2.6f;       ///< m above
     float heightDamping = 3;   ///< per second
     float rotationDamping = 3; ///< per second
-    float minDistance = 4;     ///< m: camera collisions never pull it closer
+    float minDistance = 4;     ///< m: the closest it is placed by its settings
     /// Share of `height` at which the camera looks over the target.
     float viewHeightRatio = 0.4f;
     void setViewConfig(const VehicleViewConfig& config) override;
@@ -60,26 +72,29 @@ public:
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
 
 private:
-    void place(Transform& rig, const Vec3& pivot, float yaw, float h);
+    void place(Transform& rig, const Vec3& pivot, float yaw, float h, float dt);
     float yaw_ = 0, height_ = 0;
 };
 
-/// Orbits the car while the left mouse button drags; the wheel zooms.
+/// A high orbit that keeps its compass direction while the car turns; the left mouse button
+/// drags it round, the wheel zooms.
 class CameraMouseOrbit final : public VehicleCameraMode {
 public:
     CameraMouseOrbit() : VehicleCameraMode("3") {}
-    float distance = 10;
+    float distance = 12;
     float minDistance = 3, maxDistance = 30;
     float minVerticalAngle = -20, maxVerticalAngle = 80; ///< degrees
     float orbitSpeed = 4;                                ///< degrees per mouse axis unit
-    float zoomSpeed = 4;                                 ///< m per scroll unit
+    float zoomSpeed = 1.5f;                              ///< m per wheel step
     void setViewConfig(const VehicleViewConfig& config) override;
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
     [[nodiscard]] Vec2 orbit() const { return {yaw_, pitch_}; }
+    /// Pitch in degrees the orbit starts from.
+    float startPitch = 32;
 
 private:
-    float yaw_ = 0, pitch_ = 20;
+    float yaw_ = 0, pitch_ = 32;
 };
 
 /// Stands still beside the course and turns to watch the car; moves ahead of it when the car has
@@ -97,13 +112,16 @@ public:
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
 };
 
-/// Flies freely: "Horizontal" and "Vertical" move, "e" and "q" rise and sink, the right mouse
-/// button looks around.
+/// Flies freely: starts high behind the car looking down on it, "Horizontal" and "Vertical"
+/// move, "e" and "q" rise and sink, the right mouse button looks around; it never flies into
+/// anything.
 class CameraFree final : public VehicleCameraMode {
 public:
     CameraFree() : VehicleCameraMode("5") {}
-    float moveSpeed = 12; ///< m/s
-    float lookSpeed = 3;  ///< degrees per mouse axis unit
+    float moveSpeed = 12;   ///< m/s
+    float lookSpeed = 3;    ///< degrees per mouse axis unit
+    float startBehind = 9;  ///< m behind the car when placed
+    float startHeight = 14; ///< m above it
     void reset(Transform& rig, Transform* target, const Vec3& targetOffset) override;
     void update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) override;
 

@@ -2,9 +2,13 @@
 
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/key_query.h"
 #include "engine/vehicle/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -93,6 +97,7 @@ void VehicleCameraController::nextCameraMode() {
 
 void VehicleCameraController::resetCamera() {
     if (!isActiveAndEnabled() || !rig_) return;
+    clearDistance_ = Physics::INF;
     modeObject(mode).reset(*rig_, targetTransform(), targetOffset_);
 }
 
@@ -112,6 +117,7 @@ void VehicleCameraController::LateUpdate() {
         }
     }
     if (mode != prevMode_) {
+        clearDistance_ = Physics::INF;
         modeObject(prevMode_).onDisable(*rig_, targetTransform(), targetOffset_);
         modeObject(mode).onEnable(*rig_, targetTransform(), targetOffset_);
         modeObject(mode).reset(*rig_, targetTransform(), targetOffset_);
@@ -120,16 +126,43 @@ void VehicleCameraController::LateUpdate() {
     modeObject(mode).update(*rig_, targetTransform(), targetOffset_, frameTime());
 }
 
-Vec3 VehicleCameraController::keepClear(const Vec3& pivot, const Vec3& wanted, float minDistance) const {
-    if (!cameraCollisions || !target) return wanted;
-    auto* vehicle = target->getComponentInParent<VehicleController>();
-    if (!vehicle) return wanted;
+float VehicleCameraController::lensRadius() const {
+    const Camera* cam = rig_ ? rig_->sceneObject().getComponentInChildren<Camera>() : nullptr;
+    if (!cam) return 0.35f;
+    // Half the near plane's diagonal: its corners are what pokes into a wall first.
+    const float halfHeight = cam->nearClipPlane * std::tan(cam->fieldOfView * 0.5f * DEG2RAD);
+    const float aspect = std::max(cam->aspect(), 1.0f);
+    return halfHeight * std::sqrt(1 + aspect * aspect) + 0.1f;
+}
+
+float VehicleCameraController::freeLength(const Vec3& pivot, const Vec3& dir, float length) const {
+    auto* vehicle = target ? target->getComponentInParent<VehicleController>() : nullptr;
+    if (!cameraCollisions || !vehicle) return length;
+    const float free = vehicle->freeDistance(pivot, dir, length, lensRadius(), collisionLayers);
+    // A hair short of the contact, so a cast from there along the surface starts clear of it.
+    return free < length ? std::max(free - 0.02f, 0.0f) : length;
+}
+
+Vec3 VehicleCameraController::clearPoint(const Vec3& pivot, const Vec3& wanted) const {
     const Vec3 ray = wanted - pivot;
     const float length = glm::length(ray);
     if (length < 1e-4f) return wanted;
     const Vec3 dir = ray / length;
-    const float free = vehicle->freeDistance(pivot, dir, length, 0.2f, collisionLayers);
-    return pivot + dir * std::max(free, std::min(minDistance, length));
+    return pivot + dir * freeLength(pivot, dir, length);
+}
+
+Vec3 VehicleCameraController::keepClear(const Vec3& pivot, const Vec3& wanted, float dt) {
+    const Vec3 ray = wanted - pivot;
+    const float length = glm::length(ray);
+    if (length < 1e-4f) return wanted;
+    const Vec3 dir = ray / length;
+    const float free = freeLength(pivot, dir, length);
+    if (free < clearDistance_)
+        clearDistance_ = free; // never a frame inside
+    else
+        clearDistance_ += (free - clearDistance_) * clamp01(clearRelease * dt);
+    if (clearDistance_ >= length - 1e-3f) clearDistance_ = Physics::INF;
+    return pivot + dir * std::min(clearDistance_, length);
 }
 
 } // namespace engine

@@ -50,9 +50,18 @@ public:
     /// The world offset of the followed point from the target's origin this frame.
     [[nodiscard]] const Vec3& targetOffset() const { return targetOffset_; }
     [[nodiscard]] Transform* targetTransform() const;
-    /// `wanted` pulled towards `pivot` so nothing but the target car lies between them (when camera
-    /// collisions are on and the target is a car), never closer than `minDistance`.
-    [[nodiscard]] Vec3 keepClear(const Vec3& pivot, const Vec3& wanted, float minDistance) const;
+    /// `wanted` pulled towards `pivot` so that the lens stays clear of everything on
+    /// `collisionLayers` but the target car (when camera collisions are on and the target is a
+    /// car): pulled in at once when something comes between, let out again over about a second.
+    /// `dt` in s; the release starts afresh after a mode switch or a reset.
+    [[nodiscard]] Vec3 keepClear(const Vec3& pivot, const Vec3& wanted, float dt);
+    /// The same without easing: the nearest point towards `wanted` the lens can reach from `pivot`.
+    [[nodiscard]] Vec3 clearPoint(const Vec3& pivot, const Vec3& wanted) const;
+    /// Radius in m of a sphere around the camera that holds its near plane, with a margin: a lens
+    /// of that size never shows the inside of what it touches.
+    [[nodiscard]] float lensRadius() const;
+    /// Per second: how fast a pulled-in camera goes back out.
+    float clearRelease = 3;
 
 protected:
     void OnEnable() override;
@@ -70,6 +79,11 @@ protected:
     Ref<Rigidbody> targetBody_;
     Vec3 localTargetOffset_{0};
     Vec3 targetOffset_{0};
+    /// The distance a blocked view line was pulled in to; infinite when not pulled in.
+    float clearDistance_ = Physics::INF;
+
+private:
+    [[nodiscard]] float freeLength(const Vec3& pivot, const Vec3& dir, float length) const;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
+#include "engine/vehicle/key_query.h"
 #include "engine/vehicle/vehicle_camera_controller.h"
 #include "engine/vehicle/vehicle_controller.h"
 
@@ -90,6 +91,9 @@ void CameraSwipeOrbit::update(Transform& rig, Transform* target, const Vec3& tar
     rig_ = &rig;
     const std::vector<Touch>& touches = Input::touches();
     applyTouches(touches, dt);
+    // The desktop's pinch.
+    const float wheel = KeyQuery::current().axis("Mouse ScrollWheel");
+    if (wheel != 0) distance = std::clamp(distance - wheel * WHEEL_ZOOM, minDistance, maxDistance);
 
     m_orbitDistance += (distance - m_orbitDistance) * clamp01(distanceDamping * dt);
     const Quat wanted = eulerToQuat(Vec3(m_orbit.y, m_orbit.x, 0));
@@ -105,7 +109,9 @@ Vec3 CameraSwipeOrbit::cameraPosition(const Vec3& pivot, const Vec3& back) const
         const unsigned layers = controller->collisionLayers;
         if (m_camera) {
             const float nearClip = m_camera->nearClipPlane;
-            const float radius = nearClip * std::tan(m_camera->fieldOfView * 0.5f * DEG2RAD) + 0.05f;
+            // At least the whole near plane: its corners reach further out than its height.
+            const float radius = std::max(nearClip * std::tan(m_camera->fieldOfView * 0.5f * DEG2RAD) + 0.05f,
+                                          controller->lensRadius());
             const float reach = std::max(m_orbitDistance - nearClip, 0.0f);
             return pivot + back * m_vehicle->freeDistance(pivot, back, reach, radius, layers);
         }

@@ -20,6 +20,8 @@ public:
     static constexpr float ZOOM_FACTOR = 0.25f;
     /// Below this (signed) remaining swipe step, a yaw request from outside is applied.
     static constexpr float OUTSIDE_REQUEST_THRESHOLD = 0.001f;
+    /// m of `distance` per mouse-wheel step; the wheel pulls the camera closer when turned away.
+    static constexpr float WHEEL_ZOOM = 1.5f;
 
     float distance = 10;      ///< wanted distance from the pivot, m (replaced at initialisation)
     float verticalOffset = 0; ///< pivot height above the target point, m

@@ -54,6 +54,7 @@ void VehicleTouchCameraController::nextCameraMode() {
 
 void VehicleTouchCameraController::resetCamera() {
     if (!isActiveAndEnabled() || !d_transform) return;
+    clearDistance_ = Physics::INF;
     cameraMode(modeExtended).reset(*d_transform, targetTransform(), targetOffset());
 }
 
@@ -80,6 +81,7 @@ void VehicleTouchCameraController::LateUpdate() {
         }
     }
     if (modeExtended != d_prevMode) {
+        clearDistance_ = Physics::INF;
         cameraMode(d_prevMode).onDisable(*d_transform, targetTransform(), targetOffset());
         cameraMode(modeExtended).onEnable(*d_transform, targetTransform(), targetOffset());
         cameraMode(modeExtended).reset(*d_transform, targetTransform(), targetOffset());

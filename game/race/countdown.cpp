@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/renderable.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_damage.h"
@@ -51,10 +52,11 @@ void countdown::enableDisableDrivingScripts(bool enable) {
     engine::SceneObject* car = carloader::getSpawnedCar();
     if (!car) return;
     // The behaviours: everything but the body, its shapes and its wheels, which must keep the car
-    // standing on its springs (without them it sinks onto its body and is thrown up at the start).
+    // standing on its springs (without them it sinks onto its body and is thrown up at the start),
+    // and its looks, which must keep it drawn while it waits.
     for (engine::Component* c : car->getComponentsInChildren<engine::Component>(true)) {
         if (dynamic_cast<engine::Collider*>(c) || dynamic_cast<engine::Rigidbody*>(c) ||
-            dynamic_cast<engine::WheelCollider*>(c))
+            dynamic_cast<engine::WheelCollider*>(c) || dynamic_cast<engine::Renderable*>(c))
             continue;
         // The vehicle's own damage model stays off for the race: the rules count the damage.
         c->setEnabled(enable && !dynamic_cast<engine::VehicleDamage*>(c));

@@ -246,3 +246,30 @@ TEST(SdlDevices, APadDrivesTheGamesNamedAxesAndEscape) {
     h.step();
     EXPECT_FLOAT_EQ(input.axis("Vertical"), -1.0f) << "the left trigger reverses";
 }
+
+// The window's wheel reaches the game as the "Mouse ScrollWheel" axis for one frame, flipped
+// wheels the right way round; the wheel SDL makes up from a touch screen is left out.
+TEST(SdlDevices, TheWheelFeedsTheScrollWheelAxis) {
+    Harness h;
+    auto& input = h.app().addSubsystem(std::make_unique<InputSystem>());
+    SdlDevices devices(input, [] { return SdlDevices::Surface{{1280, 720}, {1280, 720}}; });
+    const auto wheel = [&](float y, bool flipped, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.preciseY = y;
+        e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+        devices.handle(&e);
+    };
+    wheel(1, false);
+    wheel(1, false);
+    h.step();
+    EXPECT_FLOAT_EQ(input.axis("Mouse ScrollWheel"), 2.0f);
+    h.step();
+    EXPECT_FLOAT_EQ(input.axis("Mouse ScrollWheel"), 0.0f);
+    wheel(1, true);
+    wheel(3, false, SDL_TOUCH_MOUSEID);
+    h.step();
+    EXPECT_FLOAT_EQ(input.axis("Mouse ScrollWheel"), -1.0f);
+    EXPECT_EQ(h.log().count(LogLevel::Error, "Input: unknown axis 'Mouse ScrollWheel'"), 0);
+}

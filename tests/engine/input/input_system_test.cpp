@@ -174,6 +174,22 @@ TEST_F(InputFixture, MouseAxesFollowMovementAndButtonsHaveEdges) {
     EXPECT_FALSE(Input::getMouseButton(5));
 }
 
+// The wheel's steps of one frame read on "Mouse ScrollWheel" for that frame only, summed, without
+// the unknown-axis line.
+TEST_F(InputFixture, ScrollWheelAxisReadsTheStepsOfOneFrame) {
+    input.mouseWheel({0, 1});
+    input.mouseWheel({0.5f, 1.5f});
+    h.step();
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse ScrollWheel"), 2.5f);
+    EXPECT_FLOAT_EQ(Input::getAxisRaw("Mouse ScrollWheel"), 2.5f);
+    h.step();
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse ScrollWheel"), 0.0f);
+    input.mouseWheel({0, -3});
+    h.step();
+    EXPECT_FLOAT_EQ(Input::getAxis("Mouse ScrollWheel"), -3.0f);
+    EXPECT_EQ(h.log().count(LogLevel::Error, "Input: unknown axis 'Mouse ScrollWheel'"), 0);
+}
+
 TEST_F(InputFixture, TouchPhasesAcrossFrames) {
     struct Frame {
         const char* action;

@@ -245,7 +245,9 @@ TEST(CameraSwipeOrbit, ObstaclesPullTheCameraIn) {
         const float d = glm::distance(f.rig->transform().position(), pivot);
         if (c.pulledIn) {
             const float wallDistance = pivot.z - (-4.0f);
-            EXPECT_NEAR(d, wallDistance + c.expectedFromWall, 0.03f);
+            // The sphere holds the whole near plane (corners included), not only its height.
+            const float fromWall = c.camera ? -std::max(-c.expectedFromWall, f.cam->lensRadius()) : 0.0f;
+            EXPECT_NEAR(d, wallDistance + fromWall, 0.03f);
             EXPECT_LT(d, f.orbit().m_orbitDistance);
         } else {
             EXPECT_NEAR(d, f.orbit().m_orbitDistance - c.shortOfOrbit, 1e-3f);

@@ -1,6 +1,8 @@
 // The race clock, gates in order and the finish line with rounds, driven through real triggers.
 #include "tests/game/race/race_fixture.h"
 
+#include "engine/render/renderable.h"
+
 using EventType = selectEvent::EventType;
 
 TEST_F(RaceTest, GatesLightAndUnlockInOrderThenTheFinishEndsTheRun) {
@@ -212,6 +214,43 @@ TEST_F(RaceTest, TheCountdownShowsThreeTwoOneThenStart) {
         EXPECT_EQ(countdown::isCountDownActive(), m.active) << m.at;
     }
     EXPECT_FALSE(countdown::Instance()->textBoxEnabled);
+}
+
+namespace {
+/// Something the renderer would draw.
+class Look final : public engine::Renderable {
+public:
+    [[nodiscard]] engine::Bounds worldBounds() const override { return {}; }
+};
+} // namespace
+
+// The countdown holds the car by switching its behaviours off; its looks stay drawn through the
+// first countdown and every one after a restart.
+TEST_F(RaceTest, TheCarStaysDrawnThroughEveryCountdown) {
+    Look* look = nullptr;
+    startRace(EventType::time, {.withCountdown = true, .extra = [&](engine::Scene& s) {
+                                    engine::SceneObject& body = s.createObject("CarBody", car);
+                                    look = &s.createObject("Paint", &body).addComponent<Look>();
+                                }});
+    ASSERT_TRUE(look);
+    const auto runCountdown = [&](float length, const char* which) {
+        for (float t = 0; t < length; t += 0.25f) {
+            EXPECT_TRUE(countdown::isCountDownActive()) << which << " at " << t;
+            EXPECT_FALSE(vehicle->enabled()) << which << ": the car is not held";
+            EXPECT_TRUE(look->isActiveAndEnabled()) << which << ": the car is not drawn at " << t;
+            harness->stepSeconds(0.25f, FRAME);
+        }
+        harness->stepSeconds(0.5f, FRAME);
+        EXPECT_FALSE(countdown::isCountDownActive()) << which;
+        EXPECT_TRUE(vehicle->enabled()) << which;
+        EXPECT_TRUE(look->isActiveAndEnabled()) << which;
+    };
+    runCountdown(2.75f, "first countdown");
+    for (const char* which : {"first restart", "second restart"}) {
+        harness->stepSeconds(1, FRAME);
+        MenuPause::Instance()->restartChallenge();
+        runCountdown(2.25f, which);
+    }
 }
 
 TEST_F(RaceTest, TheRespawnButtonGoesBackToTheLastGateOrRestarts) {
