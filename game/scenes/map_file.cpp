@@ -252,6 +252,25 @@ MapLayout readLayout(Reader& r, std::size_t index, Errors& errors, bool& usable)
     return l;
 }
 
+// Required: without an edge a car that drives off the map falls for ever.
+MapBounds readBounds(Reader& root, Errors& errors) {
+    MapBounds b;
+    const json* bounds = root.member("bounds", true);
+    if (!bounds) return b;
+    Reader r(*bounds, "bounds", errors);
+    const std::vector<float> min = r.numbers("min", 2, true, false);
+    const std::vector<float> max = r.numbers("max", 2, true, false);
+    if (min.empty() || max.empty()) return b;
+    if (!(min[0] < max[0] && min[1] < max[1])) {
+        errors.report("bounds", "min must lie below max in x and in z");
+        return b;
+    }
+    b.min = engine::Vec2(min[0], min[1]);
+    b.max = engine::Vec2(max[0], max[1]);
+    b.present = true;
+    return b;
+}
+
 } // namespace
 
 std::vector<float> MapTerrain::samples() const {
@@ -299,6 +318,7 @@ MapFile::Result MapFile::parse(std::string_view text, std::string_view fileName)
         map.look.ambientLight = l.color("ambientLight", map.look.ambientLight);
         map.look.sky = l.text("sky", map.look.sky);
     }
+    map.bounds = readBounds(r, errors);
     if (const json* layouts = r.list("layouts", true))
         for (std::size_t i = 0; i < layouts->size(); ++i) {
             Reader l((*layouts)[i], indexed("layouts", i), errors);
@@ -312,7 +332,7 @@ MapFile::Result MapFile::parse(std::string_view text, std::string_view fileName)
     map.startDirectlyfromScene = r.integer("startDirectlyfromScene", 0, 0, 1000);
     if (std::none_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; }))
         errors.report("layouts", "holds no usable track layout");
-    if (!map.name.empty() &&
+    if (!map.name.empty() && map.bounds.present &&
         std::any_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; }))
         result.map = std::move(map);
     result.errors = errors.count();

@@ -131,7 +131,8 @@ TEST_F(RaceSceneTest, EveryMapFileBecomesARaceSceneNamedAfterItsFile) {
     testing_storage::TempDir content;
     std::filesystem::create_directories(content.path() / "maps");
     std::ofstream(content.path() / "maps" / "Woods.json")
-        << R"({"map": "Ice", "layouts": [{"spawn": {"position": [0, 1, 0]}}]})";
+        << R"({"map": "Ice", "bounds": {"min": [-9, -9], "max": [9, 9]},
+               "layouts": [{"spawn": {"position": [0, 1, 0]}}]})";
     std::ofstream(content.path() / "maps" / "Stone.json") << "{broken";
     EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), content.path()), 1);
     EXPECT_GE(harness->scenes().buildIndexOf("Woods"), 0);
