@@ -1,5 +1,7 @@
 #include "app/window_race.h"
 
+#include "app/race_start.h"
+
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
@@ -273,31 +275,8 @@ Text* raceTimeText(Scene& scene) {
 }
 
 bool loadWindowRace(engine::Application& application, const std::string& mapName, int layout) {
-    const auto map = BuildNumbers::mapFromName(mapName);
-    if (!map) {
-        engine::logError("[race] Unknown map \"" + mapName + "\"");
-        return false;
-    }
-    const std::optional<std::filesystem::path> content = DataFolder::find();
-    if (!content) return false;
-    MapFile::Result file = MapFile::read(MapFile::pathFor(*content, mapName));
-    if (!file.map) {
-        engine::logError("[race] The map " + mapName + " cannot be raced");
-        return false;
-    }
-    engine::SceneManager& scenes = application.scenes();
-    RaceScene::appWideObject(scenes, *content);
-    selectEvent::Event event;
-    event.eventName = mapName + " " + std::to_string(layout) + " time";
-    event.map = *map;
-    event.trackNumber = layout;
-    event.eventType = selectEvent::EventType::time;
-    event.basePoints = 10000;
-    event.firstPlaceTime = 60;
-    selectEvent::currentEvent = event;
-    RaceScene::registerScene(scenes, std::move(*file.map));
-    if (!scenes.loadScene(mapName)) return false;
-    dressRaceScene(scenes.activeScene());
+    if (!loadRace(application, mapName, layout, selectEvent::EventType::time)) return false;
+    dressRaceScene(application.scenes().activeScene());
     return true;
 }
 
