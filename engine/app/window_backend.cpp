@@ -62,6 +62,9 @@ struct WindowBackend::Impl {
     std::vector<WindowEventHandler> handlers;
     WindowStateHandler stateChanged;
     WindowSize windowedSize;
+    /// Size events to pass over after leaving fullscreen: some window systems still report the
+    /// screen's size once the flag is cleared, which is no size the player chose.
+    int settlingEvents = 0;
     bool minimized = false;
 
     [[nodiscard]] bool isFullscreen() const {
@@ -164,6 +167,10 @@ void WindowBackend::setFullscreen(bool fullscreen) {
     const bool was = impl_->isFullscreen();
     if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         logWarning(std::string("[window] cannot switch fullscreen: ") + SDL_GetError());
+    if (was && !impl_->isFullscreen()) {
+        SDL_SetWindowSize(impl_->window, impl_->windowedSize.width, impl_->windowedSize.height);
+        impl_->settlingEvents = 3;
+    }
     impl_->updateScreen();
     if (impl_->isFullscreen() != was) impl_->notifyState();
 }
@@ -197,7 +204,10 @@ void WindowBackend::pollEvents() {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !m.isFullscreen() &&
                 !(SDL_GetWindowFlags(m.window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
                 const WindowSize size{e.window.data1, e.window.data2};
-                if (!(size == m.windowedSize)) {
+                if (m.settlingEvents > 0) {
+                    --m.settlingEvents;
+                    if (size == m.windowedSize) m.settlingEvents = 0;
+                } else if (!(size == m.windowedSize)) {
                     m.windowedSize = size;
                     m.notifyState();
                 }

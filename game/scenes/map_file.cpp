@@ -329,6 +329,18 @@ MapFile::Result MapFile::parse(std::string_view text, std::string_view fileName)
             if (!usable) errors.report(indexed("layouts", i), "has no usable spawn; it cannot be raced");
             map.layouts.push_back(std::move(layout));
         }
+    // A start outside the playable area would be put back to itself for ever.
+    if (map.bounds.present)
+        for (std::size_t i = 0; i < map.layouts.size(); ++i) {
+            MapLayout& l = map.layouts[i];
+            const engine::Vec3& p = l.spawn.position;
+            if (!l.usable || (p.x >= map.bounds.min.x && p.x <= map.bounds.max.x && p.z >= map.bounds.min.y &&
+                              p.z <= map.bounds.max.y))
+                continue;
+            errors.report(indexed("layouts", i) + ".spawn.position",
+                          "lies outside bounds; it cannot be raced");
+            l.usable = false;
+        }
     map.startDirectlyfromScene = r.integer("startDirectlyfromScene", 0, 0, 1000);
     if (std::none_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; }))
         errors.report("layouts", "holds no usable track layout");

@@ -200,6 +200,19 @@ TEST(MapFile, MapWithoutUsableBoundsIsRefusedNamingTheField) {
     }
 }
 
+TEST(MapFile, ALayoutStartingOutsideTheBoundsCannotBeRaced) {
+    engine::ScopedLogCapture capture;
+    const MapFile::Result r = MapFile::parse(
+        R"({"map": "Ice", )" + BOUNDS +
+            R"("layouts": [{"spawn": {"position": [0, 0, 60]}}, {"spawn": {"position": [-100, 0, 50]}}]})",
+        "Ice.json");
+    ASSERT_TRUE(r.map);
+    EXPECT_FALSE(r.map->layouts[0].usable);
+    EXPECT_TRUE(r.map->layouts[1].usable) << "the edge itself is inside";
+    EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error,
+                                        "[maps] Ice.json: layouts[0].spawn.position lies outside bounds"));
+}
+
 TEST(MapFile, MissingFileIsReported) {
     engine::ScopedLogCapture capture;
     EXPECT_FALSE(MapFile::read(MapFile::pathFor(SHIPPED, "NoSuchMap")).map);
