@@ -8,12 +8,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/cars/data_folder.h"
-#include "game/race/build_numbers.h"
 #include "game/race/eventresources.h"
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
-#include "game/scenes/map_file.h"
 #include "game/scenes/race_scene.h"
 
 #include "engine/physics/collider.h"

@@ -10,6 +10,7 @@
 #include "game/race/event_handler.h"
 #include "game/race/timer.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
