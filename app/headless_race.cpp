@@ -1,5 +1,7 @@
 #include "app/headless_race.h"
 
+#include "app/race_start.h"
+
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
@@ -9,7 +11,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/cars/data_folder.h"
 #include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
 #include "game/ghosts/distance_to_ghost.h"
@@ -17,14 +18,12 @@
 #include "game/progression/dev_mode.h"
 #include "game/progression/money.h"
 #include "game/progression/xppoints.h"
-#include "game/race/build_numbers.h"
 #include "game/race/carloader.h"
 #include "game/race/event_handler.h"
 #include "game/race/eventresources.h"
 #include "game/race/game_finish.h"
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
-#include "game/scenes/race_scene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -143,33 +142,13 @@ bool restartFromFinishScreen(engine::Application& application, const GameFinish&
 } // namespace
 
 int runHeadlessRace(engine::Application& application, const Options& options) {
-    const auto map = BuildNumbers::mapFromName(options.raceMap);
-    if (!map) {
-        engine::logError("[race] Unknown map \"" + options.raceMap + "\"");
-        return 1;
-    }
-    const std::optional<std::filesystem::path> content = DataFolder::find();
-    if (!content) return 1;
     application.addSubsystem(std::make_unique<engine::PhysicsWorld>());
     InputKeyQuery::install();
+    if (!loadRace(application, options.raceMap, options.track, typeOf(options.raceType))) return 1;
     engine::SceneManager& scenes = application.scenes();
-    RaceScene::appWideObject(scenes, *content);
-    RaceScene::registerMaps(scenes, *content);
-    if (scenes.buildIndexOf(options.raceMap) < 0) {
-        engine::logError("[race] The map " + options.raceMap + " has no race scene");
-        return 1;
-    }
-
-    selectEvent::Event event;
-    event.eventName = options.raceMap + " " + std::to_string(options.track) + " " + options.raceType;
-    event.map = *map;
-    event.trackNumber = options.track;
-    event.eventType = typeOf(options.raceType);
-    event.basePoints = 10000;
-    event.firstPlaceTime = 60;
-    selectEvent::currentEvent = event;
-    if (!scenes.loadScene(options.raceMap)) return 1;
+    const selectEvent::Event event = *selectEvent::currentEvent;
     scenes.activeScene().createObject("ComputerDriver").addComponent<ComputerDriver>();
+    addTelemetry(scenes.activeScene(), options.telemetry);
     // The layout actually raced: an invalid track number falls back to layout 0.
     const int raced = carloader::Instance() ? carloader::Instance()->activeTrack : -1;
     std::printf("race: %s, %s on layout %d\n", event.eventName.c_str(), event.getEventType().c_str(), raced);

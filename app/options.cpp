@@ -1,7 +1,8 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <cstring>
+#include <cmath>
+#include <iterator>
 #include <string_view>
 
 namespace app {
@@ -10,26 +11,40 @@ namespace {
 template <class T> bool parseNumber(std::string_view text, T& out) {
     const auto* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::optional<int> qualityOf(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(QUALITY_NAMES); ++i)
+        if (name == QUALITY_NAMES[i]) return static_cast<int>(i);
+    return std::nullopt;
 }
 } // namespace
 
 std::string usage() {
     return "usage: varok [options]\n"
            "  --headless          run without a window (without a display the game races headless anyway)\n"
-           "  --frames N          frames to run headless (default 120; 0 runs until the game quits);\n"
-           "                      with --race the most frames the race may take (default 36000)\n"
-           "  --frame-time S      seconds per headless frame (default 0.016667)\n"
+           "  --frames N          frames to run (default 120 headless, the window until closed; 0 runs\n"
+           "                      until the game quits); with --race the most frames the race may take\n"
+           "                      (default 36000)\n"
+           "  --frame-time S      seconds per headless frame, above 0 (default 0.016667)\n"
            "  --data-dir DIR      keep saved data in DIR instead of the app data folder\n"
            "  --race MAP          race once on MAP (\"Desert\") with the computer driver, print the results\n"
-           "  --track N           layout N of the map for --race (default 0)\n"
+           "  --track N           layout N of the map for --race and the window race (default 0; a layout\n"
+           "                      the map does not have races layout 0)\n"
            "  --type T            event type for --race: time, section or competition (default time)\n"
+           "  --quality Q         graphics quality for this run only: Fastest, BatterySafer, Medium or\n"
+           "                      HighEnd (the stored setting stays)\n"
+           "  --demo              the computer driver drives the window race; keys still move the camera\n"
+           "                      and pause\n"
+           "  --telemetry FILE    write the race as JSON lines to FILE (window and --race)\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
 
 Options parseOptions(int argc, char** argv) {
     Options o;
+    bool trackSet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -40,6 +55,15 @@ Options parseOptions(int argc, char** argv) {
             out = argv[++i];
             return true;
         };
+        // A value that must not be empty: an empty one would name no map, folder or file.
+        auto text = [&](std::string& out, const char* what) {
+            std::string_view v;
+            if (!value(v)) return;
+            if (v.empty())
+                o.error = std::string(arg) + " needs " + what;
+            else
+                out = std::string(v);
+        };
         std::string_view v;
         if (arg == "--help" || arg == "-h") {
             o.showHelp = true;
@@ -47,11 +71,16 @@ Options parseOptions(int argc, char** argv) {
             o.headless = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--demo") {
+            o.demo = true;
         } else if (arg == "--data-dir") {
-            if (value(v)) o.dataDir = std::string(v);
+            text(o.dataDir, "a folder");
         } else if (arg == "--race") {
-            if (value(v)) o.raceMap = std::string(v);
+            text(o.raceMap, "a map name");
+        } else if (arg == "--telemetry") {
+            text(o.telemetry, "a file");
         } else if (arg == "--track") {
+            trackSet = true;
             if (value(v) && (!parseNumber(v, o.track) || o.track < 0))
                 o.error = "--track needs a whole number of 0 or more";
         } else if (arg == "--type") {
@@ -60,19 +89,32 @@ Options parseOptions(int argc, char** argv) {
                 if (v != "time" && v != "section" && v != "competition")
                     o.error = "--type needs time, section or competition";
             }
+        } else if (arg == "--quality") {
+            if (value(v) && !(o.quality = qualityOf(v)))
+                o.error = "--quality needs Fastest, BatterySafer, Medium or HighEnd";
         } else if (arg == "--frames") {
-            if (value(v) && !parseNumber(v, o.frames)) o.error = "--frames needs a whole number";
+            if (value(v) && !parseNumber(v, o.frames)) o.error = "--frames needs a whole number of 0 or more";
             o.framesSet = true;
         } else if (arg == "--frame-time") {
-            if (value(v) && (!parseNumber(v, o.frameSeconds) || !(o.frameSeconds > 0)))
+            if (value(v) &&
+                (!parseNumber(v, o.frameSeconds) || !std::isfinite(o.frameSeconds) || !(o.frameSeconds > 0)))
                 o.error = "--frame-time needs a positive number of seconds";
         } else {
             o.error = "unknown option " + std::string(arg);
         }
         if (!o.error.empty()) break;
     }
-    if (o.error.empty() && o.raceMap.empty() && (o.track != 0 || o.raceType != "time"))
-        o.error = "--track and --type need --race";
+    if (!o.error.empty()) return o;
+    const bool race = !o.raceMap.empty();
+    const bool window = !o.headless && !race;
+    if (!race && o.raceType != "time")
+        o.error = "--type needs --race";
+    else if (trackSet && !race && !window)
+        o.error = "--track needs --race or the window";
+    else if (o.demo && !window)
+        o.error = "--demo is for the window race (--race is always driven by the computer)";
+    else if (!o.telemetry.empty() && !race && !window)
+        o.error = "--telemetry needs --race or the window";
     return o;
 }
 

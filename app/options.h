@@ -1,6 +1,7 @@
 // app/options.h — the command line of the game.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -22,8 +23,15 @@ struct Options {
     std::string raceMap;           ///< --race: a map name; runs one race with the computer driver
     int track = 0;                 ///< --track: the layout of the map
     std::string raceType = "time"; ///< --type: time, section or competition
-    std::string error;             ///< set when the command line is wrong
+    /// --quality: the engine quality level for this run only (0..2 the settings' steps, 3 "Fastest").
+    std::optional<int> quality;
+    bool demo = false;     ///< --demo: the computer driver drives the window race
+    std::string telemetry; ///< --telemetry: the file the race writes its JSON lines to
+    std::string error;     ///< set when the command line is wrong
 };
+
+/// The names `--quality` takes, in the order of their values.
+inline constexpr const char* QUALITY_NAMES[] = {"BatterySafer", "Medium", "HighEnd", "Fastest"};
 
 [[nodiscard]] Options parseOptions(int argc, char** argv);
 [[nodiscard]] std::string usage();

@@ -1,17 +1,16 @@
 #include "app/window_race.h"
 
+#include "app/race_start.h"
+
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/cars/data_folder.h"
-#include "game/race/build_numbers.h"
 #include "game/race/eventresources.h"
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
-#include "game/scenes/map_file.h"
 #include "game/scenes/race_scene.h"
 
 #include "engine/physics/collider.h"
@@ -308,31 +307,8 @@ Text* raceTimeText(Scene& scene) {
 }
 
 bool loadWindowRace(engine::Application& application, const std::string& mapName, int layout) {
-    const auto map = BuildNumbers::mapFromName(mapName);
-    if (!map) {
-        engine::logError("[race] Unknown map \"" + mapName + "\"");
-        return false;
-    }
-    const std::optional<std::filesystem::path> content = DataFolder::find();
-    if (!content) return false;
-    MapFile::Result file = MapFile::read(MapFile::pathFor(*content, mapName));
-    if (!file.map) {
-        engine::logError("[race] The map " + mapName + " cannot be raced");
-        return false;
-    }
-    engine::SceneManager& scenes = application.scenes();
-    RaceScene::appWideObject(scenes, *content);
-    selectEvent::Event event;
-    event.eventName = mapName + " " + std::to_string(layout) + " time";
-    event.map = *map;
-    event.trackNumber = layout;
-    event.eventType = selectEvent::EventType::time;
-    event.basePoints = 10000;
-    event.firstPlaceTime = 60;
-    selectEvent::currentEvent = event;
-    RaceScene::registerScene(scenes, std::move(*file.map));
-    if (!scenes.loadScene(mapName)) return false;
-    dressRaceScene(scenes.activeScene());
+    if (!loadRace(application, mapName, layout, selectEvent::EventType::time)) return false;
+    dressRaceScene(application.scenes().activeScene());
     return true;
 }
 

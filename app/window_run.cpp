@@ -1,6 +1,8 @@
 #include "app/window_run.h"
 
 #include "app/headless_race.h"
+#include "app/race_start.h"
+#include "app/window_prefs.h"
 #include "app/window_race.h"
 #include "engine/app/application.h"
 #include "engine/app/sdl_devices.h"
@@ -11,23 +13,44 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/event_system.h"
+#include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
 #include "game/settings/performance_quality_settings.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace app {
+
+namespace {
+
+// The display the player asked for, for the message when it cannot be opened.
+std::string displayName() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display ? display : "";
+}
+
+} // namespace
 
 int runWindowed(const Options& options) {
     engine::Application application;
     auto window = std::make_unique<engine::WindowBackend>(application);
-    const int opened = window->open();
+    const int opened = window->open(storedWindowSettings());
     if (opened == engine::WindowBackend::EXIT_NO_DISPLAY) {
-        std::fprintf(stderr,
-                     "No display to open the game window on: running the headless race on %s instead.\n",
-                     TEST_MAP);
+        const std::string display = displayName();
+        if (display.empty())
+            std::fprintf(stderr,
+                         "No display to open the game window on: running the headless race on %s instead.\n",
+                         TEST_MAP);
+        else
+            std::fprintf(stderr,
+                         "The display \"%s\" could not be opened: running the headless race on %s instead.\n",
+                         display.c_str(), TEST_MAP);
         window.reset();
         application.addSubsystem(std::make_unique<engine::AudioSystem>()); // silent, paced by frames
         Options headless = options;
@@ -35,6 +58,7 @@ int runWindowed(const Options& options) {
         return runHeadlessRace(application, headless);
     }
     if (opened != engine::WindowBackend::EXIT_OK) return opened;
+    rememberWindowState(*window);
 
     // Devices first, so every later module sees this frame's input; the renderer draws what
     // physics moved.
@@ -50,8 +74,15 @@ int runWindowed(const Options& options) {
     application.addSubsystem(std::move(renderer));
     InputKeyQuery::install();
     (void)PerformanceQualitySettings::SelectedQuality(); // the stored step picks the engine level
+    if (options.quality)
+        PerformanceQualitySettings::SetQualityForThisRun(
+            static_cast<PerformanceQualitySettings::QualitySetting>(*options.quality));
 
     if (!loadWindowRace(application, TEST_MAP, options.track)) return 1;
+    engine::Scene& scene = application.scenes().activeScene();
+    // The computer is the car's input source; the keys still reach the camera and the pause menu.
+    if (options.demo) scene.createObject("ComputerDriver").addComponent<ComputerDriver>();
+    addTelemetry(scene, options.telemetry);
     const int code = window->run(options.framesSet ? options.frames : 0);
     std::printf("Varok Off-Road %s: ran %llu frames in a window on %s\n", VERSION,
                 static_cast<unsigned long long>(application.time().frameCount), TEST_MAP);

@@ -7,17 +7,72 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace engine {
+
+WindowSize fitWindowSize(WindowSize wanted, WindowSize usable) {
+    wanted.width = std::max(wanted.width, MIN_WINDOW.width);
+    wanted.height = std::max(wanted.height, MIN_WINDOW.height);
+    if (usable.width <= 0 || usable.height <= 0) return wanted;
+    const double roomW = usable.width * static_cast<double>(USABLE_SHARE) + 1e-3;
+    const double roomH = usable.height * static_cast<double>(USABLE_SHARE) + 1e-3;
+    if (wanted.width <= roomW && wanted.height <= roomH) return wanted;
+    const double scale = std::min(roomW / wanted.width, roomH / wanted.height);
+    // The small margin keeps 90 % of 800 at 720 despite the float share.
+    WindowSize fitted{static_cast<int>(wanted.width * scale + 1e-3),
+                      static_cast<int>(wanted.height * scale + 1e-3)};
+    fitted.width = std::max(fitted.width, MIN_WINDOW.width);
+    fitted.height = std::max(fitted.height, MIN_WINDOW.height);
+    return fitted;
+}
+
+namespace {
+
+// The display the window system was asked for, named in error lines; empty when none was named.
+std::string namedDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = SDL_getenv(variable); v && *v) {
+            std::string named = "\"";
+            named.append(v).append("\" (").append(variable).append(")");
+            return named;
+        }
+    return {};
+}
+
+void reportNoDisplay(const std::string& why) {
+    const std::string named = namedDisplay();
+    std::string line =
+        named.empty() ? std::string("[window] no display to open a window on (set DISPLAY, or run under a "
+                                    "desktop session)")
+                      : std::string("[window] the display ").append(named).append(" could not be opened");
+    if (!why.empty()) line.append(": ").append(why);
+    logError(line);
+}
+
+} // namespace
 
 struct WindowBackend::Impl {
     Application* app = nullptr;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::vector<WindowEventHandler> handlers;
+    WindowStateHandler stateChanged;
+    WindowSize windowedSize;
+    /// Size events to pass over after leaving fullscreen: some window systems still report the
+    /// screen's size once the flag is cleared, which is no size the player chose.
+    int settlingEvents = 0;
     bool minimized = false;
+
+    [[nodiscard]] bool isFullscreen() const {
+        return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    }
+    void notifyState() {
+        if (stateChanged) stateChanged({windowedSize, isFullscreen()});
+    }
 
     // SDL's video stays up for the process: shutting it down unloads the OpenGL driver, which
     // a later window or offscreen context would have to load again.
@@ -52,7 +107,7 @@ int WindowBackend::open(const WindowSettings& settings) {
     Impl& m = *impl_;
     if (m.window) return EXIT_OK;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        logError(std::string("[window] no display to open a window on: ") + SDL_GetError());
+        reportNoDisplay(SDL_GetError());
         return EXIT_NO_DISPLAY;
     }
     // Without a display SDL falls back to drawing nowhere; that is no window for a player,
@@ -61,7 +116,7 @@ int WindowBackend::open(const WindowSettings& settings) {
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(wanted && *wanted)) {
-        logError("[window] no display to open a window on (set DISPLAY, or run under a desktop session)");
+        reportNoDisplay("");
         return EXIT_NO_DISPLAY;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -71,8 +126,11 @@ int WindowBackend::open(const WindowSettings& settings) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    m.windowedSize = fitWindowSize({settings.width, settings.height}, {usable.w, usable.h});
     m.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                settings.width, settings.height, flags);
+                                m.windowedSize.width, m.windowedSize.height, flags);
     if (!m.window) {
         logError(std::string("[window] cannot open a window with OpenGL: ") + SDL_GetError());
         m.close();
@@ -86,6 +144,7 @@ int WindowBackend::open(const WindowSettings& settings) {
         m.close();
         return EXIT_NO_OPENGL;
     }
+    SDL_SetWindowMinimumSize(m.window, MIN_WINDOW.width, MIN_WINDOW.height);
     if (settings.vsync && SDL_GL_SetSwapInterval(1) != 0)
         logWarning(std::string("[window] vertical sync is not available: ") + SDL_GetError());
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
@@ -105,13 +164,27 @@ void WindowBackend::addEventHandler(WindowEventHandler handler) {
 
 void WindowBackend::setFullscreen(bool fullscreen) {
     if (!impl_->window) return;
+    const bool was = impl_->isFullscreen();
     if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         logWarning(std::string("[window] cannot switch fullscreen: ") + SDL_GetError());
+    if (was && !impl_->isFullscreen()) {
+        SDL_SetWindowSize(impl_->window, impl_->windowedSize.width, impl_->windowedSize.height);
+        impl_->settlingEvents = 3;
+    }
     impl_->updateScreen();
+    if (impl_->isFullscreen() != was) impl_->notifyState();
 }
 
 bool WindowBackend::fullscreen() const {
-    return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return impl_->isFullscreen();
+}
+
+WindowState WindowBackend::state() const {
+    return {impl_->windowedSize, impl_->isFullscreen()};
+}
+
+void WindowBackend::setStateChangedHandler(WindowStateHandler handler) {
+    impl_->stateChanged = std::move(handler);
 }
 
 void WindowBackend::pollEvents() {
@@ -127,6 +200,18 @@ void WindowBackend::pollEvents() {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) m.app->quit();
+            // Only a windowed size is kept: leaving fullscreen goes back to it.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !m.isFullscreen() &&
+                !(SDL_GetWindowFlags(m.window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+                const WindowSize size{e.window.data1, e.window.data2};
+                if (m.settlingEvents > 0) {
+                    --m.settlingEvents;
+                    if (size == m.windowedSize) m.settlingEvents = 0;
+                } else if (!(size == m.windowedSize)) {
+                    m.windowedSize = size;
+                    m.notifyState();
+                }
+            }
             // A minimised window is the desktop's "app in the background".
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !m.minimized) {
                 m.minimized = true;

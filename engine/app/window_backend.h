@@ -19,6 +19,27 @@ struct WindowSettings {
     bool vsync = true;
 };
 
+/// A window size in screen coordinates (not pixels on a high-density display).
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+/// The size a window of `wanted` opens at on a display whose usable area (without task bars) is
+/// `usable`: `wanted` when it fits inside `USABLE_SHARE` of that area, else the largest size of
+/// the same aspect that does, never below `MIN_WINDOW`. An unknown area (0) keeps `wanted`.
+[[nodiscard]] WindowSize fitWindowSize(WindowSize wanted, WindowSize usable);
+inline constexpr float USABLE_SHARE = 0.9f;
+inline constexpr WindowSize MIN_WINDOW{320, 180};
+
+/// What a player may change about the window and expect to find again at the next start.
+struct WindowState {
+    WindowSize size; ///< the size when not fullscreen
+    bool fullscreen = false;
+};
+using WindowStateHandler = std::function<void(const WindowState& state)>;
+
 /// Receives every window-system event before the backend handles it. `nativeEvent` points to the
 /// platform's event record (an SDL_Event) and is valid only during the call.
 using WindowEventHandler = std::function<void(const void* nativeEvent)>;
@@ -36,7 +57,8 @@ public:
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
-    /// Opens the window and makes its OpenGL context current. Answers `EXIT_OK`, or
+    /// Opens the window (its size fitted to the display with `fitWindowSize`) and makes its
+    /// OpenGL context current. Answers `EXIT_OK`, or
     /// `EXIT_NO_DISPLAY` / `EXIT_NO_OPENGL` after logging an error line that says why.
     int open(const WindowSettings& settings = {});
     [[nodiscard]] bool isOpen() const;
@@ -46,6 +68,10 @@ public:
     void addEventHandler(WindowEventHandler handler);
     void setFullscreen(bool fullscreen);
     [[nodiscard]] bool fullscreen() const;
+    /// The size when not fullscreen and whether it is fullscreen now.
+    [[nodiscard]] WindowState state() const;
+    /// Called after the player resized the window or toggled fullscreen; one handler.
+    void setStateChangedHandler(WindowStateHandler handler);
     /// Reads pending window events and updates `Screen`; `run` does this every frame.
     void pollEvents();
 

@@ -67,6 +67,9 @@ public:
     void respawnCar(const StoreTransform& respawnPoint) { changeCarPosition(respawnPoint); }
     /// Puts the car at `respawnPoint` at standstill; the run's figures stay.
     void changeCarPosition(const StoreTransform& respawnPoint);
+    /// The respawn button's press: back to the last passed gate; a restart before the first gate
+    /// or for a wreck.
+    void onRespawnPressed();
 
     /// Wrecked: the explosion shows.
     void setCarDestroyed();
@@ -89,8 +92,6 @@ protected:
     void Update() override;
 
 private:
-    /// Back to the last passed gate; a restart before the first gate or for a wreck.
-    void onRespawnPressed();
     void setGameState(bool gameFinished);
     void disableMessageBoxes();
     void showCurrentSpeed(float currentSpeed);

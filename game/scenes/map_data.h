@@ -77,9 +77,17 @@ struct MapLook {
     std::string sky = "clear";
 };
 
+/// The playable area on the ground plane; a car that leaves it is put back at its last gate.
+struct MapBounds {
+    engine::Vec2 min{0, 0}; ///< m: x and z
+    engine::Vec2 max{0, 0}; ///< m: x and z
+    bool present = false;   ///< a map file always has them; a map built in code may go without
+};
+
 struct MapData {
     std::string name; ///< the `Map` name; the race scene's name
     MapTerrain terrain;
+    MapBounds bounds;
     MapLook look;
     int startDirectlyfromScene = 0;
     std::vector<MapLayout> layouts;

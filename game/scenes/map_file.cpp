@@ -267,6 +267,25 @@ MapLayout readLayout(Reader& r, std::size_t index, Errors& errors, bool& usable)
     return l;
 }
 
+// Required: without an edge a car that drives off the map falls for ever.
+MapBounds readBounds(Reader& root, Errors& errors) {
+    MapBounds b;
+    const json* bounds = root.member("bounds", true);
+    if (!bounds) return b;
+    Reader r(*bounds, "bounds", errors);
+    const std::vector<float> min = r.numbers("min", 2, true, false);
+    const std::vector<float> max = r.numbers("max", 2, true, false);
+    if (min.empty() || max.empty()) return b;
+    if (!(min[0] < max[0] && min[1] < max[1])) {
+        errors.report("bounds", "min must lie below max in x and in z");
+        return b;
+    }
+    b.min = engine::Vec2(min[0], min[1]);
+    b.max = engine::Vec2(max[0], max[1]);
+    b.present = true;
+    return b;
+}
+
 } // namespace
 
 std::vector<float> MapTerrain::samples() const {
@@ -326,6 +345,7 @@ MapFile::Result MapFile::parseFields(std::string_view text, std::string_view fil
         map.look.ambientLight = l.color("ambientLight", map.look.ambientLight);
         map.look.sky = l.text("sky", map.look.sky);
     }
+    map.bounds = readBounds(r, errors);
     if (const json* layouts = r.list("layouts", true))
         for (std::size_t i = 0; i < layouts->size(); ++i) {
             Reader l((*layouts)[i], indexed("layouts", i), errors);
@@ -336,10 +356,22 @@ MapFile::Result MapFile::parseFields(std::string_view text, std::string_view fil
             if (!usable) errors.report(indexed("layouts", i), "has no usable spawn; it cannot be raced");
             map.layouts.push_back(std::move(layout));
         }
+    // A start outside the playable area would be put back to itself for ever.
+    if (map.bounds.present)
+        for (std::size_t i = 0; i < map.layouts.size(); ++i) {
+            MapLayout& l = map.layouts[i];
+            const engine::Vec3& p = l.spawn.position;
+            if (!l.usable || (p.x >= map.bounds.min.x && p.x <= map.bounds.max.x && p.z >= map.bounds.min.y &&
+                              p.z <= map.bounds.max.y))
+                continue;
+            errors.report(indexed("layouts", i) + ".spawn.position",
+                          "lies outside bounds; it cannot be raced");
+            l.usable = false;
+        }
     map.startDirectlyfromScene = r.integer("startDirectlyfromScene", 0, 0, 1000);
     if (std::none_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; }))
         errors.report("layouts", "holds no usable track layout");
-    if (!map.name.empty() &&
+    if (!map.name.empty() && map.bounds.present &&
         std::any_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; }))
         result.map = std::move(map);
     result.errors = errors.count();

@@ -31,12 +31,15 @@
 #include "game/race/finishline_collider.h"
 #include "game/race/game_finish.h"
 #include "game/race/in_game_ui.h"
+#include "game/race/out_of_bounds.h"
 #include "game/race/restore_object_position.h"
 #include "game/race/timer.h"
 #include "game/scenes/car_models.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
 
+#include <algorithm>
+#include <limits>
 #include <tuple>
 
 using namespace engine;
@@ -272,6 +275,23 @@ carloader::Track buildLayout(Scene& s, const MapLayout& l, int index) {
     return track;
 }
 
+// The edge of the playable area and the lowest ground: the terrain's lowest sample, or the lowest
+// start point on a map without terrain.
+void buildBounds(SceneObject& raceControl, const MapData& map) {
+    auto& bounds = raceControl.addComponent<OutOfBounds>();
+    bounds.min = map.bounds.min;
+    bounds.max = map.bounds.max;
+    float lowest = std::numeric_limits<float>::max();
+    if (map.terrain.present) {
+        const std::vector<float> samples = map.terrain.samples();
+        for (float h : samples)
+            lowest = std::min(lowest, map.terrain.origin.y + h * map.terrain.size.y);
+    }
+    for (const MapLayout& l : map.layouts)
+        if (l.usable && !map.terrain.present) lowest = std::min(lowest, l.spawn.position.y);
+    if (lowest != std::numeric_limits<float>::max()) bounds.lowestGround = lowest;
+}
+
 } // namespace
 
 void RaceScene::build(Scene& s, const MapData& map) {
@@ -291,6 +311,7 @@ void RaceScene::build(Scene& s, const MapData& map) {
     loader.cameraScript = &camera;
     buildHud(s, raceControl, menu);
     buildTouchControls(s, s.createObject("DrivingControls").addComponent<DrivingExtensions>());
+    if (map.bounds.present) buildBounds(raceControl, map);
 
     if (map.terrain.present) buildTerrain(s, map.terrain);
     for (std::size_t i = 0; i < map.layouts.size(); ++i)

@@ -78,6 +78,17 @@ void PerformanceQualitySettings::SetQuality(QS step) {
     adjustEngineQualitySettings();
 }
 
+void PerformanceQualitySettings::SetQualityForThisRun(QS step) {
+    ensureStarted(); // the stored step is read first, so it cannot win later
+    state.selected = step;
+    for (PostProcessLayer* l : state.layers)
+        adjustSettingsForProcessLayer_(*l);
+    for (PostProcessVolume* v : state.volumes)
+        adjustSettingsForProcessVolume_(*v);
+    informEventHandler();
+    adjustEngineQualitySettings();
+}
+
 engine::MulticastEvent<>& PerformanceQualitySettings::QualitySettingChangedEvent() {
     ensureStarted();
     return state.changed;
@@ -112,7 +123,8 @@ void PerformanceQualitySettings::adjustSettingsForProcessVolume(PostProcessVolum
 }
 
 void PerformanceQualitySettings::adjustSettingsForProcessLayer_(PostProcessLayer& layer) {
-    layer.setEnabled(SelectedQuality() != QS::BatterySafer);
+    // Only the two upper steps have post-processing; "Fastest" (outside the steps) has none.
+    layer.setEnabled(SelectedQuality() == QS::Medium || SelectedQuality() == QS::HighEnd);
 }
 
 void PerformanceQualitySettings::adjustSettingsForProcessVolume_(PostProcessVolume& volume) {
@@ -127,6 +139,9 @@ void PerformanceQualitySettings::adjustSettingsForProcessVolume_(PostProcessVolu
     case QS::HighEnd:
         volume.setEnabled(true);
         SelectActiveProfileLayerEffects(volume, true, true, true, true, false, true);
+        break;
+    default:
+        volume.setEnabled(false);
         break;
     }
 }

@@ -32,6 +32,9 @@ public:
     static void setSelectedQuality(QualitySetting step) { SetQuality(step); }
     /// Applies to the registered layers and volumes, stores, notifies, switches the engine level.
     static void SetQuality(QualitySetting step);
+    /// As `SetQuality` without storing: the stored step stays for the next run. A value outside
+    /// the three steps selects the engine level "Fastest" with post-processing off.
+    static void SetQualityForThisRun(QualitySetting step);
 
     [[nodiscard]] static engine::MulticastEvent<>& QualitySettingChangedEvent();
     /// Each argument that is set is appended (duplicates allowed).

@@ -15,9 +15,13 @@ namespace {
 
 const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
 
-// One layout with a spawn; `layoutExtra` adds members to it, `rootExtra` to the file.
-std::string mapText(const std::string& layoutExtra, const std::string& rootExtra = "") {
-    return R"({"map": "Ice", )" + rootExtra + R"("layouts": [{"spawn": {"position": [1, 2, 3]})" +
+const std::string BOUNDS = R"("bounds": {"min": [-100, -50], "max": [100, 50]}, )";
+
+// One layout with a spawn inside the bounds; `layoutExtra` adds members to it, `rootExtra` to the
+// file, `bounds` is the file's playable area.
+std::string mapText(const std::string& layoutExtra, const std::string& rootExtra = "",
+                    const std::string& bounds = BOUNDS) {
+    return R"({"map": "Ice", )" + bounds + rootExtra + R"("layouts": [{"spawn": {"position": [1, 2, 3]})" +
            layoutExtra + "}]}";
 }
 
@@ -121,9 +125,10 @@ TEST(MapFile, BrokenPartsAreNamedAndLeftOut) {
 
 TEST(MapFile, LayoutWithoutSpawnKeepsItsIndexButCannotBeRaced) {
     engine::ScopedLogCapture capture;
-    const MapFile::Result r = MapFile::parse(
-        R"({"map": "Ice", "layouts": [{"name": "A"}, {"name": "B", "spawn": {"position": [0, 0, 0]}}]})",
-        "Ice.json");
+    const MapFile::Result r =
+        MapFile::parse(R"({"map": "Ice", )" + BOUNDS +
+                           R"("layouts": [{"name": "A"}, {"name": "B", "spawn": {"position": [0, 0, 0]}}]})",
+                       "Ice.json");
     ASSERT_TRUE(r.map);
     ASSERT_EQ(r.map->layouts.size(), 2u);
     EXPECT_FALSE(r.map->layouts[0].usable);
@@ -151,6 +156,64 @@ TEST(MapFile, NothingToRaceGivesNoMap) {
         EXPECT_FALSE(r.map) << c.text;
         EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, c.errorLine)) << c.text;
     }
+}
+
+TEST(MapFile, BoundsAreTheMapsPlayableArea) {
+    engine::ScopedLogCapture capture;
+    const MapFile::Result r = MapFile::parse(mapText(""), "Ice.json");
+    ASSERT_TRUE(r.map);
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_TRUE(r.map->bounds.present);
+    EXPECT_EQ(r.map->bounds.min, engine::Vec2(-100, -50));
+    EXPECT_EQ(r.map->bounds.max, engine::Vec2(100, 50));
+
+    const MapFile::Result shipped = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
+    ASSERT_TRUE(shipped.map);
+    const MapData& m = *shipped.map;
+    ASSERT_TRUE(m.bounds.present);
+    // Inside the terrain, so the car meets the edge of the area before the edge of the ground.
+    EXPECT_GE(m.bounds.min.x, m.terrain.origin.x);
+    EXPECT_GE(m.bounds.min.y, m.terrain.origin.z);
+    EXPECT_LE(m.bounds.max.x, m.terrain.origin.x + m.terrain.size.x);
+    EXPECT_LE(m.bounds.max.y, m.terrain.origin.z + m.terrain.size.z);
+}
+
+// A map without a usable edge is refused: a car could drive off it and fall for ever.
+TEST(MapFile, MapWithoutUsableBoundsIsRefusedNamingTheField) {
+    const struct {
+        std::string bounds;
+        const char* errorLine;
+    } cases[] = {
+        {"", "Ice.json: bounds is missing"},
+        {R"("bounds": [0, 0, 10, 10], )", "Ice.json: bounds must be an object"},
+        {R"("bounds": {"max": [10, 10]}, )", "Ice.json: bounds.min is missing"},
+        {R"("bounds": {"min": [0, 0, 0], "max": [10, 10]}, )", "Ice.json: bounds.min must be 2 numbers"},
+        {R"("bounds": {"min": [0, 0], "max": [10, "x"]}, )", "Ice.json: bounds.max must be 2 numbers"},
+        {R"("bounds": {"min": [0, 20], "max": [10, 10]}, )",
+         "Ice.json: bounds min must lie below max in x and in z"},
+        {R"("bounds": {"min": [5, 0], "max": [5, 10]}, )",
+         "Ice.json: bounds min must lie below max in x and in z"},
+    };
+    for (const auto& c : cases) {
+        engine::ScopedLogCapture capture;
+        const MapFile::Result r = MapFile::parse(mapText("", "", c.bounds), "Ice.json");
+        EXPECT_FALSE(r.map) << c.bounds;
+        EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, std::string("[maps] ") + c.errorLine))
+            << c.bounds;
+    }
+}
+
+TEST(MapFile, ALayoutStartingOutsideTheBoundsCannotBeRaced) {
+    engine::ScopedLogCapture capture;
+    const MapFile::Result r = MapFile::parse(
+        R"({"map": "Ice", )" + BOUNDS +
+            R"("layouts": [{"spawn": {"position": [0, 0, 60]}}, {"spawn": {"position": [-100, 0, 50]}}]})",
+        "Ice.json");
+    ASSERT_TRUE(r.map);
+    EXPECT_FALSE(r.map->layouts[0].usable);
+    EXPECT_TRUE(r.map->layouts[1].usable) << "the edge itself is inside";
+    EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error,
+                                        "[maps] Ice.json: layouts[0].spawn.position lies outside bounds"));
 }
 
 TEST(MapFile, MissingFileIsReported) {

@@ -131,7 +131,8 @@ TEST_F(RaceSceneTest, EveryMapFileBecomesARaceSceneNamedAfterItsFile) {
     testing_storage::TempDir content;
     std::filesystem::create_directories(content.path() / "maps");
     std::ofstream(content.path() / "maps" / "Woods.json")
-        << R"({"map": "Ice", "terrain": {"resolution": 3, "size": [100, 10, 100]},
+        << R"({"map": "Ice", "bounds": {"min": [-45, -45], "max": [45, 45]},
+               "terrain": {"resolution": 3, "size": [100, 10, 100]},
                "layouts": [{"spawn": {"position": [0, 1, 0]}, "gates": [{"number": 1, "position": [0, 0, 10]}],
                             "finish": {"position": [0, 0, 20]}}]})";
     std::ofstream(content.path() / "maps" / "Stone.json") << "{broken";

@@ -215,3 +215,35 @@ TEST(SetObjectsActiveAccordingToQualitySettings, ShowsTheListOfTheSelectedStep) 
     PQS::SetQuality(QS::BatterySafer);
     EXPECT_FALSE(fast->activeSelf()) << "a disabled switch no longer follows the step";
 }
+
+// A step chosen for one run (the command line's --quality) is applied everywhere but not stored.
+TEST(PerformanceQualitySettings, AStepForThisRunIsAppliedButNotStored) {
+    const struct {
+        QS step;
+        const char* level;
+        bool postProcessing;
+    } cases[] = {
+        {QS::HighEnd, "HighEnd", true},
+        {QS::BatterySafer, "BatterySafer", false},
+        {static_cast<QS>(3), "Fastest", false}, // outside the three steps
+    };
+    for (const auto& c : cases) {
+        AppRun run(1);
+        Camera3 cam;
+        run.h.loadScene("S", [&](Scene& s) { cam.build(s); });
+        int notified = 0;
+        struct Counter {
+            int* n;
+            void hit() { ++*n; }
+        } counter{&notified};
+        PQS::QualitySettingChangedEvent().add<&Counter::hit>(&counter);
+        PQS::SetQualityForThisRun(c.step);
+        PQS::QualitySettingChangedEvent().remove<&Counter::hit>(&counter);
+        EXPECT_EQ(PQS::SelectedQuality(), c.step) << c.level;
+        EXPECT_EQ(engineLevel(), c.level);
+        EXPECT_EQ(cam.layer->enabled(), c.postProcessing) << c.level;
+        EXPECT_EQ(cam.volume->enabled(), c.postProcessing) << c.level;
+        EXPECT_EQ(notified, 1) << c.level;
+        EXPECT_EQ(PlayerPrefs::getInt(KEY, -1), 1) << "the stored step stays: " << c.level;
+    }
+}
