@@ -116,6 +116,7 @@ mkdir -p "$content/maps"
 cp "$VAROK_CONTENT_DIR/cars.json" "$VAROK_CONTENT_DIR/palette.json" "$content/"
 cat >"$content/maps/Desert.json" <<'MAP'
 {"map": "Desert", "terrain": {"resolution": 3, "size": [400, 20, 400], "origin": [-200, -2, -200]},
+ "bounds": {"min": [-195, -195], "max": [195, 195]},
  "layouts": [{"spawn": {"position": [0, 1, -150]}, "finish": {"position": [0, 1.5, -120], "size": [16, 6, 2]}}]}
 MAP
 VAROK_CONTENT_DIR="$content" "$varok" --headless --race Desert --data-dir "$work/nogates" >"$work/out" 2>&1

@@ -246,7 +246,9 @@ TEST(MapFile, TerrainSamplesFromHeightsOrWaves) {
 namespace {
 // A layout the race can be driven on, with `layout` merged into it and `root` into the file.
 std::string raceableMap(const std::string& layout = "", const std::string& root = "") {
-    return R"({"map": "Ice", "terrain": {"resolution": 3, "size": [200, 10, 200]}, )" + root +
+    return R"({"map": "Ice", "terrain": {"resolution": 3, "size": [200, 10, 200]},
+               "bounds": {"min": [-95, -95], "max": [95, 95]}, )" +
+           root +
            R"("layouts": [{"spawn": {"position": [0, 1, -50]}, "gates": [{"number": 1, "position": [0, 0, 0]}],
                            "finish": {"position": [0, 0, 50]})" +
            layout + "}]}";
@@ -276,26 +278,26 @@ TEST(MapFile, LayoutsThatCannotBeRacedAreRefusedByFileAndField) {
         const char* errorLine;
     } cases[] = {
         {"no terrain",
-         R"({"map": "Ice", "layouts": [{"spawn": {"position": [0, 1, 0]}, "gates": [{"number": 1}],
+         R"({"map": "Ice", "bounds": {"min": [-9, -9], "max": [9, 9]}, "layouts": [{"spawn": {"position": [0, 1, 0]}, "gates": [{"number": 1}],
              "finish": {"position": [0, 0, 5]}}]})",
          "Ice.json: terrain is missing"},
         {"no gates", raceableMap(R"(, "gates": [])"), "Ice.json: layouts[0].gates holds no gate"},
         {"gates left out as broken", raceableMap(R"(, "gates": [{"number": 0}])"),
          "Ice.json: layouts[0].gates holds no gate"},
         {"no finish line",
-         R"({"map": "Ice", "terrain": {"resolution": 3, "size": [200, 10, 200]},
+         R"({"map": "Ice", "bounds": {"min": [-9, -9], "max": [9, 9]}, "terrain": {"resolution": 3, "size": [200, 10, 200]},
              "layouts": [{"spawn": {"position": [0, 1, 0]}, "gates": [{"number": 1}]}]})",
          "Ice.json: layouts[0].finish is missing"},
         {"spawn at 3e38", raceableMap(R"(, "spawn": {"position": [0, 3e38, 0]})"),
          "Ice.json: layouts[0].spawn.position must be 3 numbers from -100000 to 100000"},
-        {"spawn off the terrain", raceableMap(R"(, "spawn": {"position": [500, 1, 0]})"),
-         "Ice.json: layouts[0].spawn.position is not over the terrain"},
+        {"spawn off the terrain and the playable area", raceableMap(R"(, "spawn": {"position": [500, 1, 0]})"),
+         "Ice.json: layouts[0].spawn.position lies outside bounds"},
         {"spawn far above it", raceableMap(R"(, "spawn": {"position": [0, 5000, 0]})"),
          "Ice.json: layouts[0].spawn.position is not over the terrain"},
         {"drive force 3e38", raceableMap(R"(, "driveForceMultiplier": 3e38)"),
          "Ice.json: layouts[0].driveForceMultiplier must be a number from 0 to 100"},
         {"terrain of 3e38 metres",
-         R"({"map": "Ice", "terrain": {"resolution": 3, "size": [3e38, 10, 3e38]},
+         R"({"map": "Ice", "bounds": {"min": [-9, -9], "max": [9, 9]}, "terrain": {"resolution": 3, "size": [3e38, 10, 3e38]},
              "layouts": [{"spawn": {"position": [0, 1, 0]}, "gates": [{"number": 1}], "finish": {}}]})",
          "Ice.json: terrain.size must be 3 numbers above 0 up to 100000"},
     };
