@@ -178,6 +178,14 @@ void layOutRaceScreen(SceneObject* hud) {
         }
     }
     textStyle(put(game, "txtFinished", {0.5f, 0.5f}, {0, 60}, {800, 110}), 84, TextAnchor::MiddleCenter);
+    // Left, between the pause button and the pedals: why this run saves nothing.
+    if (SceneObject* saved = put(game, "panelSavedData", {0, 0.5f}, {24, 40}, {204, 210})) {
+        plate(saved, PlateKind::Panel, {204, 210}, false);
+        if (SceneObject* text = saved->find("Text")) {
+            stretch(text, 12);
+            textStyle(text, 17, TextAnchor::MiddleLeft, Color{1, 0.82f, 0.35f, 1});
+        }
+    }
 }
 
 void layOutPause(SceneObject* hud) {

@@ -8,6 +8,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/terrain_data.h"
+#include "engine/storage/store_session.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_trigger.h"
@@ -130,6 +131,16 @@ void buildGhosts(Scene& s, SceneObject& panelGame) {
     o.addComponent<DistanceToGhost>().Distance = &widget<Text>(s, panelGame, "txtDistanceToGhost");
 }
 
+// A log line as the player reads it: without the subsystem prefix, starting with a capital.
+std::string playerLine(std::string line) {
+    if (line.starts_with('[')) {
+        const std::size_t end = line.find("] ");
+        if (end != std::string::npos) line.erase(0, end + 2);
+    }
+    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 'a' + 'A');
+    return line;
+}
+
 countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     SceneObject& hud = s.createObject("HUD");
     hud.addComponent<Canvas>();
@@ -156,6 +167,10 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     ui.txtFinished = &widget<Text>(s, panelGame, "txtFinished");
     ui.imgRpm = &widget<Image>(s, panelGame, "imgRpm");
     ui.btnChangeCamera = &button(s, panelGame, "btnChangeCamera");
+    // A run whose stores cannot be opened or written plays on; it says so for as long as it lasts.
+    SceneObject& savedData = child(s, panelGame, "panelSavedData");
+    widget<Text>(s, savedData, "Text").text = playerLine(StoreSession::current().problem());
+    savedData.setActive(!StoreSession::current().problem().empty());
     buildPauseWidgets(s, hud, ui, menu);
     buildFinishScreen(s, panelFinish);
     buildGhosts(s, panelGame);

@@ -18,6 +18,7 @@
 #include "game/scenes/hud_pictures.h"
 #include "game/scenes/map_file.h"
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -150,6 +151,26 @@ TEST_F(HudLayoutTest, PausePanelFreeCameraAndFinishScreenFitEveryScreen) {
     const std::set<std::string> finish = expectTidy("finished");
     EXPECT_TRUE(finish.count("HUD/panelFinish/btnContinue"));
     EXPECT_TRUE(finish.count("HUD/panelFinish/imgMedal"));
+}
+
+TEST_F(HudLayoutTest, ARunThatCannotSaveSaysSoBesideTheRace) {
+    startDesert();
+    EXPECT_FALSE(expectTidy("saving").count("HUD/panelGame/panelSavedData")) << "shown while the stores save";
+    // The next run is given a file for its data folder: it plays on and says it keeps nothing.
+    session.reset();
+    const auto file = dir.path() / "not-a-folder";
+    std::ofstream(file) << "x";
+    session = std::make_unique<engine::StoreSession>(file);
+    ASSERT_FALSE(session->problem().empty());
+    startDesert();
+    harness->stepSeconds(4.0f);
+    ui().showRedPointMessage("Previous checkpoint was missing");
+    EXPECT_TRUE(expectTidy("not saving").count("HUD/panelGame/panelSavedData/Text"));
+    const auto* text = harness->scenes().findObject("HUD/panelGame/panelSavedData/Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(session->problem().ends_with(text->getComponent<engine::Text>()->text.substr(1)));
+    EXPECT_TRUE(text->getComponent<engine::Text>()->text.starts_with("The data folder"))
+        << "written for the player";
 }
 
 TEST_F(HudLayoutTest, EachSteeringModeShowsItsOwnControlSetFittingEveryScreen) {
