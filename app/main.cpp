@@ -1,4 +1,5 @@
 // app/main.cpp — parses flags, picks a backend, starts the first scene.
+#include "app/career_run.h"
 #include "app/headless_race.h"
 #include "app/options.h"
 #include "app/window_run.h"
@@ -15,10 +16,11 @@
 
 namespace {
 
-/// The first scene until the loading screen exists: reports that the frame loop runs.
+/// The first scene of a headless run without a race or a script: reports that the frame loop runs.
 class BootProbe final : public engine::Component {
 public:
     int frames = 0;
+
 protected:
     void Start() override { engine::logInfo("boot: first scene started"); }
     void Update() override { ++frames; }
@@ -36,18 +38,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", options.error.c_str(), app::usage().c_str());
         return 2;
     }
-    engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(options.verbose ? engine::LogLevel::Info
-                                                                                     : engine::LogLevel::Warning));
+    engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(
+        options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning));
 
     // Opened before the application so the last hooks of its objects still reach the disk.
     engine::AppPaths::setCurrent(engine::AppPaths::resolve(options.dataDir));
     engine::StoreSession stores(engine::AppPaths::current().data);
     // The log of the last run stays next to the saved data, for bug reports.
-    auto logFile = std::make_shared<engine::FileSink>((engine::AppPaths::current().data / "varok.log").string(),
-                                                      /*truncate=*/true);
+    auto logFile =
+        std::make_shared<engine::FileSink>((engine::AppPaths::current().data / "varok.log").string(),
+                                           /*truncate=*/true);
     if (logFile->isOpen()) engine::Log::instance().addSink(logFile);
     if (!options.headless && options.raceMap.empty()) return app::runWindowed(options);
     engine::Application application;
+    if (!options.script.empty()) {
+        const int code = app::runHeadlessCareer(application, options);
+        application.quit();
+        return code;
+    }
     application.addSubsystem(std::make_unique<engine::AudioSystem>()); // headless: silent, paced by frames
     if (!options.raceMap.empty()) {
         const int code = runHeadlessRace(application, options);
@@ -55,10 +63,10 @@ int main(int argc, char** argv) {
         return code;
     }
     BootProbe* probe = nullptr;
-    application.scenes().addScene({"Boot", [&](engine::Scene& scene) {
-                                       probe = &scene.createObject("Boot").addComponent<BootProbe>();
-                                   },
-                                   {}});
+    application.scenes().addScene(
+        {"Boot",
+         [&](engine::Scene& scene) { probe = &scene.createObject("Boot").addComponent<BootProbe>(); },
+         {}});
     application.scenes().loadScene(0);
 
     engine::HeadlessBackend backend(application);

@@ -22,8 +22,10 @@ std::string usage() {
            "  --frame-time S      seconds per headless frame (default 0.016667)\n"
            "  --data-dir DIR      keep saved data in DIR instead of the app data folder\n"
            "  --race MAP          race once on MAP (\"Desert\") with the computer driver, print the results\n"
-           "  --track N           layout N of the map for --race (default 0)\n"
+           "  --track N           layout N of the map for --race and --map (default 0)\n"
+           "  --map MAP           open the window straight into a race on MAP instead of the loading screen\n"
            "  --type T            event type for --race: time, section or competition (default time)\n"
+           "  --script FILE       play the player steps of FILE (window or headless; see the README)\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
@@ -54,6 +56,10 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--track") {
             if (value(v) && (!parseNumber(v, o.track) || o.track < 0))
                 o.error = "--track needs a whole number of 0 or more";
+        } else if (arg == "--map") {
+            if (value(v)) o.windowMap = std::string(v);
+        } else if (arg == "--script") {
+            if (value(v)) o.script = std::string(v);
         } else if (arg == "--type") {
             if (value(v)) {
                 o.raceType = std::string(v);
@@ -71,8 +77,11 @@ Options parseOptions(int argc, char** argv) {
         }
         if (!o.error.empty()) break;
     }
-    if (o.error.empty() && o.raceMap.empty() && (o.track != 0 || o.raceType != "time"))
+    if (o.error.empty() && o.raceMap.empty() &&
+        ((o.track != 0 && o.windowMap.empty()) || o.raceType != "time"))
         o.error = "--track and --type need --race";
+    if (o.error.empty() && !o.script.empty() && (!o.raceMap.empty() || !o.windowMap.empty()))
+        o.error = "--script starts at the loading screen: it cannot go with --race or --map";
     return o;
 }
 

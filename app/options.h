@@ -18,6 +18,8 @@ struct Options {
     std::string raceMap;           ///< --race: a map name; runs one race with the computer driver
     int track = 0;                 ///< --track: the layout of the map
     std::string raceType = "time"; ///< --type: time, section or competition
+    std::string windowMap;         ///< --map: the window opens straight into a race on this map
+    std::string script;            ///< --script: a file of player steps to play
     std::string error;             ///< set when the command line is wrong
 };
 

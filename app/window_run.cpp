@@ -1,5 +1,6 @@
 #include "app/window_run.h"
 
+#include "app/career_run.h"
 #include "app/headless_race.h"
 #include "app/window_race.h"
 #include "engine/app/application.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/event_system.h"
 #include "game/driving/input_key_query.h"
+#include "game/race/build_numbers.h"
 #include "game/settings/performance_quality_settings.h"
 
 #include <cstdio>
@@ -51,10 +53,29 @@ int runWindowed(const Options& options) {
     InputKeyQuery::install();
     (void)PerformanceQualitySettings::SelectedQuality(); // the stored step picks the engine level
 
-    if (!loadWindowRace(application, TEST_MAP, options.track)) return 1;
-    const int code = window->run(options.framesSet ? options.frames : 0);
-    std::printf("Varok Off-Road %s: ran %llu frames in a window on %s\n", VERSION,
-                static_cast<unsigned long long>(application.time().frameCount), TEST_MAP);
+    if (!options.windowMap.empty()) {
+        if (!loadWindowRace(application, options.windowMap, options.track)) return 1;
+        const int code = window->run(options.framesSet ? options.frames : 0);
+        std::printf("Varok Off-Road %s: ran %llu frames in a window on %s\n", VERSION,
+                    static_cast<unsigned long long>(application.time().frameCount),
+                    options.windowMap.c_str());
+        application.quit();
+        return code;
+    }
+    // The career: every race scene the loading screen opens is dressed for drawing.
+    bool ok = false;
+    ScriptRunner* script = startCareer(
+        application, options,
+        [](engine::Scene& scene) {
+            if (BuildNumbers::mapFromName(scene.name())) dressRaceScene(scene);
+        },
+        false, ok);
+    if (!ok) return 1;
+    int code = window->run(options.framesSet ? options.frames : 0);
+    if (script && script->exitCode() != 0) code = script->exitCode();
+    std::printf("Varok Off-Road %s: ran %llu frames in a window, ending in scene '%s'\n", VERSION,
+                static_cast<unsigned long long>(application.time().frameCount),
+                application.scenes().activeScene().name().c_str());
     application.quit();
     return code;
 }

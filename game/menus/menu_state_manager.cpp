@@ -219,7 +219,8 @@ void MenuStateManager::returnToMainMenuScene() {
 selectCup* MenuStateManager::getCurrentCup() {
     if (selectCup* cached = currentCup.get()) return cached;
     if (!selectCup::currentCupName || !cupsAmateur) return nullptr;
-    for (selectCup* cup : cupsAmateur->getComponentsInChildren<selectCup>())
+    // Inactive ones too: the cup list is hidden by the time the event list asks for its cup.
+    for (selectCup* cup : cupsAmateur->getComponentsInChildren<selectCup>(true))
         if (cup->CupName == *selectCup::currentCupName) {
             currentCup = cup;
             return cup;

@@ -102,6 +102,9 @@ public:
 
     MenuState* newState = nullptr;
     MenuState* oldState = nullptr;
+
+    // Starts after the cup entries, which hide their event lists when they start.
+    MenuStateManager() { setExecutionOrder(100); }
     engine::Ref<selectCup> currentCup;
 
     /// Exit actions of the current state, then the enter actions of `target`, also when it is
@@ -113,7 +116,8 @@ public:
     /// Presets the event list (a cup is current) or the cup list, then loads the main menu
     /// through the loading screen.
     static void returnToMainMenuScene();
-    /// The cup entry named `selectCup::currentCupName`; null when none matches.
+    /// The cup entry named `selectCup::currentCupName` under `cupsAmateur`, shown or not; null
+    /// when none matches.
     [[nodiscard]] selectCup* getCurrentCup();
     /// A click on the back button: the interceptors first, then the current state's back.
     void onBackButtonPressed();
