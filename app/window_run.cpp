@@ -16,6 +16,7 @@
 #include "engine/ui/event_system.h"
 #include "game/driving/input_key_query.h"
 #include "game/race/build_numbers.h"
+#include "game/scenes/menu_pictures.h"
 #include "game/settings/performance_quality_settings.h"
 
 #include <cstdio>
@@ -63,6 +64,7 @@ int runWindowed(const Options& options) {
         return code;
     }
     // The career: every race scene the loading screen opens is dressed for drawing.
+    registerMenuPictures();
     bool ok = false;
     ScriptRunner* script = startCareer(
         application, options,

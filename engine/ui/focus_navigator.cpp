@@ -1,5 +1,6 @@
 #include "engine/ui/focus_navigator.h"
 
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
 #include "engine/scene/scene_manager.h"
@@ -44,6 +45,21 @@ bool pressed(Key key, GamepadButton pad) {
     for (int p = 0; p < MAX_GAMEPADS; ++p)
         if (input->gamepadButtonDown(p, pad)) return true;
     return false;
+}
+
+// The first focus lands in the middle of the screen, where a screen's main choices are.
+Button* nearestToCentre(const std::vector<Button*>& all) {
+    const Vec2 centre(static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 2);
+    Button* best = all.front();
+    float bestDistance = std::numeric_limits<float>::max();
+    for (Button* b : all) {
+        const Vec2 d = rectOf(*b).center() - centre;
+        if (const float distance = glm::dot(d, d); distance < bestDistance) {
+            bestDistance = distance;
+            best = b;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -100,7 +116,7 @@ bool FocusNavigator::move(float dx, float dy) {
     if (all.empty()) return false;
     Button* current = focused_.get();
     if (!current || std::find(all.begin(), all.end(), current) == all.end()) {
-        setFocus(all.front());
+        setFocus(nearestToCentre(all));
         return true;
     }
     const Vec2 from = rectOf(*current).center();
@@ -153,7 +169,7 @@ void FocusNavigator::Update() {
             if (b && std::find(all.begin(), all.end(), b) != all.end())
                 b->onClick.invoke();
             else if (!all.empty())
-                setFocus(all.front());
+                setFocus(nearestToCentre(all));
         }
         if (pressed(Key::Escape, GamepadButton::East)) onBack.invoke();
     }

@@ -263,6 +263,7 @@ void menu_carselect::setCarPanelButtons() {
             self->setSelectedCar(i);
             self->loadPreviewCar();
             self->closeAllCarsPanel();
+            if (auto* upgrades = self->getComponent<CarUpgrade>()) upgrades->updateUpgradeGUI();
         });
     }
 }
@@ -290,6 +291,7 @@ void menu_carselect::OnEnable() {
         show(pnlAllCars.get(), true);
         show(pnlCarInfo.get(), false);
         setHeaderText();
+        if (auto* upgrades = getComponent<CarUpgrade>()) upgrades->updateUpgradeGUI();
     } else {
         show(pnlAllCars.get(), false);
         show(pnlCarInfo.get(), true);

@@ -55,6 +55,10 @@ void ScrollButtonControls::Start() {
 void ScrollButtonControls::Update() {
     engine::ScrollRect* page = scrollRect.get();
     if (!page) return;
+    if (!placed_) {
+        placed_ = true;
+        page->setHorizontalNormalizedPosition(targetPosition);
+    }
     if (autoScrollActive) {
         // Menus move while the game clock stands still.
         const float step = engine::Time::unscaledDeltaTime() * SCROLL_SPEED;

@@ -26,6 +26,10 @@ public:
     float targetPosition = MIDDLE_POSITION;
     bool autoScrollActive = false;
 
+private:
+    bool placed_ = false; // the page opens at the target position
+
+public:
     void scrollToPosition(float target);
     /// The overlay's opacity at page position `p`, and the title it sets (null: unchanged).
     [[nodiscard]] static float overlayAlpha(float p, const char** title);

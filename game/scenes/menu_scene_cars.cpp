@@ -85,7 +85,7 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
     SceneObject& buy = area(info, "BuyCar", Vec2(0.6f, 0), Vec2(1, 0.12f));
     textIn(buy, "Text", "LOCKED", 20, TextAnchor::MiddleCenter, Color(1, 0.45f, 0.35f, 1));
     screen.BuyCar = &buy;
-    screen.btnColor = &simpleButton(info, "btnColor", "", Vec2(1, 0.12f), Vec2(-16, 8), Vec2(46, 46));
+    screen.btnColor = &simpleButton(info, "btnColor", "", Vec2(1, 1), Vec2(-14, -10), Vec2(40, 40));
 
     SceneObject& colors = area(screenObject, "pnlColors", Vec2(0.02f, 0.02f), Vec2(0.3f, 0.14f));
     for (int k = 0; k < 8; ++k) {
@@ -134,7 +134,7 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
     // The upgrade window of the garage works on the car screen's object.
     SceneObject& garage = canvas(s, "canvasGarage", 3);
     ms.canvasGarage = &garage;
-    SceneObject& window = area(garage, "pnlUpgradeWindow", Vec2(0.7f, 0.08f), Vec2(0.98f, 0.78f));
+    SceneObject& window = area(garage, "pnlUpgradeWindow", Vec2(0.7f, 0.2f), Vec2(0.98f, 0.78f));
     fill(window, Color(0.07f, 0.08f, 0.11f, 0.85f), false);
     auto& upgrades = screenObject.addComponent<CarUpgrade>();
     upgrades.pnlUpgradeWindow = &window;

@@ -69,7 +69,7 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
         .transform()
         .setLocalPosition(Vec3(0, -0.125f, 0));
     floorBox(s, main, Vec3(60, 0.1f, 60), Color(0.12f, 0.12f, 0.15f, 1), Vec3(0, -0.25f, 0));
-    sets.mainMenu = &spawnAt(s, main, "previewCarSpawnPoint", Vec3(0, 0.6f, 0), 150);
+    sets.mainMenu = &spawnAt(s, main, "previewCarSpawnPoint", Vec3(0, 0.6f, 0), -70);
     ms.sceneMainMenu = &main;
 
     SceneObject& garage = set(s, "sceneGarage", 100);
@@ -85,7 +85,7 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
                      &garage)
         .transform()
         .setLocalPosition(Vec3(0, 2, 7));
-    sets.garage = &spawnAt(s, garage, "GarageSpawn", Vec3(0, 0.6f, 0), 30);
+    sets.garage = &spawnAt(s, garage, "GarageSpawn", Vec3(0, 0.6f, 0), -110);
     ms.sceneGarage = &garage;
 
     SceneObject& camp = set(s, "sceneCamp", 200);
@@ -100,7 +100,7 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
             .transform()
             .setLocalPosition(Vec3(std::cos(a) * 7, 0, 4 + std::sin(a) * 5));
     }
-    sets.camp = &spawnAt(s, camp, "CampSpawn", Vec3(0, 0.6f, 0), 140);
+    sets.camp = &spawnAt(s, camp, "CampSpawn", Vec3(0, 0.6f, 0), -65);
     ms.sceneCamp = &camp;
 
     SceneObject& stage = set(s, "sceneNewCar", 300);
@@ -110,7 +110,7 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
                                           makeMaterial(Color(0.85f, 0.55f, 0.18f, 1)), &stage);
     floor.transform().setLocalPosition(Vec3(0, -0.15f, 0));
     floor.addComponent<BoxCollider>(Vec3(6, 0.3f, 6)); // the new car drops onto it
-    sets.newCar = &spawnAt(s, stage, "spawnPoint", Vec3(0, 2.5f, 0), 150);
+    sets.newCar = &spawnAt(s, stage, "spawnPoint", Vec3(0, 2.5f, 0), -60);
     ms.sceneNewCar = &stage;
 
     for (SceneObject* hidden : {&garage, &camp, &stage})

@@ -55,6 +55,7 @@ private:
             def.wheelRadius = wheels[0]->radius;
         }
         CarBody body = buildOffroadCar(car->scene(), def, "CarBody", car);
+        if (body.driver) body.driver->setActive(false); // the menus show the cars empty
         const float suspension = wheels.empty() ? 0.3f : wheels[0]->suspensionDistance;
         body.root->transform().setLocalPosition(Vec3(0, 0.05f - 0.5f * suspension - def.wheelRadius, 0));
         dressed_.push_back({car, body.paint});
