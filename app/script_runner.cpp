@@ -254,13 +254,17 @@ ScriptRunner::Progress ScriptRunner::run(const Step& step) {
             fail(step, "usage: expect-store plain|secure KEY VALUE");
             return Progress::Done;
         }
+        // Keys may hold blanks ("lockstate" + a car's full name): the value is the last word.
+        std::string key = step.args[1];
+        for (std::size_t k = 2; k + 1 < step.args.size(); ++k)
+            key += " " + step.args[k];
+        const std::string& wanted = step.args.back();
         bool found = false;
-        const std::string value = storedText(kind, step.args[1], found);
+        const std::string value = storedText(kind, key, found);
         if (!found)
-            fail(step, "the " + kind + " store holds no " + step.args[1]);
-        else if (value != step.args[2])
-            fail(step,
-                 "the " + kind + " store holds " + step.args[1] + " = " + value + ", not " + step.args[2]);
+            fail(step, "the " + kind + " store holds no " + key);
+        else if (value != wanted)
+            fail(step, "the " + kind + " store holds " + key + " = " + value + ", not " + wanted);
         return Progress::Done;
     }
     if (step.command == "screenshot") {
