@@ -47,15 +47,14 @@ bool pressed(Key key, GamepadButton pad) {
     return false;
 }
 
-// The first focus lands in the middle of the screen, where a screen's main choices are.
-Button* nearestToCentre(const std::vector<Button*>& all) {
-    const Vec2 centre(static_cast<float>(Screen::width()) / 2, static_cast<float>(Screen::height()) / 2);
+// The first focus lands on the screen's main choice: its largest button (the first of equals).
+Button* mainChoice(const std::vector<Button*>& all) {
     Button* best = all.front();
-    float bestDistance = std::numeric_limits<float>::max();
+    float bestArea = 0;
     for (Button* b : all) {
-        const Vec2 d = rectOf(*b).center() - centre;
-        if (const float distance = glm::dot(d, d); distance < bestDistance) {
-            bestDistance = distance;
+        const Rect r = rectOf(*b);
+        if (const float area = r.width * r.height; area > bestArea + 0.5f) {
+            bestArea = area;
             best = b;
         }
     }
@@ -101,7 +100,11 @@ std::vector<Button*> FocusNavigator::candidates() const {
             if (!inside) continue;
         }
         const Rect r = rectOf(*b);
-        if (r.width <= 0 || r.height <= 0 || !isTopmostAt(*b, hits)) continue;
+        const Vec2 c = r.center();
+        const bool onScreen =
+            c.x >= 0 && c.y >= 0 && c.x <= static_cast<float>(Screen::width()) &&
+            c.y <= static_cast<float>(Screen::height()); // a scrolled-away page is out of reach
+        if (r.width <= 0 || r.height <= 0 || !onScreen || !isTopmostAt(*b, hits)) continue;
         out.push_back(b);
     }
     return out;
@@ -116,7 +119,7 @@ bool FocusNavigator::move(float dx, float dy) {
     if (all.empty()) return false;
     Button* current = focused_.get();
     if (!current || std::find(all.begin(), all.end(), current) == all.end()) {
-        setFocus(nearestToCentre(all));
+        setFocus(mainChoice(all));
         return true;
     }
     const Vec2 from = rectOf(*current).center();
@@ -169,7 +172,7 @@ void FocusNavigator::Update() {
             if (b && std::find(all.begin(), all.end(), b) != all.end())
                 b->onClick.invoke();
             else if (!all.empty())
-                setFocus(nearestToCentre(all));
+                setFocus(mainChoice(all));
         }
         if (pressed(Key::Escape, GamepadButton::East)) onBack.invoke();
     }

@@ -15,7 +15,7 @@ class Image;
 
 /// Put one in a scene. A button takes part while it is shown, interactable and the topmost
 /// widget at its centre (a dialog above covers the buttons below it). The focus appears with the
-/// first arrow press and is drawn as a frame on top of everything.
+/// first arrow or Enter press, on the screen's largest button, and is drawn as a frame on top.
 class FocusNavigator final : public Component {
 public:
     /// Raised for Escape or the game pad's east button.

@@ -41,7 +41,8 @@ protected:
         harness->addScene("IosAds", [](Scene&) {});
         harness->addScene("MainMenu", [](Scene& s) { s.createObject("Menu"); });
         harness->addScene("Island", [](Scene& s) { s.createObject("Race"); });
-        harness->scenes().sceneLoaded.add(engine::MulticastEvent<Scene&>::bind<&LoadingSceneTest::loaded>(this));
+        harness->scenes().sceneLoaded.add(
+            engine::MulticastEvent<Scene&>::bind<&LoadingSceneTest::loaded>(this));
     }
     void loaded(Scene& s) { loads.push_back(s.name()); }
 
@@ -74,13 +75,15 @@ TEST_F(LoadingSceneTest, FirstLaunchShowsTheLoadingScreenTwiceThenTheTutorialRac
     nextLaunch();
     launch();
     ASSERT_TRUE(stepUntilScene("MainMenu"));
-    EXPECT_EQ(loads, (std::vector<std::string>{"LoadingScreen", "MainMenu"})) << "later launches open the menu";
+    EXPECT_EQ(loads, (std::vector<std::string>{"LoadingScreen", "MainMenu"}))
+        << "later launches open the menu";
 }
 
 TEST_F(LoadingSceneTest, TheBarShowsTheProgressUntilTheSceneSwitches) {
     engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0);
-    harness->addScene("Slow", [](Scene& s) { s.createObject("Slow"); },
-                      [] { return std::vector<std::function<void()>>(4, [] {}); });
+    harness->addScene(
+        "Slow", [](Scene& s) { s.createObject("Slow"); },
+        [] { return std::vector<std::function<void()>>(4, [] {}); });
     LoadingScene::LoadSceneByName("Slow");
     harness->step();
     auto* bar = harness->scenes().findObjectOfType<LoadingScene>();
