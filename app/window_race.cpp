@@ -203,8 +203,7 @@ SceneObject& buildGhostCar(Scene& scene) {
 void dressGhost(Scene& scene) {
     for (const auto& o : scene.objects())
         if (auto* ghosts = o->getComponent<Ghosts>())
-            ghosts->ghostCar =
-                ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
+            ghosts->ghostCar = ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
 }
 
 // The medal pictures the race resources name, drawn in their medal colours; a place without a
@@ -216,9 +215,8 @@ void registerMedalPictures() {
         {RaceScene::MEDAL_BRONZE, &Eventresources::bronzeFontColor}};
     for (const auto& [path, color] : medals)
         UiRenderer::registerSprite(path, makeMedalTexture(128, Eventresources::color(color)));
-    UiRenderer::registerSprite(
-        RaceScene::MEDAL_NONE,
-        makeRingTexture(128, Eventresources::color(&Eventresources::noMedalFontColor)));
+    UiRenderer::registerSprite(RaceScene::MEDAL_NONE,
+                               makeRingTexture(128, Eventresources::color(&Eventresources::noMedalFontColor)));
 }
 
 void dressCamera(Scene& scene) {

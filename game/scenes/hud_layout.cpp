@@ -157,8 +157,8 @@ void layOutFinish(SceneObject* hud) {
     textStyle(put(finish, "Points", {0, 1}, {40, -124}, {300, 210}), 24, TextAnchor::UpperLeft);
     textStyle(put(finish, "PointsValue", {0, 1}, {340, -124}, {200, 210}), 24, TextAnchor::UpperRight);
     for (int place = 1; place <= 10; ++place) {
-        SceneObject* box = put(finish, "Place" + std::to_string(place), {1, 1},
-                               {-40, -124 - 36.0f * (place - 1)}, {330, 32});
+        SceneObject* box =
+            put(finish, "Place" + std::to_string(place), {1, 1}, {-40, -124 - 36.0f * (place - 1)}, {330, 32});
         tint(box, Color{1, 1, 1, 0.07f});
         if (!box) continue;
         textStyle(put(box, "txtPosition", {0, 0.5f}, {10, 0}, {60, 30}), 22, TextAnchor::MiddleLeft);
