@@ -1,5 +1,6 @@
 #include "engine/ui/focus_navigator.h"
 
+#include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
@@ -111,6 +112,7 @@ std::vector<Button*> FocusNavigator::candidates() const {
 }
 
 void FocusNavigator::setFocus(Button* button) {
+    if (button && button != focused_.get()) logInfo("[ui] focus on " + button->sceneObject().path());
     focused_ = button;
 }
 
