@@ -25,11 +25,6 @@ public:
     engine::Ref<MenuStateManager> ms;
     float targetPosition = MIDDLE_POSITION;
     bool autoScrollActive = false;
-
-private:
-    bool placed_ = false; // the page opens at the target position
-
-public:
     void scrollToPosition(float target);
     /// The overlay's opacity at page position `p`, and the title it sets (null: unchanged).
     [[nodiscard]] static float overlayAlpha(float p, const char** title);
@@ -37,6 +32,9 @@ public:
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    bool placed_ = false; // the page opens at the target position
 };
 
 /// Shows the menu bar's back button except on the home page with no panel open.
