@@ -91,15 +91,17 @@ TEST_F(LoadingSceneTest, TheBarShowsTheProgressUntilTheSceneSwitches) {
     auto& fill = harness->scene().createObject("Bar").addComponent<engine::Image>();
     bar->progressBar = &fill;
     std::vector<float> seen;
-    while (harness->scene().name() == "LoadingScreen" && seen.size() < 20) {
+    while (seen.size() < 20) {
         harness->step();
+        if (harness->scene().name() != "LoadingScreen") break; // the bar went with its scene
         seen.push_back(fill.fillAmount());
     }
     EXPECT_EQ(harness->scene().name(), "Slow");
-    ASSERT_GE(seen.size(), 3u);
+    ASSERT_GE(seen.size(), 4u) << "one frame per piece of the load before the switch";
     for (std::size_t i = 1; i < seen.size(); ++i)
         EXPECT_GE(seen[i], seen[i - 1]) << "the bar never runs back";
-    EXPECT_GT(seen[seen.size() - 2], 0.0f);
+    EXPECT_GT(seen.back(), 0.5f);
+    EXPECT_LE(seen.back(), 0.9f) << "the scene is not shown as loaded before it is active";
 }
 
 TEST_F(LoadingSceneTest, TipsFollowEachOtherAcrossLaunches) {
