@@ -300,7 +300,7 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
         // The cup's event list covers the page while the cup is open.
         SceneObject& list =
             area(root, "pnlCup" + std::to_string(i + 1), Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
-        fill(list, Color(0.05f, 0.06f, 0.08f, 0.94f));
+        fill(list, Color(0.05f, 0.06f, 0.08f, 1));
         for (std::size_t k = 0; k < menu.cups[i].events.size(); ++k)
             eventTile(list, menu.cups[i].events[k], static_cast<int>(k));
         entry.pnlCup = &list;
