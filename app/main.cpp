@@ -1,4 +1,5 @@
 // app/main.cpp — parses flags, picks a backend, starts the first scene.
+#include "app/career_run.h"
 #include "app/headless_race.h"
 #include "app/options.h"
 #include "app/window_run.h"
@@ -17,10 +18,11 @@
 
 namespace {
 
-/// The first scene until the loading screen exists: reports that the frame loop runs.
+/// The first scene of a headless run without a race or a script: reports that the frame loop runs.
 class BootProbe final : public engine::Component {
 public:
     int frames = 0;
+
 protected:
     void Start() override { engine::logInfo("boot: first scene started"); }
     void Update() override { ++frames; }
@@ -38,8 +40,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", options.error.c_str(), app::usage().c_str());
         return 2;
     }
-    engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(options.verbose ? engine::LogLevel::Info
-                                                                                     : engine::LogLevel::Warning));
+    engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(
+        options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning));
 
     engine::AppPaths::setCurrent(engine::AppPaths::resolve(options.dataDir));
     const std::filesystem::path& data = engine::AppPaths::current().data;
@@ -57,6 +59,11 @@ int main(int argc, char** argv) {
     engine::StoreSession stores(data);
     if (!options.headless && options.raceMap.empty()) return app::runWindowed(options);
     engine::Application application;
+    if (!options.script.empty()) {
+        const int code = app::runHeadlessCareer(application, options);
+        application.quit();
+        return code;
+    }
     application.addSubsystem(std::make_unique<engine::AudioSystem>()); // headless: silent, paced by frames
     if (!options.raceMap.empty()) {
         const int code = runHeadlessRace(application, options);
@@ -64,10 +71,10 @@ int main(int argc, char** argv) {
         return code;
     }
     BootProbe* probe = nullptr;
-    application.scenes().addScene({"Boot", [&](engine::Scene& scene) {
-                                       probe = &scene.createObject("Boot").addComponent<BootProbe>();
-                                   },
-                                   {}});
+    application.scenes().addScene(
+        {"Boot",
+         [&](engine::Scene& scene) { probe = &scene.createObject("Boot").addComponent<BootProbe>(); },
+         {}});
     application.scenes().loadScene(0);
 
     engine::HeadlessBackend backend(application);

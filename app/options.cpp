@@ -32,12 +32,15 @@ std::string usage() {
            "  --race MAP          race once on MAP (\"Desert\") with the computer driver, print the results\n"
            "  --track N           layout N of the map for --race and the window race (default 0; a layout\n"
            "                      the map does not have races layout 0)\n"
+           "  --map MAP           open the window straight into a race on MAP instead of the loading\n"
+           "                      screen (--track and --demo do too, on Desert unless --map says)\n"
            "  --type T            event type for --race: time, section or competition (default time)\n"
            "  --quality Q         graphics quality for this run only: Fastest, BatterySafer, Medium or\n"
            "                      HighEnd (the stored setting stays)\n"
            "  --demo              the computer driver drives the window race; keys still move the camera\n"
            "                      and pause\n"
-           "  --telemetry FILE    write the race as JSON lines to FILE (window and --race)\n"
+           "  --telemetry FILE    write the races as JSON lines to FILE (window, --race and --script)\n"
+           "  --script FILE       play the player steps of FILE (window or headless; see the README)\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
@@ -83,6 +86,10 @@ Options parseOptions(int argc, char** argv) {
             trackSet = true;
             if (value(v) && (!parseNumber(v, o.track) || o.track < 0))
                 o.error = "--track needs a whole number of 0 or more";
+        } else if (arg == "--map") {
+            text(o.windowMap, "a map name");
+        } else if (arg == "--script") {
+            text(o.script, "a file");
         } else if (arg == "--type") {
             if (value(v)) {
                 o.raceType = std::string(v);
@@ -105,6 +112,7 @@ Options parseOptions(int argc, char** argv) {
         if (!o.error.empty()) break;
     }
     if (!o.error.empty()) return o;
+    o.trackSet = trackSet;
     const bool race = !o.raceMap.empty();
     const bool window = !o.headless && !race;
     if (!race && o.raceType != "time")
@@ -113,8 +121,12 @@ Options parseOptions(int argc, char** argv) {
         o.error = "--track needs --race or the window";
     else if (o.demo && !window)
         o.error = "--demo is for the window race (--race is always driven by the computer)";
-    else if (!o.telemetry.empty() && !race && !window)
-        o.error = "--telemetry needs --race or the window";
+    else if (!o.telemetry.empty() && !race && !window && o.script.empty())
+        o.error = "--telemetry needs --race, --script or the window";
+    else if (!o.windowMap.empty() && !window)
+        o.error = "--map opens the window into a race; --race MAP races headless";
+    else if (!o.script.empty() && (race || o.windowRace()))
+        o.error = "--script starts at the loading screen: it cannot go with --race, --map, --track or --demo";
     return o;
 }
 

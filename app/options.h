@@ -27,7 +27,13 @@ struct Options {
     std::optional<int> quality;
     bool demo = false;     ///< --demo: the computer driver drives the window race
     std::string telemetry; ///< --telemetry: the file the race writes its JSON lines to
+    std::string windowMap; ///< --map: the window opens straight into a race on this map
+    std::string script;    ///< --script: a file of player steps to play
+    bool trackSet = false; ///< --track was given
     std::string error;     ///< set when the command line is wrong
+
+    /// The window opens straight into a race (--map, --track or --demo) instead of the loading screen.
+    [[nodiscard]] bool windowRace() const { return !windowMap.empty() || trackSet || demo; }
 };
 
 /// The names `--quality` takes, in the order of their values.

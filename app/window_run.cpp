@@ -1,5 +1,6 @@
 #include "app/window_run.h"
 
+#include "app/career_run.h"
 #include "app/headless_race.h"
 #include "app/race_start.h"
 #include "app/window_prefs.h"
@@ -19,6 +20,8 @@
 #include "engine/ui/event_system.h"
 #include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
+#include "game/race/build_numbers.h"
+#include "game/scenes/menu_pictures.h"
 #include "game/settings/performance_quality_settings.h"
 
 #include <cstdio>
@@ -78,14 +81,36 @@ int runWindowed(const Options& options) {
         PerformanceQualitySettings::SetQualityForThisRun(
             static_cast<PerformanceQualitySettings::QualitySetting>(*options.quality));
 
-    if (!loadWindowRace(application, TEST_MAP, options.track)) return 1;
-    engine::Scene& scene = application.scenes().activeScene();
-    // The computer is the car's input source; the keys still reach the camera and the pause menu.
-    if (options.demo) scene.createObject("ComputerDriver").addComponent<ComputerDriver>();
-    addTelemetry(scene, options.telemetry);
-    const int code = window->run(options.framesSet ? options.frames : 0);
-    std::printf("Varok Off-Road %s: ran %llu frames in a window on %s\n", VERSION,
-                static_cast<unsigned long long>(application.time().frameCount), TEST_MAP);
+    if (options.windowRace()) {
+        const std::string map = options.windowMap.empty() ? TEST_MAP : options.windowMap;
+        if (!loadWindowRace(application, map, options.track)) return 1;
+        engine::Scene& scene = application.scenes().activeScene();
+        // The computer is the car's input source; the keys still reach the camera and the pause menu.
+        if (options.demo) scene.createObject("ComputerDriver").addComponent<ComputerDriver>();
+        addTelemetry(scene, options.telemetry);
+        const int code = window->run(options.framesSet ? options.frames : 0);
+        std::printf("Varok Off-Road %s: ran %llu frames in a window on %s\n", VERSION,
+                    static_cast<unsigned long long>(application.time().frameCount), map.c_str());
+        application.quit();
+        return code;
+    }
+    // The career: every race scene the loading screen opens is dressed for drawing.
+    registerMenuPictures();
+    bool ok = false;
+    ScriptRunner* script = startCareer(
+        application, options,
+        [telemetry = options.telemetry](engine::Scene& scene) {
+            if (!BuildNumbers::mapFromName(scene.name())) return;
+            dressRaceScene(scene);
+            addTelemetry(scene, telemetry);
+        },
+        false, ok);
+    if (!ok) return 1;
+    int code = window->run(options.framesSet ? options.frames : 0);
+    if (script && script->exitCode() != 0) code = script->exitCode();
+    std::printf("Varok Off-Road %s: ran %llu frames in a window, ending in scene '%s'\n", VERSION,
+                static_cast<unsigned long long>(application.time().frameCount),
+                application.scenes().activeScene().name().c_str());
     application.quit();
     return code;
 }

@@ -73,6 +73,17 @@ public:
     /// This frame's touches in the order they landed; ended ones show once with their phase.
     [[nodiscard]] const std::vector<Touch>& touches() const { return touches_; }
     [[nodiscard]] const Vec3& accelerationG() const { return acceleration_; }
+    /// A game pad's button went down since the last frame; false for a pad out of range.
+    [[nodiscard]] bool gamepadButtonDown(int pad, GamepadButton b) const {
+        return pad >= 0 && pad < MAX_GAMEPADS && b != GamepadButton::None &&
+               pads_[static_cast<std::size_t>(pad)].buttons[static_cast<std::size_t>(b)].down;
+    }
+    /// A game pad's raw axis value, -1..1 (triggers 0..1); 0 for a pad out of range.
+    [[nodiscard]] float gamepadAxisValue(int pad, GamepadAxis a) const {
+        return pad >= 0 && pad < MAX_GAMEPADS
+                   ? pads_[static_cast<std::size_t>(pad)].axes[static_cast<std::size_t>(a)]
+                   : 0.0f;
+    }
     /// Text typed since the last frame.
     [[nodiscard]] const std::string& inputString() const { return text_; }
 

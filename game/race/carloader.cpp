@@ -10,6 +10,7 @@
 #include "engine/scene/transform.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
+#include "game/cars/selected_car.h"
 #include "game/cars/upgrade_tuning.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/select_event.h"
@@ -47,9 +48,7 @@ engine::VehicleController* carloader::getSpawnedCarController() {
 }
 
 const Car* carloader::getSelectedOwnedCar() {
-    for (const Car& car : cardata::getCars())
-        if (!car.locked()) return &car;
-    return nullptr;
+    return SelectedCar::car();
 }
 
 void carloader::Awake() {

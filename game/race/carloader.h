@@ -63,7 +63,7 @@ public:
     }
     [[nodiscard]] VehicleTouchCameraController* getCamera() const { return cameraScript.get(); }
 
-    /// The car used for races: the first owned car of the catalogue, or null without one.
+    /// The car used for races, as the garage or the camp chose it; null without a catalogue.
     [[nodiscard]] static const Car* getSelectedOwnedCar();
     /// A copy of the car's model at the pose, painted; null (after an error line) without a model.
     static engine::SceneObject* spawnCar(const Car& car, const StoreTransform& spawnPoint);

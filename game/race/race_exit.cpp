@@ -4,6 +4,7 @@
 #include "engine/core/static_state.h"
 #include "engine/scene/scene_manager.h"
 #include "game/race/build_numbers.h"
+#include "game/race/loading_scene.h"
 
 namespace {
 
@@ -12,7 +13,11 @@ struct Keeper {
     race_exit::KeepRun keep;
 };
 Keeper keeper;
-const engine::StaticReset resetKeeper{[] { keeper = {}; }};
+std::function<void()> menuReturn;
+const engine::StaticReset resetKeeper{[] {
+    keeper = {};
+    menuReturn = nullptr;
+}};
 
 } // namespace
 
@@ -37,5 +42,13 @@ bool race_exit::returnToMainMenuScene() {
         return false;
     }
     engine::logInfo("[Race] Back to the main menu");
-    return scenes->loadScene(BuildNumbers::BUILD_NUMBER_MAIN_MENU);
+    if (menuReturn)
+        menuReturn();
+    else
+        LoadingScene::LoadScene(BuildNumbers::BUILD_NUMBER_MAIN_MENU);
+    return true;
+}
+
+void race_exit::setMainMenuReturn(std::function<void()> returnToMenu) {
+    menuReturn = std::move(returnToMenu);
 }

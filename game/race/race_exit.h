@@ -14,8 +14,10 @@ void clearRunKeeper(const void* owner);
 /// Without a ghost component in the scene the warning "[Race] No ghost component in the scene: the
 /// run is not kept as a ghost" is logged and nothing is kept.
 bool storeGhost();
-/// Leaves the race for the main menu scene (build number 2). The menu's state preset and the
-/// loading screen in between come with the menus; until then the menu scene is requested
-/// directly. False, with an error line, when the build has no such scene.
+/// Leaves the race for the main menu scene (build number 2) through the loading screen, with
+/// the menu's view preset by the menus when they registered how. False, with an error line, when
+/// there is no scene manager.
 bool returnToMainMenuScene();
+/// How the menus preset their view and load the main menu; replaced by each call.
+void setMainMenuReturn(std::function<void()> returnToMenu);
 } // namespace race_exit

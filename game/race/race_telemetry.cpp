@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -32,7 +33,10 @@ RaceTelemetry::~RaceTelemetry() {
 
 bool RaceTelemetry::open(const std::string& file) {
     close();
-    out_ = std::fopen(file.c_str(), "w");
+    // One file for the whole run: the first race of the run starts it afresh, later ones add to it.
+    static std::set<std::string> started;
+    out_ = std::fopen(file.c_str(), started.count(file) ? "a" : "w");
+    if (out_) started.insert(file);
     if (!out_) {
         engine::logError("[telemetry] cannot write " + file + ": " + std::strerror(errno));
         return false;

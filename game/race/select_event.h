@@ -1,15 +1,19 @@
-// game/race/select_event.h — the menu's event tile; here its event record, the event types and
-// the process-wide chosen event that carries the menu's choice into the race scene.
+// game/race/select_event.h — the menu's event tile (name, type, cover, best result, medal, lock),
+// its event record, the event types and the process-wide chosen event that carries the menu's
+// choice into the race scene.
 #pragma once
 #include "engine/core/static_state.h"
 #include "engine/scene/component.h"
 #include "game/race/build_numbers.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Image;
+class SceneObject;
 class Text;
 } // namespace engine
 
@@ -59,6 +63,33 @@ public:
 
     static constexpr BuildNumbers::Map DEFAULT_MAP = BuildNumbers::Map::Desert;
 
+    // The tile, configured in the menu scene; every widget may be missing.
+    Event eventData;
+    engine::Ref<engine::Text> txtHighScore, txtRank, txtEventName;
+    /// The lock overlay; its first text tells the medals missing, its first image covers the tile.
+    engine::Ref<engine::SceneObject> locked;
+    engine::Ref<engine::Image> imgCoverBox, imgMedal, imgEventType, imgEventBorder;
+    /// The stored ranking once computed; −1 until then.
+    int cachedRanking = -1;
+    /// Shown instead of the event's name when not empty.
+    std::string visibleEventName;
+
+    [[nodiscard]] int getRanking();
+    [[nodiscard]] bool hasMedal() { return getRanking() >= 1 && getRanking() <= 3; }
+    /// Every event tile that exists, active or not.
+    [[nodiscard]] static std::vector<selectEvent*> findAllValidEvents();
+    /// Shows or hides the lock overlay; in developer mode the tile shows through it.
+    void setEventLocked(bool eventLocked);
+    void setupVisibleEventName(int eventNumberInCup);
+    /// Makes this tile's event the current one and opens the camp; nothing while locked (unless
+    /// developer mode is on).
+    void startEvent();
+    /// "Win N more medal(s) to unlock!"
+    [[nodiscard]] static std::string unlockText(int missing);
+
+    /// How the menu opens its camp; set by the menu while it lives.
+    static inline std::function<void()> openCamp;
+
     /// The event chosen for the next race; none until a tile, a cup or the tutorial sets it.
     /// Lives for the app run across scene loads.
     static inline std::optional<Event> currentEvent;
@@ -69,6 +100,14 @@ public:
     static void setMedalImage(engine::Image* imgMedal, engine::Text* txtRank, int ranking,
                               engine::Image* imgEventBorder);
 
+protected:
+    void Awake() override;
+    void Start() override;
+
 private:
-    static inline engine::StaticReset reset_{[] { currentEvent.reset(); }};
+    static void setAlpha(engine::Image* image, float alpha);
+    static inline engine::StaticReset reset_{[] {
+        currentEvent.reset();
+        openCamp = nullptr;
+    }};
 };

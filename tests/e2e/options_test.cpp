@@ -49,7 +49,13 @@ TEST(Options, WrongCommandLinesAreRefusedWithAReason) {
         {{"--quality", "medium"}, "--quality needs Fastest, BatterySafer, Medium or HighEnd"},
         {{"--demo", "--headless"}, "--demo is for the window race"},
         {{"--demo", "--race", "Desert"}, "--demo is for the window race"},
-        {{"--headless", "--telemetry", "t.jsonl"}, "--telemetry needs --race or the window"},
+        {{"--headless", "--telemetry", "t.jsonl"}, "--telemetry needs --race, --script or the window"},
+        {{"--headless", "--map", "Desert"}, "--map opens the window into a race"},
+        {{"--map", ""}, "--map needs a map name"},
+        {{"--script", ""}, "--script needs a file"},
+        {{"--script", "s.txt", "--map", "Desert"}, "--script starts at the loading screen"},
+        {{"--script", "s.txt", "--track", "1"}, "--script starts at the loading screen"},
+        {{"--headless", "--script", "s.txt", "--race", "Desert"}, "--script starts at the loading screen"},
         {{"--no-such-flag"}, "unknown option --no-such-flag"},
     };
     for (const auto& c : cases) {
@@ -70,6 +76,12 @@ TEST(Options, FlagsOfTheWindowAndTheHeadlessRace) {
     EXPECT_EQ(*o.quality, 2);
     EXPECT_TRUE(o.demo);
     EXPECT_EQ(o.telemetry, "/tmp/t.jsonl");
+    EXPECT_TRUE(o.windowRace());
+    EXPECT_TRUE(parse({"--track", "0"}).windowRace()) << "a layout asked for is a race to open";
+    EXPECT_TRUE(parse({"--map", "Desert"}).windowRace());
+    o = parse({"--headless", "--script", "s.txt", "--telemetry", "t.jsonl"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.script, "s.txt");
 
     o = parse({"--race", "Desert", "--track", "7", "--type", "section", "--frame-time", "0.05", "--frames",
                "0", "--telemetry", "t.jsonl", "--quality", "Fastest"});
@@ -88,12 +100,14 @@ TEST(Options, FlagsOfTheWindowAndTheHeadlessRace) {
     EXPECT_FALSE(o.quality) << "without the flag the stored setting rules";
     EXPECT_FALSE(o.demo);
     EXPECT_TRUE(o.telemetry.empty());
+    EXPECT_FALSE(o.windowRace()) << "the window opens on the loading screen";
 }
 
 TEST(Options, EveryFlagIsInTheHelp) {
     const std::string help = app::usage();
-    for (const char* flag : {"--headless", "--frames", "--frame-time", "--data-dir", "--race", "--track",
-                             "--type", "--quality", "--demo", "--telemetry", "--verbose", "--help"})
+    for (const char* flag :
+         {"--headless", "--frames", "--frame-time", "--data-dir", "--race", "--track", "--map", "--type",
+          "--quality", "--demo", "--telemetry", "--script", "--verbose", "--help"})
         EXPECT_NE(help.find(std::string("  ") + flag + " "), std::string::npos) << flag;
 }
 

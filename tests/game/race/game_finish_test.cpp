@@ -8,6 +8,7 @@
 #include "game/progression/money.h"
 #include "game/progression/xplayer_prefs.h"
 #include "game/progression/xppoints.h"
+#include "game/race/loading_scene.h"
 #include "game/race/eventresources.h"
 #include "game/race/game_finish.h"
 #include "game/race/section_challenge.h"
@@ -365,7 +366,9 @@ TEST_F(GameFinishTest, ContinueRequestsTheMainMenuAtOnce) {
     finishAt(55);
     playToEnd();
     clickInFrame(finish->btnContinue);
-    EXPECT_EQ(harness->scene().name(), "MainMenu");
+    // Through the loading screen, which is asked for the main menu.
+    EXPECT_EQ(harness->scene().name(), "LoadingScreen");
+    EXPECT_EQ(LoadingScene::buildNumberToLoad, BuildNumbers::BUILD_NUMBER_MAIN_MENU);
     EXPECT_TRUE(log().contains(LogLevel::Warning, "the run is not kept as a ghost"));
 }
 
@@ -393,7 +396,7 @@ TEST_F(GameFinishTest, RestartAndContinueOfferTheRunToTheGhostStoreFirst) {
         ASSERT_FALSE(std::filesystem::exists(path));
         clickInFrame(restart ? finish->btnRestart : finish->btnContinue);
         EXPECT_TRUE(std::filesystem::exists(path)) << (restart ? "restart" : "continue");
-        EXPECT_EQ(harness->scene().name(), restart ? "Race" : "MainMenu");
+        EXPECT_EQ(harness->scene().name(), restart ? "Race" : "LoadingScreen");
     }
 }
 

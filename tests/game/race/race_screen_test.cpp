@@ -4,6 +4,7 @@
 #include "engine/input/input_driver.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "game/race/loading_scene.h"
 #include "game/race/restore_object_position.h"
 #include "tests/game/race/race_fixture.h"
 
@@ -225,7 +226,9 @@ TEST_F(RaceScreenTest, QuitGoesToTheMainMenu) {
     startFull(EventType::time);
     clickInFrame(pause->btnPause);
     clickInFrame(pause->btnQuit);
-    EXPECT_EQ(harness->scene().name(), "MainMenu");
+    // Through the loading screen, which is asked for the main menu.
+    EXPECT_EQ(harness->scene().name(), "LoadingScreen");
+    EXPECT_EQ(LoadingScene::buildNumberToLoad, BuildNumbers::BUILD_NUMBER_MAIN_MENU);
     EXPECT_TRUE(log().contains(LogLevel::Warning, "the run is not kept as a ghost"));
 }
 

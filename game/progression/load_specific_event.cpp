@@ -1,0 +1,30 @@
+#include "game/progression/load_specific_event.h"
+
+#include "engine/scene/scene_object.h"
+#include "engine/ui/text.h"
+#include "game/progression/dev_mode.h"
+#include "game/progression/select_cup.h"
+#include "game/race/loading_scene.h"
+
+void LoadSpecificEvent::Start() {
+    cupLocked = selectCup::computeCupLocking(unlockRequirement.get(), missingMedals);
+    if (engine::SceneObject* lock = pnlLocked.get()) {
+        lock->setActive(cupLocked);
+        if (engine::SceneObject* parent = lock->parent())
+            if (engine::SceneObject* open = parent->child(1)) open->setActive(!cupLocked);
+    }
+}
+
+void LoadSpecificEvent::Update() {
+    if (afterStartCalled) return;
+    afterStartCalled = true;
+    if (cupLocked)
+        if (engine::Text* t = txtUnlockCondition.get())
+            t->text = selectCup::unlockConditionText(unlockRequirement.get(), missingMedals);
+}
+
+void LoadSpecificEvent::loadEvent() {
+    if (cupLocked && !DevMode::isEnabled()) return;
+    selectEvent::currentEvent = Event;
+    LoadingScene::LoadSceneByName(std::string(BuildNumbers::mapName(Event.map)));
+}

@@ -1,0 +1,333 @@
+#include "game/scenes/menu_scene.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/focus_navigator.h"
+#include "engine/ui/scroll_rect.h"
+#include "game/menus/header_ui.h"
+#include "game/menus/main_menu.h"
+#include "game/menus/menu_state_manager.h"
+#include "game/menus/scroll_button_controls.h"
+#include "game/progression/load_specific_event.h"
+#include "game/progression/select_cup.h"
+#include "game/race/select_event.h"
+#include "game/scenes/menu_data.h"
+#include "game/scenes/ui_build.h"
+
+#include <map>
+
+using namespace engine;
+using namespace ui_build;
+
+namespace {
+
+constexpr float HEADER_HEIGHT = 72;
+constexpr float TOP_BAR = 140; // header and the title row under it
+/// The page is this many screens wide: its three stops then show whole pages.
+constexpr float PAGE_SCREENS = 3.4f;
+
+/// Keeps the scrolled page PAGE_SCREENS viewports wide whatever the window's shape.
+class PageWidth final : public Component {
+public:
+    Ref<RectTransform> content, viewport;
+
+protected:
+    void Update() override {
+        if (!content || !viewport) return;
+        const float width = viewport->size().x * PAGE_SCREENS;
+        if (content->sizeDelta().x != width) content->setSizeDelta(Vec2(width, 0));
+    }
+};
+
+Button& headerButton(SceneObject& parent, const std::string& name, const std::string& text, float right,
+                     float width, Color color = BUTTON) {
+    SceneObject& o = box(parent, name, Vec2(1, 0.5f), Vec2(-right, 0), Vec2(width, 52));
+    return button(o, text, 17, color);
+}
+
+SceneObject& dialogPanel(SceneObject& root, const std::string& name) {
+    SceneObject& panel = area(root, name, Vec2(0), Vec2(1));
+    fill(panel, Color(0, 0, 0, 0.6f)); // keeps clicks off the screen below
+    SceneObject& frame = box(panel, "Box", Vec2(0.5f), Vec2(0), Vec2(680, 260));
+    fill(frame, Color(0.12f, 0.13f, 0.17f, 0.98f));
+    textIn(area(frame, "Message", Vec2(0, 0.35f), Vec2(1, 1), Vec2(24, 0), Vec2(-24, -16)), "Text", "", 26);
+    panel.setActive(false);
+    return panel;
+}
+
+void buildHeader(Scene& s, MenuStateManager& ms) {
+    SceneObject& root = canvas(s, "canvasHeader", 5);
+    SceneObject& header = area(root, "pnlHeader", Vec2(0, 1), Vec2(1, 1), Vec2(0, -HEADER_HEIGHT), Vec2(0));
+    auto& ui = root.addComponent<HeaderUI>();
+    ui.headerImage = &fill(header, ui.regularHeaderColor);
+    ms.pnlHeader = &header;
+    ui.btnSettings = &headerButton(header, "btnSettings", "SETTINGS", 12, 100);
+    ui.btnStore = &headerButton(header, "btnStore", "STORE", 120, 90);
+    ui.btnProfile = &headerButton(header, "btnProfile", "PROFILE", 218, 90);
+    ui.btnLeaderboard = &headerButton(header, "btnLeaderboard", "RANKS", 316, 80);
+    ui.btnGarage = &headerButton(header, "btnGarage", "GARAGE", 404, 110, ACCENT);
+    SceneObject& level = box(header, "Level", Vec2(1, 0.5f), Vec2(-530, 0), Vec2(100, 56));
+    textIn(area(level, "Caption", Vec2(0, 0.6f), Vec2(1, 1)), "Text", "LEVEL", 13, TextAnchor::MiddleCenter,
+           MUTED);
+    ui.playerlevel = &label(area(level, "playerlevel", Vec2(0, 0.2f), Vec2(1, 0.65f)), "1", 24);
+    ui.playerlevelprogress =
+        &bar(area(level, "playerlevelprogress", Vec2(0.1f, 0.05f), Vec2(0.9f, 0.15f)), ACCENT);
+    SceneObject& gold = box(header, "Gold", Vec2(1, 0.5f), Vec2(-640, 0), Vec2(100, 56));
+    textIn(area(gold, "Caption", Vec2(0, 0.6f), Vec2(1, 1)), "Text", "GOLD", 13, TextAnchor::MiddleCenter,
+           MUTED);
+    ui.txtGold = &label(area(gold, "txtGold", Vec2(0, 0), Vec2(1, 0.65f)), "", 24, TextAnchor::MiddleCenter,
+                        Color(0.96f, 0.76f, 0.2f, 1));
+    SceneObject& money = box(header, "Money", Vec2(1, 0.5f), Vec2(-750, 0), Vec2(160, 56));
+    textIn(area(money, "Caption", Vec2(0, 0.6f), Vec2(1, 1)), "Text", "MONEY", 13, TextAnchor::MiddleCenter,
+           MUTED);
+    ui.playermoney = &label(area(money, "playermoney", Vec2(0, 0), Vec2(1, 0.65f)), "", 24);
+    SceneObject& ranks = box(header, "Ranks", Vec2(1, 0.5f), Vec2(-920, 0), Vec2(90, 56));
+    ui.txtWorldRank = &label(area(ranks, "txtWorldRank", Vec2(0, 0.5f), Vec2(1, 1)), "-", 15);
+    ui.txtXPRank = &label(area(ranks, "txtXPRank", Vec2(0, 0), Vec2(1, 0.5f)), "-", 15);
+    textIn(box(header, "txtGameName", Vec2(0, 0.5f), Vec2(20, 0), Vec2(300, 56)), "Text", "VAROK OFF-ROAD",
+           26, TextAnchor::MiddleLeft, ACCENT);
+
+    // The menu bar: back button and title, under the header.
+    SceneObject& bar =
+        area(root, "menuBar", Vec2(0, 1), Vec2(1, 1), Vec2(0, -TOP_BAR), Vec2(0, -HEADER_HEIGHT));
+    ms.btnBack = &button(box(bar, "btnBack", Vec2(0, 0.5f), Vec2(16, 0), Vec2(120, 50)), "BACK", 20);
+    ms.txtTitle = &label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34,
+                         TextAnchor::MiddleLeft);
+
+    for (const char* name : {"pnlProfile", "pnlStore", "pnlSettings"}) {
+        SceneObject& panel = area(root, name, Vec2(0.18f, 0.1f), Vec2(0.82f, 0.8f));
+        fill(panel, PANEL);
+        const std::string caption = std::string(name).substr(3);
+        textIn(panel, "Text", caption + "\n\n(back closes this panel)", 30);
+        panel.setActive(false);
+        (std::string(name) == "pnlProfile" ? ui.pnlProfile
+         : std::string(name) == "pnlStore" ? ui.pnlStore
+                                           : ui.pnlSettings) = &panel;
+    }
+
+    SceneObject& dialogs = canvas(s, "canvasDialogs", 20);
+    SceneObject& messageBox = dialogPanel(dialogs, "pnlMessageBox");
+    SceneObject* frame = messageBox.find("Box");
+    ui.btnOk = &button(box(*frame, "btnOk", Vec2(0.5f, 0), Vec2(-110, 24), Vec2(190, 56)), "OK", 24, ACCENT);
+    ui.btnCancel =
+        &button(box(*frame, "btnCancel", Vec2(0.5f, 0), Vec2(110, 24), Vec2(190, 56)), "CANCEL", 24);
+    ui.pnlMessageBox = &messageBox;
+    SceneObject& simple = dialogPanel(dialogs, "pnlSimpleMessage");
+    ui.btnOkMessageBox =
+        &button(box(*simple.find("Box"), "btnOkMessageBox", Vec2(0.5f, 0), Vec2(0, 24), Vec2(190, 56)), "OK",
+                24, ACCENT);
+    ui.pnlSimpleMessage = &simple;
+}
+
+// One tile of an event list.
+selectEvent& eventTile(SceneObject& list, const selectEvent::Event& event, int index) {
+    constexpr float W = 270, H = 250, GAP = 20;
+    const int column = index % 4, row = index / 4;
+    const float x = (static_cast<float>(column) - 1.5f) * (W + GAP);
+    SceneObject& o = box(list, "Event" + std::to_string(index + 1), Vec2(0.5f, 1),
+                         Vec2(x, -24 - static_cast<float>(row) * (H + GAP)), Vec2(W, H));
+    rectTransformOf(o).setPivot(Vec2(0.5f, 1));
+    auto& tile = o.addComponent<selectEvent>();
+    tile.eventData = event;
+    fill(o, Color(0.13f, 0.14f, 0.18f, 0.97f));
+    tile.imgEventBorder = &fill(area(o, "imgEventBorder", Vec2(0, 1), Vec2(1, 1), Vec2(0, -6), Vec2(0)),
+                                Color(0.3f, 0.3f, 0.34f, 1), false);
+    tile.imgCoverBox = &fill(area(o, "imgCoverBox", Vec2(0, 0.48f), Vec2(1, 1), Vec2(8, 0), Vec2(-8, -12)),
+                             Color(0.72f, 0.56f, 0.33f, 1), false);
+    tile.txtEventName =
+        &label(area(o, "txtEventName", Vec2(0, 0.48f), Vec2(0.5f, 1), Vec2(16, 0), Vec2(0, -12)), "", 56,
+               TextAnchor::MiddleLeft);
+    label(area(o, "txtEventTitle", Vec2(0, 0.3f), Vec2(1, 0.48f), Vec2(12, 0), Vec2(-12, 0)), event.eventName,
+          20, TextAnchor::MiddleLeft);
+    SceneObject& type = area(o, "imgEventType", Vec2(0, 0.16f), Vec2(0.62f, 0.3f), Vec2(12, 0), Vec2(0));
+    tile.imgEventType = &fill(type, Color(1, 1, 1, 0.1f), false);
+    textIn(type, "Text", "", 15, TextAnchor::MiddleLeft, MUTED);
+    tile.txtHighScore = &label(area(o, "txtHighScore", Vec2(0, 0), Vec2(0.62f, 0.16f), Vec2(12, 4), Vec2(0)),
+                               "", 20, TextAnchor::MiddleLeft, ACCENT);
+    SceneObject& medal = box(o, "imgMedal", Vec2(1, 0), Vec2(-14, 12), Vec2(70, 70));
+    tile.imgMedal = &fill(medal, Color::white(), false);
+    tile.txtRank = &label(box(o, "txtRank", Vec2(1, 0), Vec2(-14, 12), Vec2(70, 70)), "", 30);
+    SceneObject& lock = area(o, "locked", Vec2(0), Vec2(1));
+    fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
+    textIn(lock, "Text", "", 22);
+    lock.setActive(false);
+    tile.locked = &lock;
+    o.addComponent<Button>().onClick.addListener([t = Ref<selectEvent>(&tile)] {
+        if (t) t->startEvent();
+    });
+    return tile;
+}
+
+// A cup card on the cup page; children 0 cover, 1 name, 2 progress (shown while open), 3 lock.
+selectCup& cupCard(SceneObject& parent, const MenuCup& cup, int index, float x) {
+    SceneObject& o =
+        box(parent, "Cup" + std::to_string(index + 1), Vec2(0, 0.5f), Vec2(x, 0), Vec2(300, 380));
+    auto& entry = o.addComponent<selectCup>();
+    entry.CupName = cup.name;
+    entry.allowedCars = cup.allowedCars;
+    entry.texCover = cup.cover;
+    fill(o, Color(0.13f, 0.14f, 0.18f, 0.97f));
+    entry.btnCup = &o.addComponent<Button>();
+    entry.imgCoverBox = &fill(area(o, "imgCoverBox", Vec2(0, 0.42f), Vec2(1, 1), Vec2(10, 0), Vec2(-10, -10)),
+                              index % 2 ? Color(0.45f, 0.35f, 0.3f, 1) : Color(0.78f, 0.6f, 0.35f, 1), false);
+    entry.txtCupName = &label(area(o, "txtCupName", Vec2(0, 0.28f), Vec2(1, 0.42f)), "", 26);
+    SceneObject& progress = area(o, "Progress", Vec2(0, 0), Vec2(1, 0.28f));
+    entry.txtPercent = &label(area(progress, "txtPercent", Vec2(0, 0.45f), Vec2(1, 1)), "", 24,
+                              TextAnchor::MiddleCenter, ACCENT);
+    entry.imgProgress = &bar(area(progress, "imgProgress", Vec2(0.1f, 0.2f), Vec2(0.9f, 0.32f)), ACCENT);
+    SceneObject& trophy = box(progress, "imgTrophy", Vec2(1, 1), Vec2(-12, -4), Vec2(40, 40));
+    entry.imgTrophy = &fill(trophy, Color(0.96f, 0.76f, 0.2f, 1), false);
+    trophy.setActive(false);
+    SceneObject& lock = area(o, "pnlLocked", Vec2(0), Vec2(1));
+    fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
+    textIn(lock, "Caption", "LOCKED", 28, TextAnchor::MiddleCenter, MUTED);
+    entry.txtUnlockCondition =
+        &label(area(lock, "txtUnlockCondition", Vec2(0, 0.05f), Vec2(1, 0.35f)), "", 20);
+    entry.pnlLocked = &lock;
+    return entry;
+}
+
+// A card for an event offered directly; children 0 caption, 1 "open" marker, 2 lock.
+void directEventCard(SceneObject& parent, const MenuDirectEvent& direct, int index, float x,
+                     const std::map<std::string, selectCup*>& cups) {
+    SceneObject& o =
+        box(parent, "Direct" + std::to_string(index + 1), Vec2(0, 0.5f), Vec2(x, 0), Vec2(260, 380));
+    auto& entry = o.addComponent<LoadSpecificEvent>();
+    entry.Event = direct.event;
+    if (const auto it = cups.find(direct.requiredCup); it != cups.end()) entry.unlockRequirement = it->second;
+    fill(o, Color(0.13f, 0.14f, 0.18f, 0.97f));
+    o.addComponent<Button>().onClick.addListener([e = Ref<LoadSpecificEvent>(&entry)] {
+        if (e) e->loadEvent();
+    });
+    textIn(area(o, "Caption", Vec2(0, 0.4f), Vec2(1, 1), Vec2(10, 0), Vec2(-10, -10)), "Text",
+           direct.event.eventName, 26);
+    textIn(area(o, "Open", Vec2(0, 0), Vec2(1, 0.4f)), "Text", "RACE NOW", 22, TextAnchor::MiddleCenter,
+           ACCENT);
+    SceneObject& lock = area(o, "pnlLocked", Vec2(0), Vec2(1));
+    fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
+    entry.txtUnlockCondition = &textIn(lock, "txtUnlockCondition", "", 20);
+    entry.pnlLocked = &lock;
+}
+
+Button& pageButton(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor,
+                   Vec2 pos, Vec2 size, Color color = BUTTON, int font = 22) {
+    return button(box(parent, name, anchor, pos, size), text, font, color);
+}
+
+void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject& spawn) {
+    SceneObject& root = canvas(s, "canvasMainMenu", 1);
+    ms.canvasMainMenu = &root;
+    Image& black = fill(area(root, "pnlBlack", Vec2(0), Vec2(1)), Color(0, 0, 0, 0), false);
+
+    SceneObject& page = area(root, "MenuPage", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
+    fill(page, Color(0, 0, 0, 0)); // takes the drags between the widgets
+    auto& scroll = page.addComponent<ScrollRect>();
+    scroll.vertical = false;
+    scroll.movementType = ScrollMovement::Clamped;
+    SceneObject& content = createUiObject(page, "Content");
+    RectTransform& contentRect = rectTransformOf(content);
+    contentRect.setAnchors(Vec2(0, 0), Vec2(0, 1));
+    contentRect.setPivot(Vec2(0, 0.5f));
+    contentRect.setSizeDelta(Vec2(1280 * PAGE_SCREENS, 0));
+    scroll.setContent(&contentRect);
+    auto& width = page.addComponent<PageWidth>();
+    width.content = &contentRect;
+    width.viewport = &rectTransformOf(page);
+
+    // About page (left stop).
+    SceneObject& about = area(content, "pnlAbout", Vec2(0, 0), Vec2(0.294f, 1), Vec2(40, 20), Vec2(-40, -20));
+    textIn(
+        area(about, "About", Vec2(0, 0.6f), Vec2(1, 1)), "Text",
+        "Varok Off-Road\nDrive the gates in order, earn medals and money,\nopen cups and build your garage.",
+        24);
+    auto& home = content.addComponent<MainMenu>();
+    home.websiteUrl = menu.website;
+    home.socialUrl = menu.social;
+    home.chatUrl = menu.chat;
+    home.feedbackMail = menu.feedback;
+    home.btnOpenWebsite =
+        &pageButton(about, "btnOpenWebsite", "WEBSITE", Vec2(0.5f, 0.5f), Vec2(-130, 0), Vec2(240, 56));
+    home.btnOpenFacebookPage =
+        &pageButton(about, "btnOpenFacebookPage", "COMMUNITY", Vec2(0.5f, 0.5f), Vec2(130, 0), Vec2(240, 56));
+    home.btnOpenDiscord =
+        &pageButton(about, "btnOpenDiscord", "PLAYER CHAT", Vec2(0.5f, 0.5f), Vec2(-130, -76), Vec2(240, 56));
+    home.btnFeedback =
+        &pageButton(about, "btnFeedback", "FEEDBACK", Vec2(0.5f, 0.5f), Vec2(130, -76), Vec2(240, 56));
+    home.btnWorldLeaderboard = &pageButton(about, "btnWorldLeaderboard", "LEADERBOARD", Vec2(0.5f, 0.5f),
+                                           Vec2(0, -152), Vec2(240, 56));
+    home.btnDevMode = &pageButton(about, "btnDevMode", "v0.1.0", Vec2(0.5f, 0), Vec2(0, 10), Vec2(120, 36),
+                                  Color(0, 0, 0, 0), 16);
+
+    // Home page (middle stop): the 3D set shows the race car through its middle.
+    SceneObject& homePage = area(content, "pnlHome", Vec2(0.306f, 0), Vec2(0.6f, 1));
+    SceneObject& stats =
+        area(homePage, "Statistics", Vec2(0, 0.55f), Vec2(0.3f, 1), Vec2(30, 0), Vec2(0, -20));
+    fill(stats, Color(0.07f, 0.08f, 0.11f, 0.7f), false);
+    home.txtTotalPoints = &label(area(stats, "txtTotalPoints", Vec2(0, 0.75f), Vec2(1, 1)), "0 PTS", 24);
+    home.txtExperience = &label(area(stats, "txtExperience", Vec2(0, 0.5f), Vec2(1, 0.75f)), "0 XP", 24);
+    home.txtWorldRank = &label(area(stats, "txtWorldRankHome", Vec2(0, 0.25f), Vec2(1, 0.5f)), "-", 20);
+    home.txtExperienceRank = &label(area(stats, "txtExperienceRank", Vec2(0, 0), Vec2(1, 0.25f)), "-", 20);
+    home.previewCarSpawnPoint = &spawn;
+    auto& controls = content.addComponent<ScrollButtonControls>();
+    controls.scrollRect = &scroll;
+    controls.pnlBlack = &black;
+    controls.btnCareer =
+        &pageButton(homePage, "btnCareer", "CAREER", Vec2(1, 0), Vec2(-40, 40), Vec2(300, 90), ACCENT, 34);
+    controls.btnSettings =
+        &pageButton(homePage, "btnAbout", "ABOUT", Vec2(0, 0), Vec2(40, 40), Vec2(200, 70));
+
+    // Career page (right stop): the cup list and the events offered directly.
+    SceneObject& career = area(content, "pnlCareer", Vec2(0.6f, 0), Vec2(0.894f, 1));
+    SceneObject& league =
+        area(career, "pnlSelectLeague", Vec2(0, 0.82f), Vec2(1, 1), Vec2(40, 0), Vec2(-40, 0));
+    textIn(area(league, "Title", Vec2(0, 0.5f), Vec2(1, 1)), "Text", MenuStateManager::CAREER_TEXT, 32,
+           TextAnchor::MiddleLeft, ACCENT);
+    textIn(area(league, "Description", Vec2(0, 0), Vec2(1, 0.5f)), "Text",
+           MenuStateManager::CAREER_DESCRIPTION_TEXT, 18, TextAnchor::MiddleLeft, MUTED);
+    ms.pnlSelectLeague = &league;
+    SceneObject& cupsPanel = area(career, "pnlCups", Vec2(0, 0), Vec2(1, 0.82f));
+    ms.pnlCups = &cupsPanel;
+    SceneObject& cups = area(cupsPanel, "cupsAmateur", Vec2(0), Vec2(1));
+    ms.cupsAmateur = &cups;
+
+    std::map<std::string, selectCup*> byName;
+    std::vector<selectCup*> entries;
+    float x = 40;
+    for (std::size_t i = 0; i < menu.cups.size(); ++i, x += 330) {
+        selectCup& entry = cupCard(cups, menu.cups[i], static_cast<int>(i), x);
+        byName[menu.cups[i].name] = &entry;
+        entries.push_back(&entry);
+        // The cup's event list covers the page while the cup is open.
+        SceneObject& list =
+            area(root, "pnlCup" + std::to_string(i + 1), Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
+        fill(list, Color(0.05f, 0.06f, 0.08f, 1));
+        for (std::size_t k = 0; k < menu.cups[i].events.size(); ++k)
+            eventTile(list, menu.cups[i].events[k], static_cast<int>(k));
+        entry.pnlCup = &list;
+    }
+    for (std::size_t i = 0; i < menu.cups.size(); ++i) {
+        if (menu.cups[i].requiredCup.empty()) continue;
+        const auto it = byName.find(menu.cups[i].requiredCup);
+        if (it == byName.end())
+            logError("[menu] menu.json: cups[" + std::to_string(i) + "].requiredCup names no cup: \"" +
+                     menu.cups[i].requiredCup + "\"");
+        else
+            entries[i]->unlockRequirement = it->second;
+    }
+    for (std::size_t i = 0; i < menu.directEvents.size(); ++i, x += 290)
+        directEventCard(cups, menu.directEvents[i], static_cast<int>(i), x, byName);
+}
+
+} // namespace
+
+void MenuScene::build(Scene& s, const MenuData& menu) {
+    auto& ms = s.createObject("MenuStateManager").addComponent<MenuStateManager>();
+    const Sets sets = buildSets(s, ms);
+    buildHeader(s, ms);
+    buildPage(s, ms, menu, *sets.mainMenu);
+    buildCarScreens(s, ms, sets);
+    auto& nav = s.createObject("Navigation").addComponent<FocusNavigator>();
+    nav.onBack.addListener([m = Ref<MenuStateManager>(&ms)] {
+        if (m) m->onBackButtonPressed();
+    });
+}

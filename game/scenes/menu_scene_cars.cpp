@@ -1,0 +1,179 @@
+// The car screens of the menu: the car browser shared by the garage and the camp, the upgrade
+// window of the garage, the new-car presentation, and the bodies drawn on the preview cars.
+#include "engine/scene/scene.h"
+#include "game/cars/car_upgrade.h"
+#include "game/cars/cardata.h"
+#include "game/cars/menu_carselect.h"
+#include "game/cars/upgrade_category.h"
+#include "game/menus/header_ui.h"
+#include "game/menus/main_menu.h"
+#include "game/menus/menu_state_manager.h"
+#include "game/scenes/menu_scene.h"
+#include "game/scenes/preview_car_looks.h"
+#include "game/scenes/ui_build.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace engine;
+using namespace ui_build;
+
+namespace {
+
+Button& simpleButton(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor,
+                     Vec2 pos, Vec2 size, Color color = BUTTON, int font = 22) {
+    return button(box(parent, name, anchor, pos, size), text, font, color);
+}
+
+Image& statBar(SceneObject& parent, const char* name, const char* caption, float top) {
+    SceneObject& row = area(parent, name, Vec2(0, top - 0.22f), Vec2(1, top));
+    textIn(area(row, "Caption", Vec2(0, 0.5f), Vec2(1, 1), Vec2(16, 0), Vec2(-16, 0)), "Text", caption, 16,
+           TextAnchor::MiddleLeft, MUTED);
+    SceneObject& track = area(row, "Bar", Vec2(0, 0.1f), Vec2(1, 0.5f), Vec2(16, 0), Vec2(-16, 0));
+    Image& filled = bar(track, ACCENT);
+    textIn(track, "Value", "", 16, TextAnchor::MiddleRight);
+    filled.sceneObject().setName(name);
+    return filled;
+}
+
+void upgradeRow(SceneObject& window, const char* name, const char* caption, int index, Ref<Button>& button,
+                Ref<Image>& level, Ref<Text>& text) {
+    const float top = 1 - static_cast<float>(index) * 0.25f;
+    SceneObject& row = area(window, name, Vec2(0, top - 0.24f), Vec2(1, top), Vec2(12, 0), Vec2(-12, 0));
+    textIn(area(row, "Caption", Vec2(0, 0.72f), Vec2(0.6f, 1)), "Text", caption, 17, TextAnchor::MiddleLeft,
+           MUTED);
+    level = &fill(area(row, "Level", Vec2(0.62f, 0.74f), Vec2(1, 0.98f)), Color(1, 1, 1, 0.15f), false);
+    SceneObject& b = area(row, std::string("btn") + name, Vec2(0, 0), Vec2(1, 0.7f));
+    fill(b, BUTTON);
+    button = &b.addComponent<Button>();
+    text = &label(area(b, "txtUpgrade", Vec2(0, 0), Vec2(0.5f, 1), Vec2(10, 0), Vec2(0)), "", 16,
+                  TextAnchor::MiddleLeft);
+    text->sceneObject().setName(CarUpgrade::NOT_A_MARKER_NAME);
+    for (int m = 0; m < CarUpgrade::NR_LEVEL_MARKERS; ++m) {
+        const float x0 = 0.5f + 0.045f * static_cast<float>(m);
+        label(area(b, "Level" + std::to_string(m), Vec2(x0, 0), Vec2(x0 + 0.045f, 1)), "", 11,
+              TextAnchor::MiddleCenter, ACCENT);
+    }
+}
+
+} // namespace
+
+void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets) {
+    addPreviewCarLooks(s);
+    const int cars = static_cast<int>(cardata::getCars().size());
+
+    SceneObject& camp = canvas(s, "canvasCamp", 2);
+    ms.canvasCamp = &camp;
+    SceneObject& screenObject = area(camp, "CarSelect", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -140));
+    auto& screen = screenObject.addComponent<menu_carselect>();
+    screen.GarageSpawn = sets.garage;
+    screen.CampSpawn = sets.camp;
+    screen.txtTitle =
+        &label(box(screenObject, "txtCarHeader", Vec2(0.5f, 1), Vec2(0, -10), Vec2(700, 50)), "", 32);
+    rectTransformOf(screen.txtTitle->sceneObject()).setPivot(Vec2(0.5f, 1));
+
+    SceneObject& info = area(screenObject, "pnlCarInfo", Vec2(0.02f, 0.16f), Vec2(0.3f, 0.9f));
+    fill(info, Color(0.07f, 0.08f, 0.11f, 0.8f), false);
+    screen.pnlCarInfo = &info;
+    screen.imgTopSpeed = &statBar(info, "imgTopSpeed", "TOP SPEED", 1);
+    screen.imgAcceleration = &statBar(info, "imgAcceleration", "DRIVE", 0.78f);
+    screen.imgWeight = &statBar(info, "imgWeight", "WEIGHT", 0.56f);
+    screen.imgTraction = &statBar(info, "imgTraction", "TRACTION", 0.34f);
+    screen.txtPriceValue =
+        &label(area(info, "txtPriceValue", Vec2(0, 0), Vec2(0.6f, 0.12f), Vec2(16, 0), Vec2(0)), "", 22,
+               TextAnchor::MiddleLeft, ACCENT);
+    SceneObject& buy = area(info, "BuyCar", Vec2(0.6f, 0), Vec2(1, 0.12f));
+    textIn(buy, "Text", "LOCKED", 20, TextAnchor::MiddleCenter, Color(1, 0.45f, 0.35f, 1));
+    screen.BuyCar = &buy;
+    screen.btnColor = &simpleButton(info, "btnColor", "", Vec2(1, 1), Vec2(-14, -10), Vec2(40, 40));
+
+    SceneObject& colors = area(screenObject, "pnlColors", Vec2(0.02f, 0.02f), Vec2(0.3f, 0.14f));
+    for (int k = 0; k < 8; ++k) {
+        const float x0 = static_cast<float>(k) / 8;
+        SceneObject& c = area(colors, "btnColor" + std::to_string(k), Vec2(x0, 0.1f), Vec2(x0 + 0.11f, 0.9f));
+        fill(c, Color::white());
+        screen.colorButtons.emplace_back(&c.addComponent<Button>());
+    }
+
+    SceneObject& dots = area(screenObject, "pnlDots", Vec2(0.4f, 0.02f), Vec2(0.6f, 0.06f));
+    ms.pnlCarDots = &dots;
+    screen.pnlDots = &dots;
+    screen.imgDotFilled = "ui/dot_filled";
+    screen.imgDotBase = "ui/dot_base";
+    for (int i = 0; i < cars; ++i) {
+        const float x0 = 0.5f + (static_cast<float>(i) - static_cast<float>(cars) / 2) * 0.12f;
+        fill(area(dots, "Dot" + std::to_string(i), Vec2(x0, 0), Vec2(x0 + 0.08f, 1)), Color(1, 1, 1, 0.7f),
+             false);
+    }
+
+    SceneObject& list = area(screenObject, "pnlAllCars", Vec2(0.33f, 0.15f), Vec2(0.67f, 0.85f));
+    fill(list, Color(0.07f, 0.08f, 0.11f, 0.92f));
+    screen.pnlAllCars = &list;
+    for (int i = 0; i < cars; ++i) {
+        const float top = 1 - static_cast<float>(i) / static_cast<float>(std::max(cars, 1));
+        SceneObject& b =
+            area(list, "btnCar" + std::to_string(i), Vec2(0, top - 1.0f / static_cast<float>(cars)),
+                 Vec2(1, top), Vec2(14, 6), Vec2(-14, -6));
+        fill(b, BUTTON);
+        fill(area(b, "Picture", Vec2(0, 0), Vec2(0.25f, 1), Vec2(6, 6), Vec2(-6, -6)),
+             Color(0.5f, 0.5f, 0.55f, 1), false);
+        textIn(area(b, "Name", Vec2(0.28f, 0), Vec2(1, 1)), "Text", "", 24, TextAnchor::MiddleLeft);
+        b.addComponent<Button>();
+    }
+    list.setActive(false);
+
+    screen.btnArrowL =
+        &simpleButton(screenObject, "btnArrowL", "<", Vec2(0.34f, 0.5f), Vec2(0), Vec2(70, 110));
+    screen.btnArrowR =
+        &simpleButton(screenObject, "btnArrowR", ">", Vec2(0.66f, 0.5f), Vec2(0), Vec2(70, 110));
+    screen.btnAction = &simpleButton(screenObject, "btnAction", "START", Vec2(1, 0), Vec2(-30, 30),
+                                     Vec2(260, 80), ACCENT, 30);
+    screen.txtAction = screen.btnAction->sceneObject().find("Text")->getComponent<Text>();
+    screen.txtAction->sceneObject().setName("txtAction");
+
+    // The upgrade window of the garage works on the car screen's object.
+    SceneObject& garage = canvas(s, "canvasGarage", 3);
+    ms.canvasGarage = &garage;
+    SceneObject& window = area(garage, "pnlUpgradeWindow", Vec2(0.7f, 0.2f), Vec2(0.98f, 0.78f));
+    fill(window, Color(0.07f, 0.08f, 0.11f, 0.85f), false);
+    auto& upgrades = screenObject.addComponent<CarUpgrade>();
+    upgrades.pnlUpgradeWindow = &window;
+    upgradeRow(window, "UpgradeEngine", "ENGINE", 0, upgrades.btnUpgradeEngine, upgrades.imgLevelEngine,
+               upgrades.txtUpgradeEngine);
+    upgradeRow(window, "UpgradePowertrain", "POWERTRAIN", 1, upgrades.btnUpgradePowertrain,
+               upgrades.imgLevelPowertrain, upgrades.txtUpgradePowertrain);
+    upgradeRow(window, "UpgradeChassis", "CHASSIS", 2, upgrades.btnUpgradeChassis, upgrades.imgLevelChassis,
+               upgrades.txtUpgradeChassis);
+    upgradeRow(window, "UpgradeWheels", "TYRES", 3, upgrades.btnUpgradeWheels, upgrades.imgLevelWheels,
+               upgrades.txtUpgradeWheels);
+    for (int level = 0; level <= 10; ++level)
+        upgrades.imgUpgradeLevels.push_back("ui/upgrade_level_" + std::to_string(level));
+    upgrades.getSelectedOwnedCar = [] {
+        return static_cast<const Car*>(menu_carselect::getSelectedOwnedCar());
+    };
+    upgrades.showMessage = [](const std::string& text) {
+        if (HeaderUI* h = HeaderUI::Instance()) h->showMessage(text);
+    };
+    upgrades.showDialogBox = [](const std::string& text, std::function<void()> confirm) {
+        if (HeaderUI* h = HeaderUI::Instance()) h->showDialogBox(text, std::move(confirm));
+    };
+    upgrades.printCarInformation = [] {
+        if (menu_carselect* c = menu_carselect::Instance()) c->printCarInformation();
+    };
+
+    SceneObject& stage = canvas(s, "canvasNewCar", 2);
+    ms.canvasNewCar = &stage;
+    auto& presentation = stage.addComponent<newcar>();
+    presentation.spawnPoint = sets.newCar;
+    textIn(box(stage, "Congratulations", Vec2(0.5f, 1), Vec2(0, -60), Vec2(900, 50)), "Text", "NEW CAR", 30,
+           TextAnchor::MiddleCenter, ACCENT);
+    presentation.txtCarTitle =
+        &label(box(stage, "txtCarTitle", Vec2(0.5f, 1), Vec2(0, -120), Vec2(900, 60)), "", 44);
+    presentation.btnNext =
+        &simpleButton(stage, "btnNext", "CONTINUE", Vec2(0.5f, 0), Vec2(0, 40), Vec2(300, 80), ACCENT, 28);
+    presentation.txtNext = &label(box(stage, "txtNext", Vec2(0.5f, 0), Vec2(0, 130), Vec2(600, 40)),
+                                  "Tap CONTINUE to go on", 22, TextAnchor::MiddleCenter, MUTED);
+
+    for (SceneObject* hidden : {&camp, &garage, &stage})
+        hidden->setActive(false);
+}

@@ -1,0 +1,70 @@
+#include "game/scenes/preview_car_looks.h"
+
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/procedural/car_body.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "game/cars/cardata.h"
+#include "game/cars/menu_carselect.h"
+#include "game/menus/main_menu.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+/// Draws the off-road body on every preview car of the menu, in the car's paint.
+class PreviewCarLooks final : public Component {
+protected:
+    void LateUpdate() override {
+        std::erase_if(dressed_, [](const Dressed& d) { return !d.car; });
+        if (const MainMenu* home = MainMenu::Instance())
+            dress(home->previewCar.get(), menu_carselect::selectedOwnedCar());
+        if (const menu_carselect* screen = menu_carselect::Instance())
+            dress(screen->previewcar.get(), screen->selectedCar());
+        if (SceneManager* scenes = SceneManager::current())
+            if (const newcar* stage = scenes->findObjectOfType<newcar>())
+                dress(stage->previewCar.get(), menu_carselect::selectedOwnedCar());
+    }
+
+private:
+    struct Dressed {
+        Ref<SceneObject> car;
+        MaterialPtr paint;
+    };
+    void dress(SceneObject* car, int index) {
+        if (!car) return;
+        const Car* entry = cardata::getCar(index);
+        if (!entry) return;
+        Color paint = entry->getSelectedColor();
+        paint.a = 1;
+        for (Dressed& d : dressed_)
+            if (d.car.get() == car) {
+                if (d.paint) d.paint->color = paint; // painting shows at once
+                return;
+            }
+        CarBodyDef def;
+        def.paint = paint;
+        std::vector<WheelCollider*> wheels = car->getComponentsInChildren<WheelCollider>(true);
+        if (wheels.size() >= 4) {
+            const Vec3 a = wheels[0]->transform().localPosition(), d = wheels[3]->transform().localPosition();
+            if (std::abs(a.x - d.x) > 0.5f) def.track = std::abs(a.x - d.x);
+            if (std::abs(a.z - d.z) > 0.5f) def.wheelBase = std::abs(a.z - d.z);
+            def.wheelRadius = wheels[0]->radius;
+        }
+        CarBody body = buildOffroadCar(car->scene(), def, "CarBody", car);
+        if (body.driver) body.driver->setActive(false); // the menus show the cars empty
+        const float suspension = wheels.empty() ? 0.3f : wheels[0]->suspensionDistance;
+        body.root->transform().setLocalPosition(Vec3(0, 0.05f - 0.5f * suspension - def.wheelRadius, 0));
+        dressed_.push_back({car, body.paint});
+    }
+    std::vector<Dressed> dressed_;
+};
+
+} // namespace
+
+void addPreviewCarLooks(Scene& scene) {
+    scene.createObject("PreviewCarLooks").addComponent<PreviewCarLooks>();
+}

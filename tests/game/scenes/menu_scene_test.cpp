@@ -1,0 +1,259 @@
+// tests/game/scenes/menu_scene_test.cpp — the main menu scene built from the shipped data, played
+// with a finger and the keyboard: state switches, the way back from a race, the dialogs, buying.
+#include "engine/physics/physics_world.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/store_session.h"
+#include "engine/ui/button.h"
+#include "engine/ui/focus_navigator.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_driver.h"
+#include "engine/ui/ui_find.h"
+#include "game/cars/cardata.h"
+#include "game/cars/carupgrade.h"
+#include "game/cars/menu_carselect.h"
+#include "game/cars/upgrade_category.h"
+#include "game/driving/input_key_query.h"
+#include "game/menus/header_ui.h"
+#include "game/menus/menu_state_manager.h"
+#include "game/progression/dev_mode.h"
+#include "game/progression/money.h"
+#include "game/progression/persistent_keys.h"
+#include "game/progression/select_cup.h"
+#include "game/race/loading_scene.h"
+#include "game/scenes/build_list.h"
+#include "tests/game/progression/fresh_install.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::findUiObject;
+using engine::findWidget;
+using engine::Key;
+
+const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
+
+class MenuSceneTest : public FreshInstall {
+protected:
+    MenuSceneTest() {
+        ui = std::make_unique<engine::UiDriver>(*harness);
+        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
+        InputKeyQuery::install();
+        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
+        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
+        harness->scenes().loadScene(0);
+        EXPECT_TRUE(openedMenu());
+    }
+    bool openedMenu() {
+        const bool ok = harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300);
+        harness->step(3);
+        return ok;
+    }
+    static MenuStateManager& ms() { return *MenuStateManager::Instance(); }
+    static bool shown(const char* path) {
+        const engine::SceneObject* o = findUiObject(path);
+        return o && o->activeInHierarchy();
+    }
+    static std::string text(const char* path) {
+        const engine::SceneObject* o = findUiObject(path);
+        const auto* t = o ? o->getComponentInChildren<engine::Text>(true) : nullptr;
+        return t ? t->text : "(no text " + std::string(path) + ")";
+    }
+    void click(const char* path) {
+        ASSERT_TRUE(shown(path)) << path;
+        ASSERT_TRUE(ui->click(path)) << path;
+        harness->step();
+    }
+    void openCup(const char* cup) {
+        click("btnCareer");
+        harness->stepSeconds(1.5f);
+        click(cup);
+    }
+    static engine::ScrollRect& page() { return *findWidget<engine::ScrollRect>("MenuPage"); }
+
+    std::unique_ptr<engine::UiDriver> ui;
+};
+
+// Records the order of its actions and what the manager says during them.
+class CountingState final : public MenuStateManager::MenuState {
+public:
+    std::vector<std::string> calls;
+    void enterState(MenuStateManager& m) override { record("enter", m); }
+    void exitState(MenuStateManager& m) override { record("exit", m); }
+    void onBackButtonClicked(MenuStateManager&) override { calls.emplace_back("back"); }
+    [[nodiscard]] const char* name() const override { return "Counting"; }
+
+private:
+    void record(const char* what, MenuStateManager& m) {
+        calls.push_back(std::string(what) + (m.oldState == this ? " old=self" : "") +
+                        (m.newState == this ? " new=self" : ""));
+    }
+};
+
+TEST_F(MenuSceneTest, SwitchingToTheCurrentStateRunsItsExitThenItsEnterAgain) {
+    CountingState counting;
+    ms().switchToState(counting);
+    counting.calls.clear();
+    ms().switchToState(counting);
+    EXPECT_EQ(counting.calls,
+              (std::vector<std::string>{"exit old=self new=self", "enter old=self new=self"}));
+    EXPECT_EQ(ms().oldState, nullptr);
+    EXPECT_EQ(ms().newState, nullptr);
+    ms().switchToState(MenuStateManager::cupSelection);
+
+    // The garage button in the garage re-enters it: the car screen opens on its list again.
+    click("btnGarage");
+    click("btnCar1");
+    EXPECT_FALSE(shown("pnlAllCars"));
+    click("btnGarage");
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::garage);
+    EXPECT_TRUE(shown("pnlAllCars"));
+}
+
+TEST_F(MenuSceneTest, BackFromARaceOpensTheCupsEventListOrTheCupList) {
+    struct Case {
+        std::optional<std::string> cup;
+        MenuStateManager::MenuState* state;
+        const char* title;
+    };
+    const Case cases[] = {
+        {std::string("Canyon Masters"), &MenuStateManager::eventSelection, "Canyon Masters"},
+        {std::nullopt, &MenuStateManager::cupSelection, ""}};
+    for (const Case& c : cases) {
+        selectCup::currentCupName = c.cup;
+        MenuStateManager::returnToMainMenuScene();
+        EXPECT_EQ(LoadingScene::buildNumberToLoad, 2);
+        EXPECT_EQ(harness->scene().name(), "LoadingScreen");
+        ASSERT_TRUE(openedMenu());
+        EXPECT_EQ(ms().currentState(), c.state) << c.title;
+        EXPECT_EQ(text("txtTitle"), c.title);
+        EXPECT_EQ(shown("pnlCup2"), c.cup.has_value()) << "the cup's list is shown, its cup entry started";
+    }
+}
+
+TEST_F(MenuSceneTest, LockedEventsTellHowManyMedalsAreMissing) {
+    openCup("Cup1");
+    EXPECT_EQ(text("txtTitle"), "Desert Rookie");
+    EXPECT_FALSE(shown("pnlCup1/Event1/locked"));
+    EXPECT_EQ(text("pnlCup1/Event3/locked"), "Win 1 more medal to unlock!");
+    EXPECT_EQ(text("pnlCup1/Event5/locked"), "Win 3 more medals to unlock!");
+    EXPECT_EQ(text("pnlCup1/Event2/txtEventName"), "2") << "tiles are numbered in their cup";
+    click("pnlCup1/Event3");
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::eventSelection) << "a locked event does not start";
+    click("pnlCup1/Event2");
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::camp);
+    ASSERT_TRUE(selectEvent::currentEvent);
+    EXPECT_EQ(selectEvent::currentEvent->eventName, "Oasis Points");
+    click("btnBack");
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::eventSelection);
+}
+
+TEST_F(MenuSceneTest, ABackPressClosesAnOpenPanelFirstAndOnTheCupListScrollsHome) {
+    click("btnProfile");
+    EXPECT_TRUE(shown("pnlProfile"));
+    click("btnBack");
+    EXPECT_FALSE(shown("pnlProfile"));
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::cupSelection);
+    click("btnCareer");
+    harness->stepSeconds(1.5f);
+    EXPECT_NEAR(page().horizontalNormalizedPosition(), 0.85f, 0.01f);
+    EXPECT_EQ(text("txtTitle"), "Career");
+    click("btnBack");
+    harness->stepSeconds(1.5f);
+    EXPECT_NEAR(page().horizontalNormalizedPosition(), 0.434f, 0.01f);
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::cupSelection);
+}
+
+TEST_F(MenuSceneTest, TheKeyboardMovesTheFocusClicksAndGoesBack) {
+    engine::InputDriver& keys = ui->input();
+    const auto* nav = harness->scenes().findObjectOfType<engine::FocusNavigator>();
+    ASSERT_NE(nav, nullptr);
+    keys.tap(Key::Return); // the first press shows the focus on the screen's middle choice
+    harness->step();
+    ASSERT_NE(nav->focused(), nullptr);
+    EXPECT_EQ(nav->focused()->sceneObject().name(), "btnCareer");
+    keys.tap(Key::LeftArrow);
+    harness->step();
+    EXPECT_EQ(nav->focused()->sceneObject().name(), "btnAbout");
+    keys.tap(Key::RightArrow);
+    harness->step();
+    keys.tap(Key::Return);
+    harness->step();
+    harness->stepSeconds(1.5f);
+    EXPECT_NEAR(page().horizontalNormalizedPosition(), 0.85f, 0.01f) << "Enter clicked CAREER";
+    keys.setGamepadButton(engine::GamepadButton::East, true); // the pad's back
+    harness->step();
+    keys.setGamepadButton(engine::GamepadButton::East, false);
+    harness->stepSeconds(1.5f);
+    EXPECT_NEAR(page().horizontalNormalizedPosition(), 0.434f, 0.01f);
+}
+
+TEST_F(MenuSceneTest, ASecondDialogReplacesTheFirstConfirmation) {
+    HeaderUI& header = *HeaderUI::Instance();
+    int first = 0, second = 0;
+    header.showDialogBox("Buy the engine?", [&first] { ++first; });
+    header.showDialogBox("Buy the tyres?", [&second] { ++second; });
+    EXPECT_EQ(text("pnlMessageBox"), "Buy the tyres?");
+    click("btnOk");
+    EXPECT_EQ(first, 0) << "the question no longer shown is not answered";
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(shown("pnlMessageBox"));
+    header.showDialogBox("Again?", [&first] { ++first; });
+    click("btnCancel");
+    click("btnGarage"); // any click: the cancelled confirmation stays unanswered
+    EXPECT_EQ(first, 0);
+}
+
+TEST_F(MenuSceneTest, AnUpgradeIsBoughtOnceAndTheHeaderFollowsTheBalance) {
+    const Car& ridge = *cardata::getCar(1);
+    ridge.setLocked(false); // owned: it becomes the race car the upgrades are for
+    const int before = Money::CurrentBalance();
+    const int price = carupgrade::getPriceForNextLevel(upgradeCategory::engine, ridge);
+    ASSERT_GT(price, 0);
+    click("btnGarage");
+    click("btnCar1");
+    click("btnUpgradeEngine");
+    ASSERT_TRUE(shown("pnlMessageBox"));
+    click("btnUpgradeEngine"); // a double tap asks again
+    click("btnOk");
+    EXPECT_EQ(carupgrade::getCurrentLevel(upgradeCategory::engine, ridge), 1);
+    EXPECT_EQ(Money::CurrentBalance(), before - price) << "one OK buys one level";
+    EXPECT_FALSE(shown("pnlMessageBox"));
+    EXPECT_EQ(text("playermoney"), Money::moneyToString(before - price)) << "the header follows the balance";
+}
+
+TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {
+    for (const bool devMode : {false, true}) {
+        DevMode::setDevMode(devMode);
+        Money::Add(50000);
+        click("btnGarage");
+        click("btnCar1");
+        const Car& ridge = *cardata::getCar(1);
+        ASSERT_TRUE(ridge.locked());
+        EXPECT_EQ(text("txtAction"), "BUY");
+        click("btnAction");
+        ASSERT_TRUE(shown("pnlMessageBox"));
+        ASSERT_TRUE(Money::Debit(Money::CurrentBalance() - 1000)); // spent elsewhere meanwhile
+        click("btnOk");
+        EXPECT_EQ(Money::CurrentBalance(), 1000);
+        if (!devMode) {
+            EXPECT_TRUE(ridge.locked());
+            EXPECT_EQ(text("pnlSimpleMessage"), menu_carselect::NOT_ENOUGH_MONEY);
+            EXPECT_EQ(ms().currentState(), &MenuStateManager::garage);
+            click("btnOkMessageBox");
+            click("btnBack"); // to the list
+            click("btnBack"); // to the cup list
+        } else {
+            EXPECT_FALSE(ridge.locked()) << "developer mode tries the car until the app ends";
+            EXPECT_EQ(text("pnlSimpleMessage"), menu_carselect::DEV_MODE_BUY);
+            EXPECT_EQ(ms().currentState(), &MenuStateManager::newCar);
+        }
+    }
+    DevMode::setDevMode(false);
+}
+
+} // namespace
