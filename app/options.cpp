@@ -27,7 +27,8 @@ std::string usage() {
            "  --frames N          frames to run (default 120 headless, the window until closed; 0 runs\n"
            "                      until the game quits); with --race the most frames the race may take\n"
            "                      (default 36000)\n"
-           "  --frame-time S      seconds per headless frame, above 0 (default 0.016667)\n"
+           "  --frame-time S      seconds per frame, above 0 (default 0.016667 headless; in the window,\n"
+           "                      each frame then advances by S instead of the time it took)\n"
            "  --data-dir DIR      keep saved data in DIR instead of the app data folder\n"
            "  --race MAP          race once on MAP (\"Desert\") with the computer driver, print the results\n"
            "  --track N           layout N of the map for --race and the window race (default 0; a layout\n"
@@ -103,6 +104,7 @@ Options parseOptions(int argc, char** argv) {
             if (value(v) && !parseNumber(v, o.frames)) o.error = "--frames needs a whole number of 0 or more";
             o.framesSet = true;
         } else if (arg == "--frame-time") {
+            o.frameTimeSet = true;
             if (value(v) &&
                 (!parseNumber(v, o.frameSeconds) || !std::isfinite(o.frameSeconds) || !(o.frameSeconds > 0)))
                 o.error = "--frame-time needs a positive number of seconds";

@@ -19,6 +19,7 @@ struct Options {
     std::uint64_t frames = 120;
     bool framesSet = false; ///< --frames was given
     float frameSeconds = 1.0f / 60.0f;
+    bool frameTimeSet = false; ///< --frame-time was given: the window advances by it too
     std::string dataDir;           ///< --data-dir: overrides the app data folder
     std::string raceMap;           ///< --race: a map name; runs one race with the computer driver
     int track = 0;                 ///< --track: the layout of the map

@@ -124,7 +124,10 @@ bool ScriptRunner::timedOut(const Step& step, std::size_t timeoutArg) {
 void ScriptRunner::beginFrame() {
     if (clickDown_) {
         // The second half of a click: the finger lifts where it pressed.
-        if (engine::InputSystem* in = input()) in->touchUp(finger_, engine::Vec2(clickX_, clickY_));
+        if (devices_.pointer)
+            devices_.pointer(engine::Vec2(clickX_, clickY_), false);
+        else if (engine::InputSystem* in = input())
+            in->touchUp(finger_, engine::Vec2(clickX_, clickY_));
         clickDown_ = false;
         return;
     }
@@ -195,14 +198,17 @@ ScriptRunner::Progress ScriptRunner::run(const Step& step) {
             return Progress::Done;
         }
         engine::InputSystem* in = input();
-        if (!in) {
+        if (!in && !devices_.pointer) {
             fail(step, "no input system to click with");
             return Progress::Done;
         }
         const engine::Vec2 at = engine::screenRectOf(*rect).center();
         clickX_ = at.x;
         clickY_ = at.y;
-        in->touchDown(++finger_, at);
+        if (devices_.pointer)
+            devices_.pointer(at, true);
+        else
+            in->touchDown(++finger_, at);
         clickDown_ = true;
         return Progress::Done;
     }
@@ -211,12 +217,18 @@ ScriptRunner::Progress ScriptRunner::run(const Step& step) {
         const std::optional<engine::Key> key = engine::keyFromName(step.args[0]);
         const std::string how = step.args.size() > 1 ? step.args[1] : "tap";
         engine::InputSystem* in = input();
-        if (!key || !in || (how != "down" && how != "up" && how != "tap")) {
+        if (!key || (!in && !devices_.key) || (how != "down" && how != "up" && how != "tap")) {
             fail(step, !key ? "unknown key \"" + step.args[0] + "\"" : "usage: key NAME [down|up|tap]");
             return Progress::Done;
         }
-        if (how != "up") in->keyDown(*key);
-        if (how != "down") in->keyUp(*key);
+        auto send = [&](bool down) {
+            if (devices_.key)
+                devices_.key(*key, down);
+            else
+                down ? in->keyDown(*key) : in->keyUp(*key);
+        };
+        if (how != "up") send(true);
+        if (how != "down") send(false);
         return Progress::Done;
     }
     if (step.command == "drive") {

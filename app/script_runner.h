@@ -1,9 +1,12 @@
 // app/script_runner.h — plays a script of player actions and checks, one step a line, through
 // the same input and event systems a player's keys and fingers reach (`--script FILE`).
 #pragma once
+#include "engine/core/math.h"
 #include "engine/core/subsystem.h"
+#include "engine/input/key.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +42,15 @@ public:
     /// `quitAtEnd`: the application quits once the last step ran (headless runs).
     ScriptRunner(engine::Application& app, std::vector<Step> steps, bool quitAtEnd);
 
+    /// Where the steps' keys and clicks go: by default straight to the input system; a window
+    /// sends them through the window system's event queue, as the keyboard and mouse would.
+    struct Devices {
+        std::function<void(engine::Key key, bool down)> key;
+        /// `position` in drawable pixels from the lower left.
+        std::function<void(engine::Vec2 position, bool down)> pointer;
+    };
+    void useDevices(Devices devices) { devices_ = std::move(devices); }
+
     void beginFrame() override;
     void endFrame() override;
 
@@ -64,6 +76,7 @@ private:
     float clickX_ = 0, clickY_ = 0;
     std::int64_t finger_ = 9000;
     std::optional<std::string> pendingShot_;
+    Devices devices_;
 };
 
 } // namespace app

@@ -62,6 +62,7 @@ int runWindowed(const Options& options) {
     }
     if (opened != engine::WindowBackend::EXIT_OK) return opened;
     rememberWindowState(*window);
+    if (options.frameTimeSet) window->setFixedFrameSeconds(options.frameSeconds);
 
     // Devices first, so every later module sees this frame's input; the renderer draws what
     // physics moved.
@@ -106,6 +107,11 @@ int runWindowed(const Options& options) {
         },
         false, ok);
     if (!ok) return 1;
+    // A script plays as a player at the keyboard and mouse: through the window system's queue.
+    if (script)
+        script->useDevices(
+            {[&devices = *devices](engine::Key key, bool down) { devices.pushKey(key, down); },
+             [&devices = *devices](engine::Vec2 at, bool down) { devices.pushPointer(at, down); }});
     int code = window->run(options.framesSet ? options.frames : 0);
     if (script && script->exitCode() != 0) code = script->exitCode();
     std::printf("Varok Off-Road %s: ran %llu frames in a window, ending in scene '%s'\n", VERSION,

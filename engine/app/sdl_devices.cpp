@@ -241,6 +241,38 @@ void SdlDevices::handle(const void* sdlEvent) {
     impl_->handle(*static_cast<const SDL_Event*>(sdlEvent));
 }
 
+bool SdlDevices::pushKey(Key key, bool down) {
+    const int usage = hidUsageOf(key);
+    if (usage == 0) return false;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(usage);
+    e.key.keysym.sym = SDL_GetKeyFromScancode(e.key.keysym.scancode);
+    return SDL_PushEvent(&e) == 1;
+}
+
+void SdlDevices::pushPointer(Vec2 position, bool down) {
+    // Window coordinates from the top left, as the mouse reports them.
+    const Surface s = impl_->surface();
+    const float sx = s.drawable.x > 0 ? s.window.x / s.drawable.x : 1;
+    const float sy = s.drawable.y > 0 ? s.window.y / s.drawable.y : 1;
+    const int x = static_cast<int>(position.x * sx), y = static_cast<int>((s.drawable.y - position.y) * sy);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = x;
+    move.motion.y = y;
+    SDL_PushEvent(&move);
+    SDL_Event press{};
+    press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    press.button.clicks = 1;
+    press.button.x = x;
+    press.button.y = y;
+    SDL_PushEvent(&press);
+}
+
 int SdlDevices::connectedPads() const {
     return static_cast<int>(
         std::count_if(impl_->pads.begin(), impl_->pads.end(), [](auto p) { return p >= 0; }));

@@ -12,6 +12,7 @@ namespace engine {
 
 class InputFeed;
 class WindowBackend;
+enum class Key : unsigned char;
 
 /// Turns window-system events (SDL_Event records) into `InputFeed` calls. Positions become
 /// drawable pixels from the lower left corner; the left mouse button also acts as one finger
@@ -41,6 +42,12 @@ public:
 
     /// One SDL_Event; others than device events are ignored.
     void handle(const void* sdlEvent);
+    /// Queues a key press or release in the window system, as the keyboard would: it reaches the
+    /// game through the window's event pump at the next frame. False when the key has no code.
+    bool pushKey(Key key, bool down);
+    /// Queues the left mouse button at `position` (drawable pixels from the lower left), moving the
+    /// pointer there first, as the mouse would.
+    void pushPointer(Vec2 position, bool down);
     /// Pads in use (0..MAX_GAMEPADS).
     [[nodiscard]] int connectedPads() const;
 

@@ -60,6 +60,7 @@ struct WindowBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::vector<WindowEventHandler> handlers;
+    float fixedFrameSeconds = 0;
     WindowStateHandler stateChanged;
     WindowSize windowedSize;
     /// Size events to pass over after leaving fullscreen: some window systems still report the
@@ -158,6 +159,10 @@ bool WindowBackend::isOpen() const {
     return impl_->window != nullptr;
 }
 
+void WindowBackend::setFixedFrameSeconds(float seconds) {
+    impl_->fixedFrameSeconds = seconds > 0 ? seconds : 0;
+}
+
 void WindowBackend::addEventHandler(WindowEventHandler handler) {
     impl_->handlers.push_back(std::move(handler));
 }
@@ -253,7 +258,9 @@ int WindowBackend::run(std::uint64_t maxFrames) {
         pollEvents();
         if (m.app->quitRequested()) break;
         const Uint64 now = SDL_GetPerformanceCounter();
-        const auto seconds = static_cast<float>(static_cast<double>(now - last) / frequency);
+        const auto seconds = m.fixedFrameSeconds > 0
+                                 ? m.fixedFrameSeconds
+                                 : static_cast<float>(static_cast<double>(now - last) / frequency);
         last = now;
         m.app->frame(seconds);
         SDL_GL_SwapWindow(m.window);

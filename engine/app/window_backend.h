@@ -72,6 +72,9 @@ public:
     [[nodiscard]] WindowState state() const;
     /// Called after the player resized the window or toggled fullscreen; one handler.
     void setStateChangedHandler(WindowStateHandler handler);
+    /// Each frame advances the game by `seconds` instead of the real time it took (0: real time), so a
+    /// scripted run plays the same however fast the machine draws.
+    void setFixedFrameSeconds(float seconds);
     /// Reads pending window events and updates `Screen`; `run` does this every frame.
     void pollEvents();
 

@@ -135,6 +135,13 @@ std::string_view keyName(Key key) {
     return i < NAMES.size() ? NAMES[i] : std::string_view("none");
 }
 
+int hidUsageOf(Key key) {
+    if (key == Key::None) return 0;
+    for (int usage = 1; usage < 256; ++usage)
+        if (keyFromHidUsage(usage) == key) return usage;
+    return 0;
+}
+
 std::optional<Key> keyFromName(std::string_view name) {
     for (std::size_t i = 1; i < NAMES.size(); ++i)
         if (equalsIgnoringCase(NAMES[i], name)) return static_cast<Key>(i);

@@ -46,5 +46,7 @@ inline constexpr int KEY_COUNT = static_cast<int>(Key::Count);
 /// The key of a USB HID keyboard usage code (page 7), the numbering window systems' scan codes
 /// follow; `Key::None` for codes without a key here.
 [[nodiscard]] Key keyFromHidUsage(int usage);
+/// The USB HID usage code of `key`; 0 for keys without one.
+[[nodiscard]] int hidUsageOf(Key key);
 
 } // namespace engine
