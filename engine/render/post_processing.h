@@ -31,9 +31,12 @@ struct AmbientOcclusion : PostEffectBase<AmbientOcclusion, PostEffect::AmbientOc
     float intensity = 1; ///< 0..4
     float radius = 0.6f; ///< m
 };
+/// Glow around what is brighter than white. The scene is drawn in high range while it is on and
+/// tone-mapped after the glow is added, so bright sky rolls off instead of clipping.
 struct Bloom : PostEffectBase<Bloom, PostEffect::Bloom> {
-    float intensity = 1.5f;  ///< 0..
-    float threshold = 0.75f; ///< brightness (0..1) above which pixels glow
+    float intensity = 0.6f; ///< 0..; share of the glow added to the image
+    float threshold = 1.0f; ///< luminance (1 = white) above which pixels glow
+    float softKnee = 0.5f;  ///< 0..1 of the threshold: how far below it the glow eases in
 };
 struct ChromaticAberration : PostEffectBase<ChromaticAberration, PostEffect::ChromaticAberration> {
     float intensity = 0.5f; ///< 0..1
