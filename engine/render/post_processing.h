@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_list.h"
 
 #include <memory>
 #include <vector>
@@ -105,6 +106,14 @@ public:
     PostProcessProfilePtr profile;
     /// Weight this volume has for a camera at `point` (0 outside its reach).
     [[nodiscard]] float weightAt(const Vec3& point) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderLists;
+    CreationOrder order_;
 };
 
 /// On a camera: post-processing runs for that camera while this is enabled.

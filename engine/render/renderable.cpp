@@ -1,6 +1,7 @@
 #include "engine/render/renderable.h"
 
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_lists.h"
 #include "engine/render/terrain.h"
 
 #include <algorithm>
@@ -19,7 +20,12 @@ Bounds Bounds::transformed(const Vec3& localMin, const Vec3& localMax, const Mat
     return {wc - we, wc + we};
 }
 
+void Renderable::OnEnable() {
+    RenderLists::join(*this);
+}
+
 void Renderable::OnDisable() {
+    RenderLists::leave(*this);
     seenThisFrame_ = false;
     if (!visible_) return;
     visible_ = false;

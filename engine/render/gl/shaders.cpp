@@ -288,11 +288,25 @@ std::string fullscreenVertex() {
     return HEADER + FULLSCREEN;
 }
 
-std::string skyFragment() {
+std::string skyVertex() {
+    // The view ray of each corner, kept homogeneous: that is linear across the screen, so the
+    // interpolated ray is exact and the pixel does no matrix work.
     return HEADER + R"(
-in vec2 vUv;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vec4 far = uInvViewProj * vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    vRay = (far.xyz - uCamPos * far.w) * sign(far.w);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+}
+
+std::string skyFragment() {
+    return HEADER + R"(
+in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
@@ -301,13 +315,14 @@ uniform vec3 uSunColor;
 uniform float uSunSize;
 out vec4 fragColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 d = normalize(p.xyz / p.w - uCamPos);
-    vec3 c = d.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(d.y)) : mix(uSkyHorizon, uSkyGround, min(sqrt(-d.y) * 2.0, 1.0));
+    vec3 d = normalize(vRay);
+    float a = sqrt(abs(d.y));
+    vec3 c = d.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, a) : mix(uSkyHorizon, uSkyGround, min(a * 2.0, 1.0));
     if (uSunSize < 1.0) {
         float s = dot(d, uSunDir);
         c += uSunColor * smoothstep(uSunSize, mix(uSunSize, 1.0, 0.2), s);
-        c += uSunColor * 0.12 * pow(max(s, 0.0), 48.0);
+        float s2 = max(s, 0.0) * max(s, 0.0), s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+        c += uSunColor * 0.12 * s16 * s16 * s16; // s^48 without pow's exp and log
     }
     fragColor = vec4(c, 1.0);
 }
@@ -533,7 +548,7 @@ Source source(ProgramId id) {
     case SHADOW:
         return {"shadow", shadowVertex(), shadowFragment()};
     case SKY:
-        return {"sky", fullscreenVertex(), skyFragment()};
+        return {"sky", skyVertex(), skyFragment()};
     case PARTICLE:
         return {"particle", particleVertex(), particleFragment()};
     case OVERLAY:

@@ -39,6 +39,7 @@ inline constexpr unsigned ALL_TERRAIN_LAYERS = 15;
 [[nodiscard]] std::string shadowVertex();
 [[nodiscard]] std::string shadowFragment();
 [[nodiscard]] std::string fullscreenVertex();
+[[nodiscard]] std::string skyVertex();
 [[nodiscard]] std::string skyFragment();
 [[nodiscard]] std::string particleVertex();
 [[nodiscard]] std::string particleFragment();
