@@ -493,7 +493,7 @@ out vec4 fragColor;
 // Above the knee, brightness rolls off towards white instead of clipping, so a bright sky keeps
 // its colour; below it the image is untouched.
 vec3 toneMap(vec3 c) {
-    const float k = 0.6;
+    const float k = 0.75;
     vec3 over = max(c - k, 0.0);
     return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
 }
