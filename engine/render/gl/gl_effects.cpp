@@ -121,6 +121,7 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
     bindTexture(3, pp.on(PostEffect::Bloom) ? bloomA_.color : res_->white());
     bindTexture(4, pp.on(PostEffect::DepthOfField) ? dofB_.color : scene_.color);
     glUniform1i(comp.loc(U_SOURCE), 0);
+    glUniform2i(comp.loc(U_ORIGIN), x, y);
     glUniform1i(comp.loc(U_DEPTH), 1);
     glUniform1i(comp.loc(U_AO_TEX), 2);
     glUniform1i(comp.loc(U_BLOOM_TEX), 3);

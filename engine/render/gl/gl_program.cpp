@@ -20,6 +20,7 @@ constexpr const char* UNIFORM_NAMES[U_COUNT] = {
     "uAoTex",         "uBloomTex",  "uBlurTex",    "uTexel",          "uDirection",   "uThreshold",
     "uClip",          "uWeightsA",  "uWeightsB",   "uGrade",          "uFilter",      "uVignette",
     "uVignetteColor", "uDof",       "uAoParams",   "uProj",           "uAlphaCut",    "uKnee",
+    "uOrigin",
 };
 
 GLuint compile(GLenum type, const std::string& source, std::string& error) {

@@ -74,6 +74,7 @@ enum Uniform {
     U_PROJ,
     U_ALPHA_CUT,
     U_KNEE,
+    U_ORIGIN,
     U_COUNT
 };
 

@@ -488,6 +488,7 @@ uniform vec4 uWeightsB;   // depth of field, vignette, vignette smoothness, aspe
 uniform vec4 uGrade;      // exposure factor, saturation, contrast
 uniform vec3 uFilter;
 uniform vec3 uVignetteColor;
+uniform ivec2 uOrigin;    // lower left pixel of the camera's rectangle
 out vec4 fragColor;
 
 // Above the knee, brightness rolls off towards white instead of clipping, so a bright sky keeps
@@ -505,7 +506,8 @@ void main() {
     vec2 off = (uv - 0.5) * uWeightsA.z * 0.012;
     c = vec3(texture(uSource, uv - off).r, texture(uSource, uv).g, texture(uSource, uv + off).b);
 #else
-    c = texture(uSource, uv).rgb;
+    // One texel per pixel: an unfiltered read is much cheaper in software.
+    c = texelFetch(uSource, ivec2(gl_FragCoord.xy) - uOrigin, 0).rgb;
 #endif
 #ifdef DOF
     float d = linearDepth(uv);
