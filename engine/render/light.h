@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_list.h"
 
 namespace engine {
 
@@ -21,6 +22,14 @@ public:
     LightShadows shadows = LightShadows::Soft;
     /// 0..1: how dark shadowed ground gets.
     float shadowStrength = 0.75f;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderLists;
+    CreationOrder order_;
 };
 
 } // namespace engine

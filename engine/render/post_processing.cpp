@@ -68,6 +68,7 @@ void blend(PostProcessState& s, const PostProcessEffectSettings& e, float t) {
         const auto& v = static_cast<const Bloom&>(e);
         s.bloom.intensity = mix(s.bloom.intensity, v.intensity, t);
         s.bloom.threshold = mix(s.bloom.threshold, v.threshold, t);
+        s.bloom.softKnee = mix(s.bloom.softKnee, v.softKnee, t);
         break;
     }
     case PostEffect::ChromaticAberration:

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_list.h"
 
 #include <memory>
 #include <vector>
@@ -31,9 +32,12 @@ struct AmbientOcclusion : PostEffectBase<AmbientOcclusion, PostEffect::AmbientOc
     float intensity = 1; ///< 0..4
     float radius = 0.6f; ///< m
 };
+/// Glow around what is brighter than white. The scene is drawn in high range while it is on and
+/// tone-mapped after the glow is added, so bright sky rolls off instead of clipping.
 struct Bloom : PostEffectBase<Bloom, PostEffect::Bloom> {
-    float intensity = 1.5f;  ///< 0..
-    float threshold = 0.75f; ///< brightness (0..1) above which pixels glow
+    float intensity = 0.6f; ///< 0..; share of the glow added to the image
+    float threshold = 1.0f; ///< luminance (1 = white) above which pixels glow
+    float softKnee = 0.5f;  ///< 0..1 of the threshold: how far below it the glow eases in
 };
 struct ChromaticAberration : PostEffectBase<ChromaticAberration, PostEffect::ChromaticAberration> {
     float intensity = 0.5f; ///< 0..1
@@ -102,6 +106,14 @@ public:
     PostProcessProfilePtr profile;
     /// Weight this volume has for a camera at `point` (0 outside its reach).
     [[nodiscard]] float weightAt(const Vec3& point) const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderLists;
+    CreationOrder order_;
 };
 
 /// On a camera: post-processing runs for that camera while this is enabled.

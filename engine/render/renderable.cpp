@@ -1,6 +1,7 @@
 #include "engine/render/renderable.h"
 
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_lists.h"
 #include "engine/render/terrain.h"
 
 #include <algorithm>
@@ -19,7 +20,12 @@ Bounds Bounds::transformed(const Vec3& localMin, const Vec3& localMax, const Mat
     return {wc - we, wc + we};
 }
 
+void Renderable::OnEnable() {
+    RenderLists::join(*this);
+}
+
 void Renderable::OnDisable() {
+    RenderLists::leave(*this);
     seenThisFrame_ = false;
     if (!visible_) return;
     visible_ = false;
@@ -82,6 +88,7 @@ const MeshPtr& Terrain::mesh(int step) const {
     if (!mesh_) mesh_ = std::make_shared<Mesh>();
     if (!data) {
         *mesh_ = Mesh{};
+        usedLayers_ = 1;
         return mesh_;
     }
     if (builtFrom_ == data.get() && builtVersion_ == data->version() && builtStep_ == step) return mesh_;
@@ -97,6 +104,7 @@ const MeshPtr& Terrain::mesh(int step) const {
     m.indices.clear();
     const int res = data->resolution();
     const Vec2 cell = data->cellSize();
+    usedLayers_ = 0;
     std::vector<int> samples;
     for (int i = 0; i < res; i += step)
         samples.push_back(i);
@@ -111,6 +119,8 @@ const MeshPtr& Terrain::mesh(int step) const {
             m.uvs.emplace_back(x, z);
             const Vec4 w = layerWeights(x, z);
             m.colors.emplace_back(w.x, w.y, w.z, w.w);
+            for (int i = 0; i < 4; ++i)
+                if (w[i] > 0) usedLayers_ |= 1u << i;
         }
     for (int zi = 0; zi + 1 < n; ++zi)
         for (int xi = 0; xi + 1 < n; ++xi) {

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_list.h"
 
 namespace engine {
 
@@ -31,10 +32,13 @@ public:
 protected:
     Renderable() = default;
     Renderable(const Renderable& other) : Component(other), castShadows(other.castShadows) {}
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
     friend class Renderer;
+    friend class RenderLists;
+    CreationOrder order_;
     bool visible_ = false;
     bool seenThisFrame_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/render/motion_interpolation.h"
 #include "engine/render/particles.h"
 #include "engine/render/post_processing.h"
+#include "engine/render/render_lists.h"
 #include "engine/render/terrain.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_manager.h"
@@ -26,25 +27,19 @@ void RenderFrame::clear() {
 
 void Renderer::gather() {
     frame_.clear();
-    SceneManager* scenes = SceneManager::current();
-    if (!scenes) return;
-    scenes->forEachComponent([&](Component& c) {
-        if (!c.isActiveAndEnabled()) return;
-        if (auto* r = dynamic_cast<Renderable*>(&c)) {
-            if (auto* m = dynamic_cast<MeshRenderer*>(r))
-                frame_.meshes.push_back(m);
-            else if (auto* t = dynamic_cast<Terrain*>(r))
-                frame_.terrains.push_back(t);
-            else if (auto* e = dynamic_cast<ParticleEmitter*>(r))
-                frame_.emitters.push_back(e);
-        } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
-            frame_.cameras.push_back(cam);
-        } else if (auto* l = dynamic_cast<Light*>(&c)) {
-            frame_.lights.push_back(l);
-        } else if (auto* v = dynamic_cast<PostProcessVolume*>(&c)) {
-            frame_.volumes.push_back(v);
-        }
-    });
+    if (!SceneManager::current()) return;
+    // The lists hold what is enabled on active objects; the check keeps a frame safe from a
+    // member whose object went inactive inside a hook of this frame.
+    const auto take = [](const auto& from, auto& to) {
+        for (auto* c : from)
+            if (c->isActiveAndEnabled()) to.push_back(c);
+    };
+    take(Camera::allCameras(), frame_.cameras);
+    take(RenderLists::meshes(), frame_.meshes);
+    take(RenderLists::terrains(), frame_.terrains);
+    take(RenderLists::emitters(), frame_.emitters);
+    take(RenderLists::lights(), frame_.lights);
+    take(RenderLists::volumes(), frame_.volumes);
     std::stable_sort(frame_.cameras.begin(), frame_.cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }

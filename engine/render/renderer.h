@@ -25,7 +25,8 @@ class Transform;
 class SceneManager;
 class Terrain;
 
-/// What one frame draws, gathered from the active and the surviving scene.
+/// What one frame draws, taken from the lists its components join while enabled
+/// (`RenderLists`, `Camera::allCameras`), each in creation order.
 struct RenderFrame {
     std::vector<Camera*> cameras; ///< enabled, by depth (then creation)
     std::vector<MeshRenderer*> meshes;

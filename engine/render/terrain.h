@@ -37,12 +37,16 @@ public:
     /// The mesh of the current data, every `step`-th sample; rebuilt when the data's version or
     /// the step changes. Layer weights go into the vertex colours, uv in m.
     [[nodiscard]] const MeshPtr& mesh(int step = 1) const;
+    /// Bit i set when layer i has weight somewhere on the mesh last built by `mesh`; layers
+    /// without it cannot show and are not sampled.
+    [[nodiscard]] unsigned usedLayers() const { return usedLayers_; }
 
 private:
     mutable MeshPtr mesh_;
     mutable unsigned builtVersion_ = ~0u;
     mutable int builtStep_ = 0;
     mutable const TerrainData* builtFrom_ = nullptr;
+    mutable unsigned usedLayers_ = 1;
     mutable float top01_ = 0;
     mutable unsigned topVersion_ = ~0u;
     mutable const TerrainData* topFrom_ = nullptr;

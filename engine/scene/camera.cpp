@@ -1,11 +1,29 @@
 #include "engine/scene/camera.h"
 
 #include "engine/core/screen.h"
+#include "engine/core/static_state.h"
 #include "engine/scene/scene_manager.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
+
+namespace {
+ComponentList<Camera> cameras;
+StaticReset reset{[] { cameras.clear(); }};
+} // namespace
+
+void Camera::OnEnable() {
+    cameras.join(*this, order_);
+}
+
+void Camera::OnDisable() {
+    cameras.leave(*this);
+}
+
+const std::vector<Camera*>& Camera::allCameras() {
+    return cameras.items();
+}
 
 Camera* Camera::main() {
     SceneManager* scenes = SceneManager::current();

@@ -2,6 +2,9 @@
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_list.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -46,6 +49,16 @@ public:
     [[nodiscard]] Vec3 viewportToWorldPoint(const Vec3& viewport) const;
     /// From the camera (near plane) through a screen point.
     [[nodiscard]] Ray screenPointToRay(const Vec2& screen) const;
+
+    /// Every enabled camera on an active object, in creation order; the renderer draws these.
+    [[nodiscard]] static const std::vector<Camera*>& allCameras();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    CreationOrder order_;
 };
 
 } // namespace engine

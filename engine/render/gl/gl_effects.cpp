@@ -62,8 +62,8 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
     const float nearPlane = cam.nearClipPlane, farPlane = cam.farClipPlane;
     const int hw = std::max(w / 2, 1), hh = std::max(h / 2, 1), qw = std::max(w / 4, 1),
               qh = std::max(h / 4, 1);
-    const auto pass = [&](Target& t, int tw, int th) {
-        t.ensure(tw, th, false);
+    const auto pass = [&](Target& t, int tw, int th, bool hdr = false) {
+        t.ensure(tw, th, false, true, hdr);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glViewport(0, 0, tw, th);
     };
@@ -81,60 +81,66 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
         ++stats_.postPasses;
     }
     const auto blur = [&](Target& from, Target& mid, Target& to, int tw, int th, bool fromScene) {
+        const bool hdr = fromScene ? scene_.highRange : from.highRange;
         blur_.use();
         glUniform1i(blur_.loc(U_SOURCE), 0);
-        pass(mid, tw, th);
+        pass(mid, tw, th, hdr);
         bindTexture(0, fromScene ? scene_.color : from.color);
         glUniform2f(blur_.loc(U_DIRECTION), 1.0f / static_cast<float>(tw), 0);
         fullscreen();
-        pass(to, tw, th);
+        pass(to, tw, th, hdr);
         bindTexture(0, mid.color);
         glUniform2f(blur_.loc(U_DIRECTION), 0, 1.0f / static_cast<float>(th));
         fullscreen();
         stats_.postPasses += 2;
     };
     if (pp.on(PostEffect::Bloom)) {
-        pass(bloomA_, qw, qh);
+        pass(bloomA_, qw, qh, true);
         bright_.use();
         bindTexture(0, scene_.color);
         glUniform1i(bright_.loc(U_SOURCE), 0);
         glUniform2f(bright_.loc(U_TEXEL), 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
-        glUniform1f(bright_.loc(U_THRESHOLD), pp.bloom.threshold);
+        glUniform1f(bright_.loc(U_THRESHOLD), std::max(pp.bloom.threshold, 0.0f));
+        glUniform1f(bright_.loc(U_KNEE), std::max(pp.bloom.threshold, 0.01f) * clamp01(pp.bloom.softKnee));
         fullscreen();
         ++stats_.postPasses;
         blur(bloomA_, bloomB_, bloomA_, qw, qh, false);
     }
     if (pp.on(PostEffect::DepthOfField)) blur(scene_, dofA_, dofB_, hw, hh, true);
 
+    unsigned effects = 0;
+    for (int e = 0; e < 6; ++e)
+        if (pp.on(static_cast<PostEffect>(e))) effects |= 1u << e;
+    const Program& comp = compositeProgram(effects);
     glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
     glViewport(x, y, w, h);
-    composite_.use();
+    comp.use();
     bindTexture(0, scene_.color);
     bindTexture(1, scene_.depth);
     bindTexture(2, pp.on(PostEffect::AmbientOcclusion) ? aoTarget_.color : res_->white());
     bindTexture(3, pp.on(PostEffect::Bloom) ? bloomA_.color : res_->white());
     bindTexture(4, pp.on(PostEffect::DepthOfField) ? dofB_.color : scene_.color);
-    glUniform1i(composite_.loc(U_SOURCE), 0);
-    glUniform1i(composite_.loc(U_DEPTH), 1);
-    glUniform1i(composite_.loc(U_AO_TEX), 2);
-    glUniform1i(composite_.loc(U_BLOOM_TEX), 3);
-    glUniform1i(composite_.loc(U_BLUR_TEX), 4);
+    glUniform1i(comp.loc(U_SOURCE), 0);
+    glUniform2i(comp.loc(U_ORIGIN), x, y);
+    glUniform1i(comp.loc(U_DEPTH), 1);
+    glUniform1i(comp.loc(U_AO_TEX), 2);
+    glUniform1i(comp.loc(U_BLOOM_TEX), 3);
+    glUniform1i(comp.loc(U_BLUR_TEX), 4);
     const auto wt = [&](PostEffect e) { return pp.weight(e); };
-    glUniform4f(composite_.loc(U_WEIGHTS_A), wt(PostEffect::AmbientOcclusion),
-                wt(PostEffect::Bloom) * pp.bloom.intensity * 0.5f,
+    glUniform4f(comp.loc(U_WEIGHTS_A), wt(PostEffect::AmbientOcclusion),
+                wt(PostEffect::Bloom) * std::max(pp.bloom.intensity, 0.0f),
                 wt(PostEffect::ChromaticAberration) * pp.chromaticAberration.intensity,
                 wt(PostEffect::ColorGrading));
-    glUniform4f(composite_.loc(U_WEIGHTS_B), wt(PostEffect::DepthOfField),
+    glUniform4f(comp.loc(U_WEIGHTS_B), wt(PostEffect::DepthOfField),
                 wt(PostEffect::Vignette) * pp.vignette.intensity, clamp01(pp.vignette.smoothness),
                 static_cast<float>(w) / static_cast<float>(h));
     const ColorGrading& g = pp.colorGrading;
-    glUniform4f(composite_.loc(U_GRADE), std::exp2(g.postExposure), 1 + g.saturation / 100.0f,
+    glUniform4f(comp.loc(U_GRADE), std::exp2(g.postExposure), 1 + g.saturation / 100.0f,
                 1 + g.contrast / 100.0f, 0);
-    glUniform3f(composite_.loc(U_FILTER), g.colorFilter.r, g.colorFilter.g, g.colorFilter.b);
-    glUniform3f(composite_.loc(U_VIGNETTE_COLOR), pp.vignette.color.r, pp.vignette.color.g,
-                pp.vignette.color.b);
-    glUniform4f(composite_.loc(U_DOF), std::max(pp.depthOfField.focusDistance, 0.1f),
-                pp.depthOfField.aperture, nearPlane, farPlane);
+    glUniform3f(comp.loc(U_FILTER), g.colorFilter.r, g.colorFilter.g, g.colorFilter.b);
+    glUniform3f(comp.loc(U_VIGNETTE_COLOR), pp.vignette.color.r, pp.vignette.color.g, pp.vignette.color.b);
+    glUniform4f(comp.loc(U_DOF), std::max(pp.depthOfField.focusDistance, 0.1f), pp.depthOfField.aperture,
+                nearPlane, farPlane);
     fullscreen();
     ++stats_.postPasses;
     glDepthMask(GL_TRUE);

@@ -19,7 +19,8 @@ constexpr const char* UNIFORM_NAMES[U_COUNT] = {
     "uCamRight",      "uCamUp",     "uAlphaTex",   "uScreen",         "uSource",      "uDepth",
     "uAoTex",         "uBloomTex",  "uBlurTex",    "uTexel",          "uDirection",   "uThreshold",
     "uClip",          "uWeightsA",  "uWeightsB",   "uGrade",          "uFilter",      "uVignette",
-    "uVignetteColor", "uDof",       "uAoParams",   "uProj",           "uAlphaCut",
+    "uVignetteColor", "uDof",       "uAoParams",   "uProj",           "uAlphaCut",    "uKnee",
+    "uOrigin",
 };
 
 GLuint compile(GLenum type, const std::string& source, std::string& error) {

@@ -73,6 +73,8 @@ enum Uniform {
     U_AO_PARAMS,
     U_PROJ,
     U_ALPHA_CUT,
+    U_KNEE,
+    U_ORIGIN,
     U_COUNT
 };
 

@@ -64,16 +64,20 @@ constexpr int SHADOW_UNIT = 7;
 
 } // namespace
 
-void Target::ensure(int w, int h, bool withDepth, bool filtered) {
-    if (fbo && width == w && height == h) return;
+void Target::ensure(int w, int h, bool withDepth, bool filtered, bool hdr) {
+    if (fbo && width == w && height == h && highRange == hdr) return;
     release();
     width = w;
     height = h;
+    highRange = hdr;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (hdr)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -175,11 +179,16 @@ void GlRenderer::preload() {
         } else if (auto* t = dynamic_cast<Terrain*>(&c)) {
             const MeshPtr& tm = t->mesh(step);
             res_->mesh(*tm, tm);
+            for (int taps : {0, 1, 4})
+                (void)terrainProgram(t->usedLayers(), taps);
             for (const auto& l : t->layers)
                 if (l.texture) res_->texture(*l.texture, l.texture);
         }
     });
     if (const FontPtr font = Font::loadDefault()) res_->texture(*font->atlas(), font->atlas());
+    // Built now so a change of quality step mid-race does not wait on the shader compiler.
+    for (int taps : {0, 1, 4})
+        (void)meshProgram(taps);
 }
 
 void GlRenderer::waitForGpu() {
@@ -348,7 +357,7 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
             pp = resolvePostProcess(*layer, cam.transform().position(), frame.volumes);
     const bool post = pp.any();
     if (post) {
-        scene_.ensure(w, h, true);
+        scene_.ensure(w, h, true, true, pp.on(PostEffect::Bloom));
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
@@ -367,7 +376,9 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     }
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
-    case CameraClear::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break; // the sky fills the gaps later
+    case CameraClear::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break; // the sky fills the gaps later
     case CameraClear::SolidColor:
         glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -462,24 +473,25 @@ void GlRenderer::setSceneUniforms(const Program& p, const Camera& cam) {
 void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
     const GpuMesh& g = res_->mesh(*r.mesh, r.mesh);
     if (g.indexCount == 0) return;
+    const Program& prog = *meshBound_;
     const Mat4 model = drawnMatrix(r.transform());
-    uniform(mesh_, U_MODEL, model);
-    glUniformMatrix3fv(mesh_.loc(U_NORMAL_MAT), 1, GL_FALSE,
+    uniform(prog, U_MODEL, model);
+    glUniformMatrix3fv(prog.loc(U_NORMAL_MAT), 1, GL_FALSE,
                        glm::value_ptr(glm::transpose(glm::inverse(Mat3(model)))));
-    uniform(mesh_, U_COLOR, m.color);
-    glUniform2f(mesh_.loc(U_TEX_SCALE), m.mainTextureScale.x, m.mainTextureScale.y);
-    uniform(mesh_, U_EMISSION, rgb(m.emissionColor));
-    uniform(mesh_, U_SMOOTH, clamp01(m.smoothness));
-    uniform(mesh_, U_METAL, clamp01(m.metallic));
-    uniformI(mesh_, U_UNLIT, m.shading == MaterialShading::Unlit ? 1 : 0);
+    uniform(prog, U_COLOR, m.color);
+    glUniform2f(prog.loc(U_TEX_SCALE), m.mainTextureScale.x, m.mainTextureScale.y);
+    uniform(prog, U_EMISSION, rgb(m.emissionColor));
+    uniform(prog, U_SMOOTH, clamp01(m.smoothness));
+    uniform(prog, U_METAL, clamp01(m.metallic));
+    uniformI(prog, U_UNLIT, m.shading == MaterialShading::Unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D,
                   m.mainTexture ? res_->texture(*m.mainTexture, m.mainTexture) : res_->white());
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_CUBE_MAP,
                   m.reflectionCube ? res_->cubemap(*m.reflectionCube, m.reflectionCube) : res_->greyCube());
-    uniform(mesh_, U_REFLECT, m.reflectionCube ? 0.15f + 0.5f * clamp01(m.smoothness) : 0.0f);
-    uniformI(mesh_, U_SHADOW_TAPS, r.receiveShadows ? sun_.taps : 0);
+    uniform(prog, U_REFLECT, m.reflectionCube ? 0.15f + 0.5f * clamp01(m.smoothness) : 0.0f);
+    uniformI(prog, U_SHADOW_TAPS, r.receiveShadows ? sun_.taps : 0);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
@@ -487,10 +499,12 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
 }
 
 void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool transparent) {
-    mesh_.use();
-    setSceneUniforms(mesh_, cam);
-    uniformI(mesh_, U_MAIN_TEX, 0);
-    uniformI(mesh_, U_CUBE, 1);
+    meshBound_ = &meshProgram(sun_.taps);
+    const Program& prog = *meshBound_;
+    prog.use();
+    setSceneUniforms(prog, cam);
+    uniformI(prog, U_MAIN_TEX, 0);
+    uniformI(prog, U_CUBE, 1);
     if (!transparent) {
         transparent_.clear();
         for (const MeshRenderer* r : frame.meshes) {
@@ -520,16 +534,21 @@ void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool tr
 
 void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
     if (frame.terrains.empty()) return;
-    terrain_.use();
-    setSceneUniforms(terrain_, cam);
     const int step = QualitySettings::current().terrainStep;
+    const Program* bound = nullptr;
     for (const Terrain* t : frame.terrains) {
         if (!t->data || !inView(cam, *t)) continue;
         const MeshPtr& tm = t->mesh(step);
         const GpuMesh& g = res_->mesh(*tm, tm);
+        const Program& prog = terrainProgram(t->usedLayers(), t->receiveShadows ? sun_.taps : 0);
+        if (&prog != bound) {
+            bound = &prog;
+            prog.use();
+            setSceneUniforms(prog, cam);
+        }
         const Mat4 model = drawnMatrix(t->transform());
-        uniform(terrain_, U_MODEL, model);
-        glUniformMatrix3fv(terrain_.loc(U_NORMAL_MAT), 1, GL_FALSE,
+        uniform(prog, U_MODEL, model);
+        glUniformMatrix3fv(prog.loc(U_NORMAL_MAT), 1, GL_FALSE,
                            glm::value_ptr(glm::transpose(glm::inverse(Mat3(model)))));
         float tile[4] = {0.125f, 0.125f, 0.125f, 0.125f};
         static constexpr Uniform LAYER[4] = {U_LAYER0, U_LAYER1, U_LAYER2, U_LAYER3};
@@ -544,12 +563,12 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
             else if (!l && i == 0)
                 tex = res_->texture(*defaultGround_, defaultGround_);
             glBindTexture(GL_TEXTURE_2D, tex);
-            uniformI(terrain_, LAYER[i], i);
-            uniform(terrain_, TINT[i], l ? l->tint : Color::white());
+            uniformI(prog, LAYER[i], i);
+            uniform(prog, TINT[i], l ? l->tint : Color::white());
             if (l) tile[i] = 1.0f / std::max(l->tileSize, 0.01f);
         }
-        glUniform4f(terrain_.loc(U_TILE), tile[0], tile[1], tile[2], tile[3]);
-        uniformI(terrain_, U_SHADOW_TAPS, t->receiveShadows ? sun_.taps : 0);
+        glUniform4f(prog.loc(U_TILE), tile[0], tile[1], tile[2], tile[3]);
+        uniformI(prog, U_SHADOW_TAPS, t->receiveShadows ? sun_.taps : 0);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;

@@ -7,6 +7,7 @@
 #include "engine/render/post_processing.h"
 #include "engine/render/ui_renderer.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,11 +20,13 @@ class MeshRenderer;
 
 namespace engine::gl {
 
-/// A framebuffer with a colour texture and a depth texture (or none).
+/// A framebuffer with a colour texture (8 bits a channel, or half floats for high range) and a
+/// depth texture (or none).
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
-    void ensure(int w, int h, bool withDepth, bool filtered = true);
+    bool highRange = false;
+    void ensure(int w, int h, bool withDepth, bool filtered = true, bool hdr = false);
     void release();
 };
 
@@ -62,6 +65,14 @@ private:
     void drawMeshes(const Camera& cam, const RenderFrame& frame, bool transparent);
     void drawMesh(const MeshRenderer& r, const Material& m);
     void drawTerrains(const Camera& cam, const RenderFrame& frame);
+    /// The terrain program sampling the layers in `layers` (bit i: layer i) with `shadowTaps`
+    /// shadow reads, built on first use.
+    const Program& terrainProgram(unsigned layers, int shadowTaps);
+    const Program& meshProgram(int shadowTaps);
+    /// The composite program applying the effects in `effects` (bit n: `PostEffect` n).
+    const Program& compositeProgram(unsigned effects);
+    const Program& variant(unsigned key, const char* name, const std::string& vertex,
+                           const std::string& fragment, const Program& fallback);
     // gl_effects.cpp
     void drawParticles(const Camera& cam, const RenderFrame& frame);
     void drawOverlay();
@@ -72,6 +83,8 @@ private:
     std::unique_ptr<Resources> res_;
     UiRenderer ui_;
     Program mesh_, terrain_, shadow_, sky_, particle_, overlay_, ao_, bright_, blur_, composite_;
+    std::map<unsigned, std::unique_ptr<Program>> variants_;
+    const Program* meshBound_ = nullptr;
     Target output_, scene_, shadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;

@@ -34,31 +34,41 @@ vec3 ambientLight(vec3 n) {
     return uAmbFlat;
 }
 
+// SHADOW_TAPS (0, 1 or 4) is fixed per program: a software rasteriser runs both sides of a
+// branch, so a uniform switch would pay for the shadow reads even with shadows off.
 float shadowFactor(vec4 sc) {
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     if (uShadowTaps == 0) return 1.0;
     vec3 p = sc.xyz / sc.w * 0.5 + 0.5;
     if (p.z > 1.0 || p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) return 1.0;
     float bias = 0.002;
     float s = 0.0;
-    if (uShadowTaps == 1) {
-        s = texture(uShadowMap, vec3(p.xy, p.z - bias));
-    } else {
-        // Four filtered taps: each one already blends four texels.
-        for (int i = 0; i < 4; ++i) {
-            vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * uShadowTexel;
-            s += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
-        }
-        s *= 0.25;
+#if SHADOW_TAPS == 1
+    s = texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
+    // Four filtered taps: each one already blends four texels.
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * uShadowTexel;
+        s += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
     }
+    s *= 0.25;
+#endif
     return mix(1.0 - uShadowStrength, 1.0, s);
+#endif
 }
 
-vec3 applyFog(vec3 c, float d) {
+float fogFactor(float d) {
     float f = 1.0;
     if (uFogMode == 1) f = (uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.0001);
     else if (uFogMode == 2) f = exp(-uFogParams.x * d);
     else if (uFogMode == 3) { float k = uFogParams.x * d; f = exp(-k * k); }
-    return mix(uFogColor, c, clamp(f, 0.0, 1.0));
+    return clamp(f, 0.0, 1.0);
+}
+
+vec3 applyFog(vec3 c, float d) {
+    return mix(uFogColor, c, fogFactor(d));
 }
 
 vec3 shade(vec3 albedo, vec3 n, vec3 world, float smoothness, float shadow) {
@@ -97,6 +107,10 @@ float linearDepth(vec2 uv) {
 }
 )";
 
+std::string tapsDefine(int taps) {
+    return "#define SHADOW_TAPS " + std::to_string(taps == 0 ? 0 : taps == 1 ? 1 : 4) + "\n";
+}
+
 } // namespace
 
 std::string litVertex() {
@@ -126,8 +140,55 @@ void main() {
 )";
 }
 
-std::string meshFragment() {
-    return HEADER + LIGHTING + R"(
+std::string terrainVertex() {
+    // Ground is smooth between its height samples, so light and fog are worked out per vertex;
+    // only the shadow test stays per pixel.
+    return HEADER + tapsDefine(0) + LIGHTING + R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec2 aUv;
+in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform mat3 uNormalMat;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+out vec3 vLit;
+out vec3 vSun;
+out vec3 vSpec;
+out float vFog;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 v = normalize(uCamPos - w.xyz);
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vec3 h = normalize(uSunDir + v);
+    const float smoothness = 0.05;
+    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, smoothness)) * smoothness : 0.0;
+    vec3 lit = ambientLight(n);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        vec3 l = uPointPos[i].xyz - w.xyz;
+        float dist = max(length(l), 0.0001);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        lit += uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
+    }
+    vLit = lit;
+    vSun = uSunColor * ndl;
+    vSpec = uSunColor * highlight;
+    vFog = fogFactor(length(w.xyz - uCamPos));
+    vUv = aUv;
+    vColor = aColor;
+    vShadow = uLightVP * w;
+    gl_Position = uViewProj * w;
+}
+)";
+}
+
+std::string meshFragment(int shadowTaps) {
+    return HEADER + tapsDefine(shadowTaps) + LIGHTING + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -165,13 +226,20 @@ void main() {
 )";
 }
 
-std::string terrainFragment() {
-    return HEADER + LIGHTING + R"(
-in vec3 vWorld;
-in vec3 vNormal;
+std::string terrainFragment(unsigned layers, int shadowTaps) {
+    // Layers no vertex weighs are left out: each sampled layer costs a filtered texture read per
+    // pixel, the largest share of a software rasteriser's frame.
+    std::string defines = tapsDefine(shadowTaps);
+    for (int i = 0; i < 4; ++i)
+        if (layers & (1u << i)) defines += "#define LAYER" + std::to_string(i) + "\n";
+    return HEADER + defines + LIGHTING + R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
+in vec3 vLit;
+in vec3 vSun;
+in vec3 vSpec;
+in float vFog;
 uniform sampler2D uLayer0;
 uniform sampler2D uLayer1;
 uniform sampler2D uLayer2;
@@ -183,13 +251,22 @@ uniform vec4 uTint2;
 uniform vec4 uTint3;
 out vec4 fragColor;
 void main() {
-    vec3 a = texture(uLayer0, vUv * uTile.x).rgb * uTint0.rgb * vColor.x;
+    vec3 a = vec3(0.0);
+#ifdef LAYER0
+    a += texture(uLayer0, vUv * uTile.x).rgb * uTint0.rgb * vColor.x;
+#endif
+#ifdef LAYER1
     a += texture(uLayer1, vUv * uTile.y).rgb * uTint1.rgb * vColor.y;
+#endif
+#ifdef LAYER2
     a += texture(uLayer2, vUv * uTile.z).rgb * uTint2.rgb * vColor.z;
+#endif
+#ifdef LAYER3
     a += texture(uLayer3, vUv * uTile.w).rgb * uTint3.rgb * vColor.w;
-    vec3 n = normalize(vNormal);
-    vec3 c = shade(a, n, vWorld, 0.05, shadowFactor(vShadow));
-    fragColor = vec4(applyFog(c, length(vWorld - uCamPos)), 1.0);
+#endif
+    float sh = shadowFactor(vShadow);
+    vec3 c = a * (vLit + vSun * sh) + vSpec * sh;
+    fragColor = vec4(mix(uFogColor, c, vFog), 1.0);
 }
 )";
 }
@@ -211,11 +288,25 @@ std::string fullscreenVertex() {
     return HEADER + FULLSCREEN;
 }
 
-std::string skyFragment() {
+std::string skyVertex() {
+    // The view ray of each corner, kept homogeneous: that is linear across the screen, so the
+    // interpolated ray is exact and the pixel does no matrix work.
     return HEADER + R"(
-in vec2 vUv;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vec4 far = uInvViewProj * vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    vRay = (far.xyz - uCamPos * far.w) * sign(far.w);
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+}
+
+std::string skyFragment() {
+    return HEADER + R"(
+in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
@@ -224,13 +315,14 @@ uniform vec3 uSunColor;
 uniform float uSunSize;
 out vec4 fragColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-    vec3 d = normalize(p.xyz / p.w - uCamPos);
-    vec3 c = d.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(d.y)) : mix(uSkyHorizon, uSkyGround, min(sqrt(-d.y) * 2.0, 1.0));
+    vec3 d = normalize(vRay);
+    float a = sqrt(abs(d.y));
+    vec3 c = d.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, a) : mix(uSkyHorizon, uSkyGround, min(a * 2.0, 1.0));
     if (uSunSize < 1.0) {
         float s = dot(d, uSunDir);
         c += uSunColor * smoothstep(uSunSize, mix(uSunSize, 1.0, 0.2), s);
-        c += uSunColor * 0.12 * pow(max(s, 0.0), 48.0);
+        float s2 = max(s, 0.0) * max(s, 0.0), s4 = s2 * s2, s16 = s4 * s4 * s4 * s4;
+        c += uSunColor * 0.12 * s16 * s16 * s16; // s^48 without pow's exp and log
     }
     fragColor = vec4(c, 1.0);
 }
@@ -340,17 +432,23 @@ void main() {
 }
 
 std::string brightFragment() {
+    // The glow of what is brighter than white: a soft knee eases pixels in below the threshold,
+    // so the sky (below it) stays sharp while the sun and highlights bleed.
     return HEADER + R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uTexel;
 uniform float uThreshold;
+uniform float uKnee;
 out vec4 fragColor;
 void main() {
     vec3 c = 0.25 * (texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb + texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb +
                      texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb + texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb);
-    float b = max(c.r, max(c.g, c.b));
-    fragColor = vec4(c * smoothstep(uThreshold, uThreshold + 0.2, b), 1.0);
+    float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    float knee = max(uKnee, 0.0001);
+    float soft = clamp(l - uThreshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee);
+    fragColor = vec4(c * (max(soft, l - uThreshold) / max(l, 0.0001)), 1.0);
 }
 )";
 }
@@ -372,8 +470,14 @@ void main() {
 )";
 }
 
-std::string compositeFragment() {
-    return HEADER + LINEAR_DEPTH + R"(
+std::string compositeFragment(unsigned effects) {
+    // Only the effects in `effects` are compiled in: a software rasteriser would read every
+    // texture of a branch that is switched off.
+    static const char* const NAMES[] = {"AO", "BLOOM", "CHROMA", "GRADE", "DOF", "VIGNETTE"};
+    std::string defines;
+    for (int i = 0; i < 6; ++i)
+        if (effects & (1u << i)) defines += std::string("#define ") + NAMES[i] + "\n";
+    return HEADER + defines + LINEAR_DEPTH + R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform sampler2D uAoTex;
@@ -384,35 +488,54 @@ uniform vec4 uWeightsB;   // depth of field, vignette, vignette smoothness, aspe
 uniform vec4 uGrade;      // exposure factor, saturation, contrast
 uniform vec3 uFilter;
 uniform vec3 uVignetteColor;
+uniform ivec2 uOrigin;    // lower left pixel of the camera's rectangle
 out vec4 fragColor;
+
+// Above the knee, brightness rolls off towards white instead of clipping, so a bright sky keeps
+// its colour; below it the image is untouched.
+vec3 toneMap(vec3 c) {
+    const float k = 0.75;
+    vec3 over = max(c - k, 0.0);
+    return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+}
+
 void main() {
     vec2 uv = vUv;
     vec3 c;
-    if (uWeightsA.z > 0.0) {
-        vec2 off = (uv - 0.5) * uWeightsA.z * 0.012;
-        c = vec3(texture(uSource, uv - off).r, texture(uSource, uv).g, texture(uSource, uv + off).b);
-    } else {
-        c = texture(uSource, uv).rgb;
-    }
-    if (uWeightsB.x > 0.0) {
-        float d = linearDepth(uv);
-        float coc = clamp(abs(d - uDof.x) / max(uDof.x, 0.1) * (2.8 / max(uDof.y, 0.5)), 0.0, 1.0);
-        c = mix(c, texture(uBlurTex, uv).rgb, coc * uWeightsB.x);
-    }
-    if (uWeightsA.x > 0.0) c *= mix(1.0, texture(uAoTex, uv).r, uWeightsA.x);
-    if (uWeightsA.y > 0.0) c += texture(uBloomTex, uv).rgb * uWeightsA.y;
-    if (uWeightsA.w > 0.0) {
-        vec3 g = c * uGrade.x * uFilter;
-        float l = dot(g, vec3(0.2126, 0.7152, 0.0722));
-        g = mix(vec3(l), g, uGrade.y);
-        g = (g - 0.5) * uGrade.z + 0.5;
-        c = mix(c, g, uWeightsA.w);
-    }
-    if (uWeightsB.y > 0.0) {
-        vec2 d = (uv - 0.5) * vec2(uWeightsB.w, 1.0) * 1.4;
-        float v = smoothstep(1.0 - uWeightsB.z, 1.0 + uWeightsB.z * 0.5, length(d) + uWeightsB.y * 0.5);
-        c = mix(c, uVignetteColor, v * uWeightsB.y);
-    }
+#ifdef CHROMA
+    vec2 off = (uv - 0.5) * uWeightsA.z * 0.012;
+    c = vec3(texture(uSource, uv - off).r, texture(uSource, uv).g, texture(uSource, uv + off).b);
+#else
+    // One texel per pixel: an unfiltered read is much cheaper in software.
+    c = texelFetch(uSource, ivec2(gl_FragCoord.xy) - uOrigin, 0).rgb;
+#endif
+#ifdef DOF
+    float d = linearDepth(uv);
+    float coc = clamp(abs(d - uDof.x) / max(uDof.x, 0.1) * (2.8 / max(uDof.y, 0.5)), 0.0, 1.0);
+    c = mix(c, texture(uBlurTex, uv).rgb, coc * uWeightsB.x);
+#endif
+#ifdef AO
+    c *= mix(1.0, texture(uAoTex, uv).r, uWeightsA.x);
+#endif
+#ifdef BLOOM
+    c += texture(uBloomTex, uv).rgb * uWeightsA.y;
+#endif
+#ifdef GRADE
+    vec3 g = c * uGrade.x * uFilter;
+    float l = dot(g, vec3(0.2126, 0.7152, 0.0722));
+    g = mix(vec3(l), g, uGrade.y);
+    g = (g - 0.5) * uGrade.z + 0.5;
+    c = mix(c, max(g, 0.0), uWeightsA.w);
+#endif
+#ifdef BLOOM
+    // The scene was drawn in high range for the glow; bring it back gently.
+    c = toneMap(c);
+#endif
+#ifdef VIGNETTE
+    vec2 dv = (uv - 0.5) * vec2(uWeightsB.w, 1.0) * 1.4;
+    float v = smoothstep(1.0 - uWeightsB.z, 1.0 + uWeightsB.z * 0.5, length(dv) + uWeightsB.y * 0.5);
+    c = mix(c, uVignetteColor, v * uWeightsB.y);
+#endif
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
@@ -421,13 +544,13 @@ void main() {
 Source source(ProgramId id) {
     switch (id) {
     case MESH:
-        return {"mesh", litVertex(), meshFragment()};
+        return {"mesh", litVertex(), meshFragment(4)};
     case TERRAIN:
-        return {"terrain", litVertex(), terrainFragment()};
+        return {"terrain", terrainVertex(), terrainFragment(ALL_TERRAIN_LAYERS, 4)};
     case SHADOW:
         return {"shadow", shadowVertex(), shadowFragment()};
     case SKY:
-        return {"sky", fullscreenVertex(), skyFragment()};
+        return {"sky", skyVertex(), skyFragment()};
     case PARTICLE:
         return {"particle", particleVertex(), particleFragment()};
     case OVERLAY:
@@ -439,7 +562,7 @@ Source source(ProgramId id) {
     case BLUR:
         return {"blur", fullscreenVertex(), blurFragment()};
     case COMPOSITE:
-        return {"composite", fullscreenVertex(), compositeFragment()};
+        return {"composite", fullscreenVertex(), compositeFragment(ALL_POST_EFFECTS)};
     case PROGRAM_COUNT:
         break;
     }

@@ -30,11 +30,16 @@ struct Source {
 inline constexpr const char* VERSION_LINE = "#version 330 core";
 
 [[nodiscard]] std::string litVertex();
-[[nodiscard]] std::string meshFragment();
-[[nodiscard]] std::string terrainFragment();
+/// `shadowTaps` 0, 1 or 4: reads of the shadow map per pixel.
+[[nodiscard]] std::string meshFragment(int shadowTaps);
+[[nodiscard]] std::string terrainVertex();
+/// Bit i of `layers` set: terrain layer i is sampled.
+[[nodiscard]] std::string terrainFragment(unsigned layers, int shadowTaps);
+inline constexpr unsigned ALL_TERRAIN_LAYERS = 15;
 [[nodiscard]] std::string shadowVertex();
 [[nodiscard]] std::string shadowFragment();
 [[nodiscard]] std::string fullscreenVertex();
+[[nodiscard]] std::string skyVertex();
 [[nodiscard]] std::string skyFragment();
 [[nodiscard]] std::string particleVertex();
 [[nodiscard]] std::string particleFragment();
@@ -43,6 +48,8 @@ inline constexpr const char* VERSION_LINE = "#version 330 core";
 [[nodiscard]] std::string aoFragment();
 [[nodiscard]] std::string brightFragment();
 [[nodiscard]] std::string blurFragment();
-[[nodiscard]] std::string compositeFragment();
+/// Bit n of `effects` set: effect n of `PostEffect` is applied.
+[[nodiscard]] std::string compositeFragment(unsigned effects);
+inline constexpr unsigned ALL_POST_EFFECTS = 63;
 
 } // namespace engine::gl::shaders

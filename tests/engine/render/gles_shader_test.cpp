@@ -31,6 +31,22 @@ TEST(Shaders, EveryProgramBuildsAsGlslEs300) {
             std::string error;
             EXPECT_TRUE(p.build(s.name, toEs(s.vertex), toEs(s.fragment), error)) << error;
         }
+        // The variants the renderer builds for what a frame uses: each effect, layer and shadow
+        // filter on its own, since leaving one out must not leave another undeclared.
+        const auto builds = [&](const std::string& vertex, const std::string& fragment) {
+            Program p;
+            std::string error;
+            return p.build("variant", toEs(vertex), toEs(fragment), error) || (ADD_FAILURE() << error, false);
+        };
+        for (int taps : {0, 1, 4}) {
+            EXPECT_TRUE(builds(shaders::litVertex(), shaders::meshFragment(taps))) << "mesh, taps " << taps;
+            for (unsigned layers = 1; layers < 16; layers <<= 1)
+                EXPECT_TRUE(builds(shaders::terrainVertex(), shaders::terrainFragment(layers, taps)))
+                    << "terrain layers " << layers << ", taps " << taps;
+        }
+        for (unsigned effects = 0; effects < 64; effects = effects ? effects << 1 : 1)
+            EXPECT_TRUE(builds(shaders::fullscreenVertex(), shaders::compositeFragment(effects)))
+                << "composite effects " << effects;
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

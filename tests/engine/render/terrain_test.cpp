@@ -72,3 +72,23 @@ TEST(Terrain, MeshFollowsHeightEditsAndDetailStep) {
                c = coarse->positions[coarse->indices[2]];
     EXPECT_GT(glm::cross(b - a, c - a).y, 0);
 }
+
+TEST(Terrain, UsedLayersAreThoseSomeVertexWeighs) {
+    Harness h;
+    Terrain& t = addTerrain(h);
+    (void)t.mesh(1);
+    EXPECT_EQ(t.usedLayers(), 0b111u) << "grass west, rock on the wall, snow on the plateau";
+
+    // Flattened low, the wall and the plateau are gone: only grass is left to sample.
+    for (int z = 0; z < 33; ++z)
+        for (int x = 0; x < 33; ++x)
+            t.data->setHeight(x, z, 0.05f);
+    (void)t.mesh(1);
+    EXPECT_EQ(t.usedLayers(), 0b001u);
+
+    // A fourth layer covering everything hides the ones beneath it.
+    t.layers.push_back({nullptr, 8, 0, 1, 0, 90, 0.05f});
+    t.data->setHeight(0, 0, 0.06f); // a new data version rebuilds the mesh with the new layers
+    (void)t.mesh(1);
+    EXPECT_EQ(t.usedLayers(), 0b1000u);
+}

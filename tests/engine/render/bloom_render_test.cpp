@@ -1,0 +1,83 @@
+// tests/engine/render/bloom_render_test.cpp — the glow at "HighEnd" lights what is brighter than
+// white without washing a bright sky out or blurring the car.
+#include "gl_fixture.h"
+#include "race_scene.h"
+
+#include "engine/render/image.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/scene_object.h"
+
+#include <algorithm>
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+bool isClippedWhite(const Color& c) {
+    return std::min({c.r, c.g, c.b}) > 0.97f;
+}
+
+// Sum of squared steps in luminance between neighbouring pixels of a rectangle: the sharpness
+// of the edges inside it.
+float edgeEnergy(const Image& img, int x0, int y0, int w, int h) {
+    const auto luma = [&](int x, int y) {
+        const Color c = img.pixel(x, y);
+        return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    };
+    float sum = 0;
+    for (int y = y0; y < y0 + h - 1; ++y)
+        for (int x = x0; x < x0 + w - 1; ++x) {
+            const float dx = luma(x + 1, y) - luma(x, y), dy = luma(x, y + 1) - luma(x, y);
+            sum += dx * dx + dy * dy;
+        }
+    return sum;
+}
+
+} // namespace
+
+TEST_F(GlTest, BloomKeepsABrightSkyUnclippedAndTheCarSharp) {
+    RaceScene race;
+    h->loadScene("Race", [&](Scene& s) {
+        buildRaceScene(s, race);
+        // A pale desert noon: the horizon close to white, as the test map has it.
+        RenderSettingsState& rs = RenderSettings::state();
+        rs.skyTopColor = Color(0.42f, 0.6f, 0.86f);
+        rs.skyHorizonColor = Color(0.94f, 0.9f, 0.82f);
+        rs.fogColor = rs.skyHorizonColor;
+    });
+    applyQualityStep(race, "HighEnd");
+    Bloom& bloom = *race.volume->profile->getSetting<Bloom>();
+    ASSERT_TRUE(bloom.active);
+    h->step();
+    const Image withBloom = frame();
+    ASSERT_TRUE(writePng(tempPath("bloom_on.png"), withBloom));
+    bloom.active = false;
+    h->step();
+    const Image without = frame();
+    ASSERT_TRUE(writePng(tempPath("bloom_off.png"), without));
+
+    // The sky above the hills keeps its colour: next to no pixel is clipped to white, and the
+    // band near the horizon stays warmer (less blue) than the top.
+    EXPECT_LT(shareOf(withBloom, 0, 0, 1280, 200, isClippedWhite), 0.01f);
+    const Color top = withBloom.average(0, 0, 1280, 20), low = withBloom.average(0, 180, 1280, 20);
+    EXPECT_GT(top.b - top.r, low.b - low.r + 0.05f) << "the sky's gradient survives";
+
+    // The car's outline: the same edges are nearly as sharp with the glow as without it.
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* r : race.car.body->getComponentsInChildren<MeshRenderer>()) {
+        lo = glm::min(lo, r->worldBounds().min);
+        hi = glm::max(hi, r->worldBounds().max);
+    }
+    const Vec2 a = pixelOf(*race.camera, lo, 720), b = pixelOf(*race.camera, hi, 720);
+    const int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x)) - 10);
+    const int y0 = std::max(0, static_cast<int>(std::min(a.y, b.y)) - 10);
+    const int w = std::min(1280 - x0, static_cast<int>(std::abs(a.x - b.x)) + 20);
+    const int hh = std::min(720 - y0, static_cast<int>(std::abs(a.y - b.y)) + 20);
+    ASSERT_GT(w, 100);
+    EXPECT_GT(edgeEnergy(withBloom, x0, y0, w, hh), 0.9f * edgeEnergy(without, x0, y0, w, hh));
+    // And the glow adds light rather than painting over: the car is not lifted towards white.
+    const Color carOn = withBloom.average(x0, y0, w, hh), carOff = without.average(x0, y0, w, hh);
+    EXPECT_LT(carOn.r + carOn.g + carOn.b, carOff.r + carOff.g + carOff.b + 0.15f);
+}
