@@ -73,7 +73,7 @@ std::shared_ptr<Font> Font::load(const std::string& path, float bakePixels) {
     }
     auto font = std::shared_ptr<Font>(new Font());
     font->bakePixels_ = bakePixels;
-    Image atlas(ATLAS_SIZE, ATLAS_SIZE, 1, Color::black());
+    Bitmap atlas(ATLAS_SIZE, ATLAS_SIZE, 1, Color::black());
     std::vector<stbtt_bakedchar> baked(CHAR_COUNT);
     const int rows = stbtt_BakeFontBitmap(ttf.data(), 0, bakePixels, atlas.pixels.data(), ATLAS_SIZE,
                                           ATLAS_SIZE, FIRST_CHAR, CHAR_COUNT, baked.data());

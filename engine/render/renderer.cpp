@@ -163,12 +163,12 @@ void Renderer::render() {
 }
 
 bool Renderer::captureScreenshot(const std::string& path) {
-    const std::optional<Image> image = readPixels();
+    const std::optional<Bitmap> image = readPixels();
     if (!image) return false;
     return writePng(path, *image);
 }
 
-std::optional<Image> NullRenderer::readPixels() {
+std::optional<Bitmap> NullRenderer::readPixels() {
     logError("[render] no image to capture: the headless renderer draws no pixels");
     return std::nullopt;
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/core/math.h"
 #include "engine/core/subsystem.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 #include <optional>
 #include <string>
@@ -59,7 +59,7 @@ public:
     /// True when frames turn into pixels.
     [[nodiscard]] virtual bool hasGpu() const = 0;
     /// The last finished frame, row 0 at the top; empty (and an error line) without pixels.
-    [[nodiscard]] virtual std::optional<Image> readPixels() = 0;
+    [[nodiscard]] virtual std::optional<Bitmap> readPixels() = 0;
     /// Writes the last finished frame to a PNG file; false (and an error line) on failure.
     bool captureScreenshot(const std::string& path);
     /// Uploads everything the loaded scenes use (meshes, textures, terrain), so a race never
@@ -94,7 +94,7 @@ private:
 class NullRenderer final : public Renderer {
 public:
     [[nodiscard]] bool hasGpu() const override { return false; }
-    [[nodiscard]] std::optional<Image> readPixels() override;
+    [[nodiscard]] std::optional<Bitmap> readPixels() override;
 
 protected:
     void draw(const RenderFrame& frame) override;

@@ -29,7 +29,7 @@ float tiledNoise(float x, float y, int period, unsigned seed) {
 } // namespace
 
 TexturePtr makeNoiseTexture(int size, Color a, Color b, float featureSize, unsigned seed) {
-    Image img(size, size);
+    Bitmap img(size, size);
     const int basePeriod =
         std::max(1, static_cast<int>(static_cast<float>(size) / std::max(featureSize, 1.0f)));
     for (int y = 0; y < size; ++y)
@@ -71,7 +71,7 @@ TexturePtr makeGroundTexture(GroundKind kind, unsigned seed) {
 }
 
 TexturePtr makeCheckerTexture(int size, int cells, Color a, Color b) {
-    Image img(size, size);
+    Bitmap img(size, size);
     const int cell = std::max(1, size / std::max(cells, 1));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
@@ -110,7 +110,7 @@ Color scaled(Color c, float k) {
 } // namespace
 
 TexturePtr makeMedalTexture(int size, Color metal) {
-    Image img(size, size, 4, Color::clear());
+    Bitmap img(size, size, 4, Color::clear());
     const float half = static_cast<float>(size) * 0.5f;
     const float outer = half - 1, rim = outer * 0.84f;
     for (int y = 0; y < size; ++y)
@@ -134,7 +134,7 @@ TexturePtr makeMedalTexture(int size, Color metal) {
 }
 
 TexturePtr makeRingTexture(int size, Color color) {
-    Image img(size, size, 4, Color::clear());
+    Bitmap img(size, size, 4, Color::clear());
     const float half = static_cast<float>(size) * 0.5f;
     const float outer = half - 1, inner = outer * 0.78f;
     for (int y = 0; y < size; ++y)
@@ -153,7 +153,7 @@ CubemapPtr makeGradientCubemap(int size, Color top, Color horizon, Color ground)
     auto cube = std::make_shared<Cubemap>();
     cube->name = "gradient";
     for (int face = 0; face < 6; ++face) {
-        Image img(size, size);
+        Bitmap img(size, size);
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 // Direction through the texel, per the usual cube-map face orientation.

@@ -1,6 +1,6 @@
 // engine/render/texture.h — textures and cube maps as CPU images; the renderer keeps GPU copies.
 #pragma once
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 #include <array>
 #include <memory>
@@ -14,9 +14,9 @@ enum class TextureWrap { Repeat, Clamp };
 class Texture {
 public:
     Texture() = default;
-    explicit Texture(Image img, std::string textureName = {})
+    explicit Texture(Bitmap img, std::string textureName = {})
         : image(std::move(img)), name(std::move(textureName)) {}
-    Image image;
+    Bitmap image;
     std::string name;
     TextureWrap wrap = TextureWrap::Repeat;
     bool mipmaps = true;
@@ -29,7 +29,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 /// Six square faces in the order +X, -X, +Y, -Y, +Z, -Z.
 class Cubemap {
 public:
-    std::array<Image, 6> faces;
+    std::array<Bitmap, 6> faces;
     std::string name;
     unsigned version = 0;
 };

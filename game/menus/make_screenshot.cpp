@@ -2,7 +2,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/services/share.h"
@@ -45,10 +45,10 @@ bool MakeScreenshot::captureTo(const std::filesystem::path& path) {
         engine::logError("[share] no renderer to take a screenshot with");
         return false;
     }
-    const std::optional<engine::Image> frame = renderer->readPixels();
+    const std::optional<engine::Bitmap> frame = renderer->readPixels();
     if (!frame) return false; // the renderer said why
     // 24-bit RGB, as a photo has no transparency.
-    engine::Image rgb;
+    engine::Bitmap rgb;
     rgb.width = frame->width;
     rgb.height = frame->height;
     rgb.channels = 3;

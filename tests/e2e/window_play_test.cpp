@@ -2,7 +2,7 @@
 // script whose keys and clicks go through the window system's queue as the keyboard and mouse
 // would: drive, stop, stand, drive again, every camera mode, pause, respawn, the computer to the
 // finish, back to the menu. Checks what the telemetry says and what the saved frames show.
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -52,7 +52,7 @@ double topSpeed(const std::vector<Sample>& samples, double from, double to) {
 }
 
 /// Mean difference of two frames' pixels, 0..255.
-double difference(const engine::Image& a, const engine::Image& b) {
+double difference(const engine::Bitmap& a, const engine::Bitmap& b) {
     if (a.width != b.width || a.height != b.height) return 255;
     double sum = 0;
     for (std::size_t i = 0; i < a.pixels.size(); i += 4)
@@ -120,9 +120,9 @@ TEST_F(WindowPlay, APlayerAtTheKeyboardDrivesStopsDrivesAgainAndFinishes) {
     EXPECT_TRUE(finished) << "the race did not finish";
 
     // Every camera mode shows its own picture; pause, respawn and the finish screen were drawn.
-    std::vector<engine::Image> cameras;
+    std::vector<engine::Bitmap> cameras;
     for (int mode = 0; mode < 6; ++mode) {
-        std::optional<engine::Image> frame =
+        std::optional<engine::Bitmap> frame =
             engine::readPng((dir / ("play-camera-" + std::to_string(mode) + ".png")).string());
         ASSERT_TRUE(frame) << "camera " << mode;
         cameras.push_back(std::move(*frame));
@@ -131,10 +131,10 @@ TEST_F(WindowPlay, APlayerAtTheKeyboardDrivesStopsDrivesAgainAndFinishes) {
         for (int b = a + 1; b < 6; ++b)
             EXPECT_GT(difference(cameras[a], cameras[b]), 4.0)
                 << "camera modes " << a << " and " << b << " look alike";
-    const std::optional<engine::Image> driving = engine::readPng((dir / "play-driving.png").string());
+    const std::optional<engine::Bitmap> driving = engine::readPng((dir / "play-driving.png").string());
     ASSERT_TRUE(driving);
     for (const char* name : {"play-pause.png", "play-finish.png", "play-menu.png"}) {
-        const std::optional<engine::Image> frame = engine::readPng((dir / name).string());
+        const std::optional<engine::Bitmap> frame = engine::readPng((dir / name).string());
         ASSERT_TRUE(frame) << name;
         EXPECT_GT(difference(*frame, *driving), 2.0) << name << " looks like the race";
     }

@@ -7,7 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
@@ -45,9 +45,9 @@ protected:
         car = carloader::getSpawnedCar();
         ASSERT_TRUE(camera && car);
     }
-    Image saved(const std::string& name) {
+    Bitmap saved(const std::string& name) {
         h->step(1, 0.0f);
-        Image img = frame();
+        Bitmap img = frame();
         EXPECT_TRUE(writePng(tempPath(name), img)) << name;
         return img;
     }
@@ -69,7 +69,7 @@ SceneObject* findObject(Scene& scene, const std::string& name) {
 TEST_F(WindowRaceCamera, EveryCameraModeDrawsItsOwnPicture) {
     startRace();
     h->stepSeconds(3.5f, 0.1f);
-    std::array<Image, 6> pictures;
+    std::array<Bitmap, 6> pictures;
     for (int m = 0; m < 6; ++m) {
         camera->modeExtended = static_cast<Mode>(m);
         h->stepSeconds(2, 0.05f);
@@ -83,9 +83,9 @@ TEST_F(WindowRaceCamera, EveryCameraModeDrawsItsOwnPicture) {
     camera->modeExtended = Mode::AttachTo;
     h->stepSeconds(0.5f, 0.05f);
     ASSERT_TRUE(carBody());
-    const Image inside = saved("window_driver_view.png");
+    const Bitmap inside = saved("window_driver_view.png");
     carBody()->setActive(false);
-    const Image without = saved("window_driver_view_no_body.png");
+    const Bitmap without = saved("window_driver_view_no_body.png");
     carBody()->setActive(true);
     EXPECT_LT(imageDifference(inside, without), 1e-4f) << "the car's own body is in the driver's view";
 }
@@ -130,9 +130,9 @@ TEST_F(WindowRaceCamera, AGhostBetweenTheCameraAndTheCarIsNotDrawn) {
     SceneObject* ghost = ghosts->Ghost();
     ASSERT_TRUE(ghost);
     ASSERT_LT(glm::distance(ghost->transform().position(), start + back * 4.0f), 0.5f);
-    const Image with = saved("window_ghost_between.png");
+    const Bitmap with = saved("window_ghost_between.png");
     ghost->setActive(false);
-    const Image without = saved("window_ghost_between_hidden.png");
+    const Bitmap without = saved("window_ghost_between_hidden.png");
     EXPECT_LT(imageDifference(with, without), 1e-4f) << "the ghost covers the car";
 }
 
@@ -145,10 +145,10 @@ TEST_F(WindowRaceCamera, ARestartCountdownShowsTheCar) {
         h->stepSeconds(t == 0.1f ? 0.1f : 1.0f, 0.05f);
         ASSERT_TRUE(countdown::isCountDownActive()) << t;
         ASSERT_TRUE(carBody());
-        const Image with =
+        const Bitmap with =
             saved("window_restart_countdown_" + std::to_string(static_cast<int>(t * 10)) + ".png");
         carBody()->setActive(false);
-        const Image without = saved("window_restart_countdown_no_car.png");
+        const Bitmap without = saved("window_restart_countdown_no_car.png");
         carBody()->setActive(true);
         EXPECT_GT(imageDifference(with, without), 0.005f)
             << "the car is not drawn " << t << " s into the countdown";

@@ -3,7 +3,7 @@
 #include "tests/engine/render/gl_fixture.h"
 
 #include "engine/physics/physics_world.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/storage/store_session.h"
 #include "engine/ui/graphic.h"
@@ -48,7 +48,7 @@ TEST_F(GlTest, TheTestMapRaceShowsSkyGroundAndTheRunningClock) {
     EXPECT_NE(time->text, "0:00.00") << "the clock does not run";
 
     h->step(1, 0.0f); // a frame without time passing, twice: only the text differs
-    const Image with = frame();
+    const Bitmap with = frame();
     ASSERT_EQ(with.width, 1280);
     ASSERT_EQ(with.height, 720);
     ASSERT_TRUE(writePng(tempPath("window_race.png"), with));
@@ -57,7 +57,7 @@ TEST_F(GlTest, TheTestMapRaceShowsSkyGroundAndTheRunningClock) {
 
     time->setEnabled(false);
     h->step(1, 0.0f);
-    const Image without = frame();
+    const Bitmap without = frame();
     const Rect r = time->screenRect();
     const int x = static_cast<int>(r.x), y = 720 - static_cast<int>(r.y + r.height);
     const int w = static_cast<int>(r.width), hgt = static_cast<int>(r.height);
@@ -109,11 +109,11 @@ TEST_F(GlTest, TheStoredRunDrivesASeeThroughGhostCar) {
     EXPECT_GT(glm::dot(ghost->transform().position() - start, ahead), 2.0f) << "the ghost is not on its way";
 
     h->step(1, 0.0f);
-    const Image with = frame();
+    const Bitmap with = frame();
     ASSERT_TRUE(writePng(tempPath("window_ghost.png"), with));
     ghost->setActive(false);
     h->step(1, 0.0f);
-    const Image without = frame();
+    const Bitmap without = frame();
     EXPECT_GT(imageDifference(with, without), 0.0005f) << "the ghost car is not drawn";
 }
 
@@ -141,7 +141,7 @@ Graphic* graphicAt(Scene& scene, const char* path) {
 }
 
 /// A picture has light and dark parts where it lies; a plain or a white box has not.
-void expectPicture(const Image& f, const Graphic* g, const char* path) {
+void expectPicture(const Bitmap& f, const Graphic* g, const char* path) {
     ASSERT_TRUE(g) << path;
     const PixelRect r = pixelsOf(*g, f.height);
     ASSERT_GT(r.w * r.h, 100) << path;
@@ -171,7 +171,7 @@ TEST_F(GlTest, TheRaceScreenDrawsItsPicturesAndOneClock) {
     h->stepSeconds(4.5f, 0.1f);
     InGameUI::Instance()->enableRespawnButton(true);
     h->step(1, 0.0f);
-    const Image f = frame();
+    const Bitmap f = frame();
     ASSERT_TRUE(writePng(tempPath("window_race_hud.png"), f));
     for (const char* path :
          {"HUD/panelGame/imgWarningEngine", "HUD/panelGame/imgWarningOil", "HUD/panelGame/damageBar",
@@ -203,7 +203,7 @@ TEST_F(GlTest, MessageTextReadsOnEveryMessageColour) {
     for (const auto& [name, colour] : colours) {
         ui.showPointMessage("Previous checkpoint was missing", colour);
         h->step(1, 0.0f);
-        const Image f = frame();
+        const Bitmap f = frame();
         ASSERT_TRUE(writePng(tempPath(std::string("window_message_") + name + ".png"), f));
         const PixelRect r = pixelsOf(*box, f.height, 8); // inside the rounded corners
         std::vector<float> lum;
@@ -247,7 +247,7 @@ TEST_F(GlTest, TheOnScreenControlsOfEachSteeringModeDrawAsPictures) {
         ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
         h->stepSeconds(4.5f, 0.1f);
         h->step(1, 0.0f);
-        const Image f = frame();
+        const Bitmap f = frame();
         ASSERT_TRUE(
             writePng(tempPath("window_controls_" + std::to_string(static_cast<int>(mode)) + ".png"), f));
         for (const char* path : paths)

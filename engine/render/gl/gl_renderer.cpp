@@ -195,12 +195,12 @@ void GlRenderer::waitForGpu() {
     glFinish();
 }
 
-std::optional<Image> GlRenderer::readPixels() {
+std::optional<Bitmap> GlRenderer::readPixels() {
     if (!hasFrame_ || !output_.fbo) {
         logError("[render] no image to capture: nothing was rendered yet");
         return std::nullopt;
     }
-    Image img(output_.width, output_.height, 4, Color::black());
+    Bitmap img(output_.width, output_.height, 4, Color::black());
     std::vector<std::uint8_t> rows(img.pixels.size());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -48,7 +48,7 @@ public:
     bool init(std::string& error);
 
     [[nodiscard]] bool hasGpu() const override { return true; }
-    [[nodiscard]] std::optional<Image> readPixels() override;
+    [[nodiscard]] std::optional<Bitmap> readPixels() override;
     void preload() override;
     void waitForGpu() override;
 

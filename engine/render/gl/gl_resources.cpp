@@ -10,7 +10,7 @@ bool hasCurrentContext() {
     return SDL_GL_GetCurrentContext() != nullptr;
 }
 
-void uploadImage(GLenum target, const Image& image) {
+void uploadImage(GLenum target, const Bitmap& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (image.channels == 1)
         glTexImage2D(target, 0, GL_R8, image.width, image.height, 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -133,7 +133,7 @@ GLuint Resources::cubemap(const Cubemap& c, const std::shared_ptr<const void>& o
         e.version = ~0u;
     }
     if (e.id && e.version == c.version) return e.id;
-    for (const Image& f : c.faces)
+    for (const Bitmap& f : c.faces)
         if (f.empty() || f.width != f.height || f.channels != 4) return greyCube_;
     if (!e.id) glGenTextures(1, &e.id);
     glBindTexture(GL_TEXTURE_CUBE_MAP, e.id);

@@ -57,6 +57,6 @@ private:
 [[nodiscard]] bool hasCurrentContext();
 
 /// Uploads an image into the bound 2D texture target.
-void uploadImage(GLenum target, const Image& image);
+void uploadImage(GLenum target, const Bitmap& image);
 
 } // namespace engine::gl

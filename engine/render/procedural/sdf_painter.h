@@ -2,7 +2,7 @@
 // distance shapes, anti-aliased, into an RGBA image with straight alpha.
 #pragma once
 #include "engine/core/math.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 #include <functional>
 #include <memory>
@@ -33,12 +33,12 @@ public:
     void fill(const Shape& shape, const Paint& paint);
     /// The shape's outline, `width` painter units wide, centred on its edge.
     void stroke(const Shape& shape, float width, const Color& color);
-    [[nodiscard]] const Image& image() const { return image_; }
+    [[nodiscard]] const Bitmap& image() const { return image_; }
     /// A copy of the picture as a clamped texture without mipmaps, for drawing near its size.
     [[nodiscard]] std::shared_ptr<Texture> toTexture(std::string name) const;
 
 private:
-    Image image_;
+    Bitmap image_;
     Vec2 extent_;
     float pixelsPerUnit_;
 };

@@ -3,7 +3,7 @@
 #include "gl_fixture.h"
 #include "race_scene.h"
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_object.h"
@@ -21,7 +21,7 @@ bool isClippedWhite(const Color& c) {
 
 // Sum of squared steps in luminance between neighbouring pixels of a rectangle: the sharpness
 // of the edges inside it.
-float edgeEnergy(const Image& img, int x0, int y0, int w, int h) {
+float edgeEnergy(const Bitmap& img, int x0, int y0, int w, int h) {
     const auto luma = [&](int x, int y) {
         const Color c = img.pixel(x, y);
         return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
@@ -51,11 +51,11 @@ TEST_F(GlTest, BloomKeepsABrightSkyUnclippedAndTheCarSharp) {
     Bloom& bloom = *race.volume->profile->getSetting<Bloom>();
     ASSERT_TRUE(bloom.active);
     h->step();
-    const Image withBloom = frame();
+    const Bitmap withBloom = frame();
     ASSERT_TRUE(writePng(tempPath("bloom_on.png"), withBloom));
     bloom.active = false;
     h->step();
-    const Image without = frame();
+    const Bitmap without = frame();
     ASSERT_TRUE(writePng(tempPath("bloom_off.png"), without));
 
     // The sky above the hills keeps its colour: next to no pixel is clipped to white, and the

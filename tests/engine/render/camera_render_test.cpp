@@ -2,7 +2,7 @@
 #include "gl_fixture.h"
 
 #include "engine/render/draw2d.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/motion_interpolation.h"
 #include "engine/render/particles.h"
@@ -57,7 +57,7 @@ TEST_F(GlTest, CamerasDrawByDepthIntoTheirViewportsWithTheirMasks) {
         box->setLayer(3);
     });
     h->step();
-    Image img = frame();
+    Bitmap img = frame();
     EXPECT_GT(shareOf(img, 0, 0, 600, 720, isRed), 0.95f);
     EXPECT_GT(shareOf(img, 680, 0, 600, 100, isBlue), 0.99f);
     // Both visible cameras see the box in their middles.
@@ -85,8 +85,8 @@ TEST_F(GlTest, TextIsDrawnWhereItWasPlacedAndClipped) {
     const float size = 64, width = font->measure(time, size), ascent = font->ascent(size);
     Draw2D::drawText(*font, time, Vec2(200, 300), size, Color::white());
     h->step();
-    Image img = frame();
-    // Image rows count from the top; the baseline at y = 300 is row 420.
+    Bitmap img = frame();
+    // Bitmap rows count from the top; the baseline at y = 300 is row 420.
     const int top = 720 - 300 - static_cast<int>(ascent);
     EXPECT_GT(shareOf(img, 200, top, static_cast<int>(width), static_cast<int>(ascent), isLit), 0.12f);
     EXPECT_EQ(shareOf(img, 0, 0, 1280, top - 4, isLit), 0.0f) << "nothing above the text";
@@ -144,7 +144,7 @@ TEST_F(GlTest, PicturesAreDrawnUprightAndParticlesShow) {
         boom->speed = 0.5f;
     });
     // Top half red, bottom half blue, as the picture file has it.
-    Image picture(4, 4, 4, Color::blue());
+    Bitmap picture(4, 4, 4, Color::blue());
     for (int x = 0; x < 4; ++x)
         picture.setPixel(x, 0, Color::red()), picture.setPixel(x, 1, Color::red());
     auto texture = std::make_shared<Texture>(std::move(picture));
@@ -153,7 +153,7 @@ TEST_F(GlTest, PicturesAreDrawnUprightAndParticlesShow) {
     Draw2D::drawQuad({100, 100, 200, 200}, Color::white(), texture);
     boom->emit(30);
     h->step();
-    Image img = frame();
+    Bitmap img = frame();
     EXPECT_GT(shareOf(img, 110, 720 - 290, 180, 50, isRed), 0.95f) << "upper part of the picture";
     EXPECT_GT(shareOf(img, 110, 720 - 160, 180, 50, isBlue), 0.95f) << "lower part of the picture";
     const Vec2 p = pixelOf(*cam, Vec3(3, 0, 20), img.height);
@@ -179,7 +179,7 @@ TEST_F(GlTest, BodiesMovedInFixedStepsAreDrawnInterpolated) {
     });
     body->transform().setPosition(Vec3(1, 0, 0)); // moved by the step of this frame
     h->step(1, 0.015f);                           // one fixed step of 0.01 s, then half of the next
-    const Image img = frame();
+    const Bitmap img = frame();
     const auto at = [&](float x) {
         const Vec2 p = pixelOf(*cam, Vec3(x, 0, 0), img.height);
         return img.pixel(static_cast<int>(p.x), static_cast<int>(p.y));

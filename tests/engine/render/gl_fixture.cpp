@@ -5,7 +5,7 @@
 
 namespace render_test {
 
-float imageDifference(const engine::Image& a, const engine::Image& b) {
+float imageDifference(const engine::Bitmap& a, const engine::Bitmap& b) {
     if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 1;
     double sum = 0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i)
@@ -13,7 +13,7 @@ float imageDifference(const engine::Image& a, const engine::Image& b) {
     return static_cast<float>(sum / (255.0 * static_cast<double>(a.pixels.size())));
 }
 
-float shareOf(const engine::Image& img, int x, int y, int w, int h, bool (*test)(const engine::Color&)) {
+float shareOf(const engine::Bitmap& img, int x, int y, int w, int h, bool (*test)(const engine::Color&)) {
     int hits = 0, total = 0;
     for (int yy = std::max(y, 0); yy < std::min(y + h, img.height); ++yy)
         for (int xx = std::max(x, 0); xx < std::min(x + w, img.width); ++xx) {

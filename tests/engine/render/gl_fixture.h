@@ -30,10 +30,10 @@ protected:
         context_.reset();
     }
     /// The last frame, row 0 at the top.
-    engine::Image frame() {
+    engine::Bitmap frame() {
         auto img = renderer->readPixels();
         EXPECT_TRUE(img);
-        return img ? *img : engine::Image();
+        return img ? *img : engine::Bitmap();
     }
     /// Screen point (lower-left origin) of a world point, as image column and row.
     static engine::Vec2 pixelOf(const engine::Camera& cam, const engine::Vec3& world, int imageHeight) {
@@ -50,8 +50,8 @@ private:
 };
 
 /// Mean absolute channel difference of two same-sized images, 0..1.
-float imageDifference(const engine::Image& a, const engine::Image& b);
+float imageDifference(const engine::Bitmap& a, const engine::Bitmap& b);
 /// Pixels of a rectangle (top-left origin) for which `test` holds, as a share 0..1.
-float shareOf(const engine::Image& img, int x, int y, int w, int h, bool (*test)(const engine::Color&));
+float shareOf(const engine::Bitmap& img, int x, int y, int w, int h, bool (*test)(const engine::Color&));
 
 } // namespace render_test

@@ -91,7 +91,7 @@ TEST_F(GlTest, TheSunCastsShadowsOnlyAtQualityStepsWithShadowMaps) {
     const auto groundUnderRoof = [&](const char* level) {
         QualitySettings::setQualityLevel(QualitySettings::indexOf(level));
         h->step();
-        const Image img = frame();
+        const Bitmap img = frame();
         const Vec2 p = pixelOf(*cam, Vec3(0, 0, 0), img.height);
         const Color c = img.average(static_cast<int>(p.x) - 5, static_cast<int>(p.y) - 5, 10, 10);
         return c.r + c.g + c.b;
@@ -118,7 +118,7 @@ TEST_F(GlTest, PaintReflectsItsCubeMapAndLampsGlow) {
     RenderSettings::state().ambientMode = AmbientMode::Flat;
     RenderSettings::state().ambientLight = Color(0.5f, 0.5f, 0.5f);
     const auto at = [&](const Vec3& p) {
-        const Image img = frame();
+        const Bitmap img = frame();
         const Vec2 px = pixelOf(*cam, p, img.height);
         return img.average(static_cast<int>(px.x) - 3, static_cast<int>(px.y) - 3, 6, 6);
     };

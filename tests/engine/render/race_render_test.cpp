@@ -2,7 +2,7 @@
 #include "gl_fixture.h"
 #include "race_scene.h"
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/procedural/shapes.h"
@@ -27,11 +27,11 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
     RaceScene race;
     h->loadScene("Race", [&](Scene& s) { buildRaceScene(s, race); });
     // The car's screen box, from its body's world bounds.
-    std::map<std::string, Image> shots;
+    std::map<std::string, Bitmap> shots;
     for (const char* step : {"Fastest", "BatterySafer", "Medium", "HighEnd"}) {
         applyQualityStep(race, step);
         h->step();
-        Image img = frame();
+        Bitmap img = frame();
         ASSERT_EQ(img.width, 1280);
         ASSERT_EQ(img.height, 720);
         ASSERT_TRUE(writePng(tempPath(std::string("race_") + step + ".png"), img));
@@ -62,7 +62,7 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
     EXPECT_GT(imageDifference(shots["BatterySafer"], shots["Medium"]), 0.01f);
     EXPECT_GT(imageDifference(shots["Medium"], shots["HighEnd"]), 0.01f);
     // Vignette darkens the corners at Medium, relative to the unprocessed step.
-    const auto corner = [](const Image& i) {
+    const auto corner = [](const Bitmap& i) {
         const Color c = i.average(0, 600, 80, 120);
         return c.r + c.g + c.b;
     };
@@ -72,8 +72,8 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
     race.volume->profile->getSetting<DepthOfField>()->active = true;
     race.volume->profile->getSetting<DepthOfField>()->focusDistance = 8;
     h->step();
-    const Image dof = frame();
-    const auto detail = [](const Image& i) { // sharpness of the distant trees and hills
+    const Bitmap dof = frame();
+    const auto detail = [](const Bitmap& i) { // sharpness of the distant trees and hills
         float sum = 0;
         for (int y = 150; y < 300; ++y)
             for (int x = 900; x < 1200; ++x) {
@@ -86,7 +86,7 @@ TEST_F(GlTest, RaceSceneShowsSkyTerrainAndThePaintedCarAtEveryQualityStep) {
 
     race.car.root->setActive(false);
     h->step();
-    const Image empty = frame();
+    const Bitmap empty = frame();
     EXPECT_LT(shareOf(empty, 0, 0, 1280, 720, isPaint), 0.001f) << "paint without the car";
 }
 
@@ -118,7 +118,7 @@ TEST_F(GlTest, UploadsHappenAtLoadAndFollowMeshVersions) {
     h->step();
     EXPECT_EQ(renderer->stats().uploads, 0) << "hidden objects were uploaded with the scene";
 
-    const Image before = frame();
+    const Bitmap before = frame();
     MeshRenderer* paint = race.car.body->find("Paint")->getComponent<MeshRenderer>();
     for (Vec3& p : paint->mesh->positions)
         p.y += 0.6f;

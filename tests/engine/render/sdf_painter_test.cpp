@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 
-float coveredPixels(const Image& img) {
+float coveredPixels(const Bitmap& img) {
     float sum = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)

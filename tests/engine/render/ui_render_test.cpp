@@ -2,7 +2,7 @@
 #include "gl_fixture.h"
 #include "ui_widgets.h"
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/scene/scene.h"
 
 using namespace engine;
@@ -20,7 +20,7 @@ bool isWhite(const Color& c) {
     return c.r > 0.7f && c.g > 0.7f && c.b > 0.7f;
 }
 // Rectangles from the lower left (as the widgets are placed), read from the top-left image.
-float share(const Image& img, Rect r, bool (*test)(const Color&)) {
+float share(const Bitmap& img, Rect r, bool (*test)(const Color&)) {
     return shareOf(img, static_cast<int>(r.x), img.height - static_cast<int>(r.y + r.height),
                    static_cast<int>(r.width), static_cast<int>(r.height), test);
 }
@@ -43,7 +43,7 @@ TEST_F(UiRenderTest, AFilledPictureCoversOnlyItsFilledPart) {
         addPicture(c, radial, Color(1, 0, 0, 1), 0.25f, 4);
         addPicture(c, {900, 100, 100, 100}, Color(1, 0, 0, 1)); // not filled: all of it
     });
-    const Image img = frame();
+    const Bitmap img = frame();
     ASSERT_EQ(img.width, 1280);
     EXPECT_GT(share(img, {100, 100, 96, 100}, isRed), 0.98f);
     EXPECT_LT(share(img, {204, 100, 96, 100}, isRed), 0.02f);
@@ -66,7 +66,7 @@ TEST_F(UiRenderTest, AFilledPictureCoversOnlyItsFilledPart) {
 TEST_F(UiRenderTest, AScrollViewDrawsNothingOutsideItsViewport) {
     const Rect viewport{500, 300, 200, 120};
     build([&](SceneObject& c) { addScrollView(c, viewport, Color(0, 1, 0, 1)); });
-    const Image img = frame();
+    const Bitmap img = frame();
     EXPECT_GT(share(img, viewport, isGreen), 0.98f);
     // The content is three times as large, reaching 200 and 120 pixels past every edge.
     EXPECT_LT(share(img, {300, 180, 200, 360}, isGreen), 0.005f);
@@ -81,7 +81,7 @@ TEST_F(UiRenderTest, ATextIsDrawnWhereItIsPlacedInItsAlignment) {
         addText(c, left, "01:23.45", Color::white(), 48, 0); // upper left
         addText(c, right, "88", Color::white(), 48, 8);      // lower right
     });
-    const Image img = frame();
+    const Bitmap img = frame();
     // Glyphs cover part of their boxes: ink in the aligned corner, none in the opposite one.
     EXPECT_GT(share(img, {100, 550, 200, 50}, isWhite), 0.1f);
     EXPECT_LT(share(img, {320, 500, 180, 100}, isWhite), 0.001f) << "the time text is wider than expected";

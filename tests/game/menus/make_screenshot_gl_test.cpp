@@ -4,7 +4,7 @@
 #include "tests/engine/render/ui_widgets.h"
 #include "tests/engine/storage/temp_dir.h"
 
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/services/share.h"

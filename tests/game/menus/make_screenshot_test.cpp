@@ -1,7 +1,7 @@
 #include "game/menus/make_screenshot.h"
 
 #include "engine/app/harness.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -25,18 +25,18 @@ public:
     SceneObject* watched = nullptr;
     int frames = 0;
     [[nodiscard]] bool hasGpu() const override { return true; }
-    std::optional<Image> readPixels() override { return last; }
+    std::optional<Bitmap> readPixels() override { return last; }
 
 protected:
     void draw(const RenderFrame&) override {
         ++frames;
         const bool shown = watched && watched->activeInHierarchy();
         last =
-            Image(4, 2, 4, Color::rgba8(shown ? 255 : 0, static_cast<std::uint8_t>(frames), shown ? 0 : 255));
+            Bitmap(4, 2, 4, Color::rgba8(shown ? 255 : 0, static_cast<std::uint8_t>(frames), shown ? 0 : 255));
     }
 
 private:
-    Image last;
+    Bitmap last;
 };
 
 struct ShareFixture : ::testing::Test {

@@ -14,17 +14,17 @@
 namespace {
 
 using engine::Color;
-using engine::Image;
+using engine::Bitmap;
 
 // By reference only: the pixel image shares its name with the UI widget, and this binary holds
 // widgets too, so it must not build or destroy one inline.
-const Image& pictureOf(const std::string& path) {
+const Bitmap& pictureOf(const std::string& path) {
     const auto texture = hud_pictures::texture(path);
     if (!texture) throw std::runtime_error("no picture " + path);
     return texture->image;
 }
 
-float share(const Image& img, bool (*test)(const Color&)) {
+float share(const Bitmap& img, bool (*test)(const Color&)) {
     int n = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
@@ -49,7 +49,7 @@ bool darkEdge(const Color& c) {
 TEST(HudPictures, EveryPictureIsAShapeOnAClearGround) {
     hud_pictures::registerPictures();
     for (const char* path : hud_pictures::ALL) {
-        const Image& img = pictureOf(path);
+        const Bitmap& img = pictureOf(path);
         ASSERT_FALSE(img.empty()) << path;
         for (const auto& [x, y] :
              {std::pair{0, 0}, {img.width - 1, 0}, {0, img.height - 1}, {img.width - 1, img.height - 1}})
@@ -69,12 +69,12 @@ TEST(HudPictures, GlyphsAreLightInkWithADarkEdge) {
     for (const char* path : {hud_pictures::WARNING_ENGINE, hud_pictures::WARNING_OIL,
                              hud_pictures::ICON_RESPAWN, hud_pictures::ICON_CAMERA, hud_pictures::ICON_PAUSE,
                              hud_pictures::BUTTON_LEFT, hud_pictures::BUTTON_GAS}) {
-        const Image& img = pictureOf(path);
+        const Bitmap& img = pictureOf(path);
         EXPECT_GT(share(img, lightInk), 0.05f) << path;
         EXPECT_GT(share(img, darkEdge), 0.03f) << path;
     }
     // The two lamps are different pictures.
-    const Image &engineLamp = pictureOf(hud_pictures::WARNING_ENGINE),
+    const Bitmap &engineLamp = pictureOf(hud_pictures::WARNING_ENGINE),
                 &oil = pictureOf(hud_pictures::WARNING_OIL);
     int differ = 0;
     for (int y = 0; y < engineLamp.height; ++y)
@@ -86,7 +86,7 @@ TEST(HudPictures, GlyphsAreLightInkWithADarkEdge) {
 // Left and right are mirror images; the arrow's point is on its side; pressed pedals look pressed.
 TEST(HudPictures, ArrowsPointTheirWayAndPedalsShowTheirPress) {
     hud_pictures::registerPictures();
-    const Image &left = pictureOf(hud_pictures::BUTTON_LEFT), &right = pictureOf(hud_pictures::BUTTON_RIGHT);
+    const Bitmap &left = pictureOf(hud_pictures::BUTTON_LEFT), &right = pictureOf(hud_pictures::BUTTON_RIGHT);
     ASSERT_EQ(left.width, right.width);
     float worst = 0;
     for (int y = 0; y < left.height; ++y)
@@ -97,7 +97,7 @@ TEST(HudPictures, ArrowsPointTheirWayAndPedalsShowTheirPress) {
     EXPECT_LT(worst, 0.05f) << "the arrows are not mirror images";
     // The tip of the left arrow is at its left: more ink in the left third's middle rows than in
     // the right third's.
-    auto inkIn = [](const Image& img, int x0, int x1) {
+    auto inkIn = [](const Bitmap& img, int x0, int x1) {
         int n = 0;
         for (int y = img.height * 3 / 8; y < img.height * 5 / 8; ++y)
             for (int x = x0; x < x1; ++x)
@@ -105,7 +105,7 @@ TEST(HudPictures, ArrowsPointTheirWayAndPedalsShowTheirPress) {
         return n;
     };
     EXPECT_GT(inkIn(left, left.width / 4, left.width / 2), inkIn(left, left.width / 2, left.width * 3 / 4));
-    const Image &up = pictureOf(hud_pictures::PEDAL_THROTTLE),
+    const Bitmap &up = pictureOf(hud_pictures::PEDAL_THROTTLE),
                 &down = pictureOf(hud_pictures::PEDAL_THROTTLE_PRESSED);
     int changed = 0;
     for (int y = 0; y < up.height; ++y)
@@ -122,7 +122,7 @@ TEST(HudPictures, PlatesKeepTheirWidgetsAspect) {
     const std::string button = hud_pictures::plate(hud_pictures::PlateKind::Button, {64, 64});
     EXPECT_NE(message, button);
     EXPECT_EQ(message, hud_pictures::plate(hud_pictures::PlateKind::Message, {640, 64}));
-    const Image& box = pictureOf(message);
+    const Bitmap& box = pictureOf(message);
     EXPECT_NEAR(static_cast<float>(box.width) / static_cast<float>(box.height), 10.0f, 0.2f);
     // White inside, so the widget's colour is the box's colour.
     EXPECT_EQ(box.pixel(box.width / 2, box.height / 2), Color::white());

@@ -1,33 +1,33 @@
 // tests/engine/render/image_test.cpp
 #include "engine/core/log.h"
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/texture.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine;
 
-TEST(Image, PngRoundTripKeepsEveryPixel) {
-    Image img(37, 21, 4, Color::black());
+TEST(Bitmap, PngRoundTripKeepsEveryPixel) {
+    Bitmap img(37, 21, 4, Color::black());
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
             img.setPixel(x, y, Color::rgba8(x * 6, y * 12, (x * y) % 256, 255 - x));
     const std::string path = testing::TempDir() + "round trip.png";
     ASSERT_TRUE(writePng(path, img));
-    const std::optional<Image> back = readPng(path);
+    const std::optional<Bitmap> back = readPng(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 37);
     EXPECT_EQ(back->height, 21);
     EXPECT_EQ(back->pixels, img.pixels);
 }
 
-TEST(Image, FileErrorsAreReported) {
+TEST(Bitmap, FileErrorsAreReported) {
     ScopedLogCapture log;
     EXPECT_FALSE(readPng("/nonexistent/none.png"));
     EXPECT_TRUE(log->contains(LogLevel::Error, "failed to read PNG /nonexistent/none.png"));
-    EXPECT_FALSE(writePng("/nonexistent/dir/out.png", Image(4, 4)));
+    EXPECT_FALSE(writePng("/nonexistent/dir/out.png", Bitmap(4, 4)));
     EXPECT_TRUE(log->contains(LogLevel::Error, "failed to write PNG"));
-    EXPECT_FALSE(writePng(testing::TempDir() + "empty.png", Image()));
+    EXPECT_FALSE(writePng(testing::TempDir() + "empty.png", Bitmap()));
     const std::string damaged = testing::TempDir() + "damaged.png";
     {
         std::FILE* f = std::fopen(damaged.c_str(), "wb");
@@ -37,13 +37,13 @@ TEST(Image, FileErrorsAreReported) {
     EXPECT_FALSE(readPng(damaged));
 }
 
-TEST(Image, AverageAndProceduralTexturesTile) {
-    Image img(4, 2, 4, Color::black());
+TEST(Bitmap, AverageAndProceduralTexturesTile) {
+    Bitmap img(4, 2, 4, Color::black());
     img.setPixel(0, 0, Color::white());
     EXPECT_NEAR(img.average(0, 0, 4, 2).r, 1.0f / 8, 1e-3f);
     EXPECT_NEAR(img.average(-5, -5, 6, 6).r, 1.0f, 1e-3f); // clipped to the one white pixel
     const TexturePtr t = makeGroundTexture(GroundKind::Grass);
-    const Image& g = t->image;
+    const Bitmap& g = t->image;
     // Opposite edges continue each other, so repeats show no seams.
     double seam = 0, inner = 0;
     for (int y = 0; y < g.height; ++y) {
@@ -55,10 +55,10 @@ TEST(Image, AverageAndProceduralTexturesTile) {
 }
 
 // Badge pictures: clear outside their circle, the medal filled in its metal, the ring open inside.
-TEST(Image, MedalAndRingPictures) {
+TEST(Bitmap, MedalAndRingPictures) {
     const Color gold = Color::rgba8(245, 194, 51);
     const TexturePtr medalTexture = makeMedalTexture(64, gold);
-    const Image& medal = medalTexture->image;
+    const Bitmap& medal = medalTexture->image;
     ASSERT_EQ(medal.width, 64);
     for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
         EXPECT_EQ(medal.pixel(x, y).a, 0.0f) << x << "," << y;
@@ -69,7 +69,7 @@ TEST(Image, MedalAndRingPictures) {
     EXPECT_GE(star.r + star.g, face.r + face.g) << "the star is not lighter than the face";
 
     const TexturePtr ringTexture = makeRingTexture(64, Color::white());
-    const Image& ring = ringTexture->image;
+    const Bitmap& ring = ringTexture->image;
     EXPECT_EQ(ring.pixel(32, 32).a, 0.0f) << "the ring is not open inside";
     EXPECT_EQ(ring.pixel(0, 0).a, 0.0f);
     EXPECT_NEAR(ring.pixel(32, 2).a, 1.0f, 0.05f) << "no ring at its edge";

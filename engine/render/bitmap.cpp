@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/bitmap.h"
 
 #include "engine/core/log.h"
 
@@ -18,14 +18,14 @@ std::uint8_t toByte(float v) {
 }
 } // namespace
 
-Image::Image(int w, int h, int ch, Color fill) : width(w), height(h), channels(ch) {
+Bitmap::Bitmap(int w, int h, int ch, Color fill) : width(w), height(h), channels(ch) {
     pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * static_cast<std::size_t>(ch));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             setPixel(x, y, fill);
 }
 
-Color Image::pixel(int x, int y) const {
+Color Bitmap::pixel(int x, int y) const {
     if (empty()) return Color::clear();
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
@@ -34,7 +34,7 @@ Color Image::pixel(int x, int y) const {
     return Color::rgba8(p[0], p[1], p[2], p[3]);
 }
 
-void Image::setPixel(int x, int y, const Color& c) {
+void Bitmap::setPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * channels];
     if (channels == 1) {
@@ -47,7 +47,7 @@ void Image::setPixel(int x, int y, const Color& c) {
     p[3] = toByte(c.a);
 }
 
-Color Image::average(int x, int y, int w, int h) const {
+Color Bitmap::average(int x, int y, int w, int h) const {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
     double r = 0, g = 0, b = 0, a = 0;
@@ -63,7 +63,7 @@ Color Image::average(int x, int y, int w, int h) const {
                  static_cast<float>(a / n));
 }
 
-bool writePng(const std::string& path, const Image& image) {
+bool writePng(const std::string& path, const Bitmap& image) {
     if (image.empty() || image.channels < 1 || image.channels > 4 || image.channels == 2) {
         logError("[render] cannot write an empty image to " + path);
         return false;
@@ -76,14 +76,14 @@ bool writePng(const std::string& path, const Image& image) {
     return true;
 }
 
-std::optional<Image> readPng(const std::string& path) {
+std::optional<Bitmap> readPng(const std::string& path) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
         logError("[render] failed to read PNG " + path + ": " + stbi_failure_reason());
         return std::nullopt;
     }
-    Image image;
+    Bitmap image;
     image.width = w;
     image.height = h;
     image.channels = 4;

@@ -1,4 +1,4 @@
-// engine/render/image.h — pixels on the CPU, and PNG files.
+// engine/render/bitmap.h — pixels on the CPU, and PNG files.
 #pragma once
 #include "engine/core/math.h"
 
@@ -10,14 +10,14 @@
 namespace engine {
 
 /// 8-bit pixels, row 0 at the top (as in PNG files); `channels` is 1 (grey) or 4 (RGBA).
-struct Image {
+struct Bitmap {
     int width = 0;
     int height = 0;
     int channels = 4;
     std::vector<std::uint8_t> pixels;
 
-    Image() = default;
-    Image(int w, int h, int ch = 4, Color fill = Color::black());
+    Bitmap() = default;
+    Bitmap(int w, int h, int ch = 4, Color fill = Color::black());
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
     /// (x, y) from the top left; coordinates are clamped.
     [[nodiscard]] Color pixel(int x, int y) const;
@@ -27,8 +27,8 @@ struct Image {
 };
 
 /// Writes a PNG (also from 3-channel RGB pixels); false (and an error line) when it cannot be written.
-bool writePng(const std::string& path, const Image& image);
+bool writePng(const std::string& path, const Bitmap& image);
 /// Reads a PNG as RGBA; empty (and an error line) when it is missing or damaged.
-[[nodiscard]] std::optional<Image> readPng(const std::string& path);
+[[nodiscard]] std::optional<Bitmap> readPng(const std::string& path);
 
 } // namespace engine
