@@ -1,7 +1,7 @@
 // One late step of the race camera in each of its six modes, following a car with a wall behind
 // it that blocks the view line: the mode's placement and its one cast against the scene.
 // Target: well under 0.05 ms per frame on one core, with no allocation.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/camera.h"

@@ -1,6 +1,6 @@
 // One fixed step of a race-sized world: a 513 × 513 terrain, one driving car, 300 static boxes and
 // 20 triggers. Target: at most 0.5 ms per step on one core.
-#include "bench/race_terrain.h"
+#include "bench/support/race_terrain.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"

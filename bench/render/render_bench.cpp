@@ -6,7 +6,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/scene_manager.h"
 
-#include "bench/frame_times.h"
+#include "bench/support/frame_times.h"
 
 #include <benchmark/benchmark.h>
 

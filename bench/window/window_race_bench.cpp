@@ -10,7 +10,7 @@
 #include "game/driving/input_key_query.h"
 #include "game/settings/performance_quality_settings.h"
 
-#include "bench/frame_times.h"
+#include "bench/support/frame_times.h"
 
 #include <benchmark/benchmark.h>
 

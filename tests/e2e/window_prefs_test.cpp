@@ -6,7 +6,7 @@
 #include "engine/app/window_backend.h"
 #include "engine/core/screen.h"
 #include "engine/storage/store_session.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

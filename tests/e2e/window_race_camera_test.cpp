@@ -2,7 +2,7 @@
 // picture, a gate pillar between the car and the camera, the ghost in front of the car and the car
 // in a restart's countdown. The frames are saved as PNGs in the test's temporary folder.
 #include "app/window_race.h"
-#include "tests/engine/render/gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -21,7 +21,7 @@
 #include "game/race/countdown.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/store_transform.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <array>
 #include <string>

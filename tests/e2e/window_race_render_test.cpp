@@ -1,6 +1,6 @@
 // tests/e2e/window_race_render_test.cpp — the race on the test map as the window shows it.
 #include "app/window_race.h"
-#include "tests/engine/render/gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 #include "engine/physics/physics_world.h"
 #include "engine/render/bitmap.h"
@@ -13,7 +13,7 @@
 #include "game/ghosts/ghost_file.h"
 #include "game/ghosts/ghosts.h"
 #include "game/race/carloader.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include "engine/core/contrast.h"
 #include "game/driving/driving_extensions.h"

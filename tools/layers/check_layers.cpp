@@ -131,6 +131,13 @@ private:
         return files;
     }
 
+    // A target that builds the header's own .cpp among its sources carries what it needs itself.
+    [[nodiscard]] bool compilesItself(const Target& t, const std::string& header) const {
+        for (const std::string& s : t.sources)
+            if (stem(relative(t, s)) == stem(header)) return true;
+        return false;
+    }
+
     int checkFile(const Target& t, const std::string& file, const std::set<std::string>& allowed) const {
         std::ifstream in(root_ / file);
         std::string line;
@@ -146,7 +153,7 @@ private:
             const std::string header = line.substr(open + 1, close - open - 1);
             if (!fs::exists(root_ / header)) continue; // relative to the file: its own folder
             const Target* owner = ownerOf(header);
-            if (!owner || allowed.count(owner->name)) continue;
+            if (!owner || allowed.count(owner->name) || compilesItself(t, header)) continue;
             std::fprintf(stderr, "layering: %s:%d includes %s of %s, which %s does not link\n", file.c_str(),
                          number, header.c_str(), owner->name.c_str(), t.name.c_str());
             ++faults;

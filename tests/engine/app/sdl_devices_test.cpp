@@ -1,6 +1,6 @@
 #include "engine/app/sdl_devices.h"
 
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/input/input_feed.h"
 #include "engine/input/input_system.h"
 

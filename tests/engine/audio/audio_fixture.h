@@ -1,6 +1,6 @@
 // tests/engine/audio/audio_fixture.h — a headless app whose audio output is captured.
 #pragma once
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_system.h"
 

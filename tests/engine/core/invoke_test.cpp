@@ -1,5 +1,5 @@
 // tests/engine/core/invoke_test.cpp — scheduled calls by name on scaled time.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/scene/component.h"
 
 #include <gtest/gtest.h>

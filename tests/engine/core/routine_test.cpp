@@ -1,5 +1,5 @@
 // tests/engine/core/routine_test.cpp — routines as the frame loop resumes them.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/core/routine.h"
 #include "engine/scene/component.h"
 

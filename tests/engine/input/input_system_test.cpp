@@ -1,6 +1,6 @@
 // tests/engine/input/input_system_test.cpp — per-frame key, axis, touch and device state.
 #include "engine/input/input.h"
-#include "engine/input/input_driver.h"
+#include "tests/support/input_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // tests/engine/physics/physics_fixture.h — a headless app with a physics world, and scene helpers.
 #pragma once
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"

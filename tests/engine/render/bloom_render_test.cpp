@@ -1,6 +1,6 @@
 // tests/engine/render/bloom_render_test.cpp — the glow at "HighEnd" lights what is brighter than
 // white without washing a bright sky out or blurring the car.
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 #include "race_scene.h"
 
 #include "engine/render/bitmap.h"

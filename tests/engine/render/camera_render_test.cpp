@@ -1,5 +1,5 @@
 // tests/engine/render/camera_render_test.cpp — several cameras, text, screenshots.
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 #include "engine/render/draw2d.h"
 #include "engine/render/bitmap.h"

@@ -1,5 +1,5 @@
 // tests/engine/render/font_test.cpp
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/font.h"
 

@@ -1,5 +1,5 @@
 // tests/engine/render/lighting_render_test.cpp — fog, ambient light and sun shadows on the GPU.
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"

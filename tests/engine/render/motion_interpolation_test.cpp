@@ -1,5 +1,5 @@
 // tests/engine/render/motion_interpolation_test.cpp
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/motion_interpolation.h"
 #include "engine/render/renderer.h"
 

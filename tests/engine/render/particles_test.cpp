@@ -1,5 +1,5 @@
 // tests/engine/render/particles_test.cpp
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/core/time.h"
 #include "engine/render/particles.h"
 #include "engine/render/quality_settings.h"

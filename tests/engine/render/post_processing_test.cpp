@@ -1,5 +1,5 @@
 // tests/engine/render/post_processing_test.cpp
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/post_processing.h"
 
 #include <gtest/gtest.h>

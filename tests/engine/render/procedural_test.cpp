@@ -1,5 +1,5 @@
 // tests/engine/render/procedural_test.cpp
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/procedural/car_body.h"

@@ -1,5 +1,5 @@
 // tests/engine/render/quality_settings_test.cpp
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 

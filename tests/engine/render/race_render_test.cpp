@@ -1,5 +1,5 @@
 // tests/engine/render/race_render_test.cpp — the race-like scene at every quality step.
-#include "gl_fixture.h"
+#include "tests/support/gl_fixture.h"
 #include "race_scene.h"
 
 #include "engine/render/bitmap.h"

@@ -1,6 +1,6 @@
 // tests/engine/render/render_lists_test.cpp — what the renderer draws joins its lists in the enable
 // hooks and leaves in the disable hooks, in creation order whatever the enabling order.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"

@@ -1,5 +1,5 @@
 // tests/engine/render/terrain_test.cpp
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/terrain.h"
 
 #include <gtest/gtest.h>

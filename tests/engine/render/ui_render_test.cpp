@@ -1,6 +1,6 @@
 // tests/engine/render/ui_render_test.cpp — widgets drawn over the frame: fills, masks, texts.
-#include "gl_fixture.h"
-#include "ui_widgets.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/ui_widgets.h"
 
 #include "engine/render/bitmap.h"
 #include "engine/scene/scene.h"

@@ -1,5 +1,5 @@
 // tests/engine/render/visibility_test.cpp — visibility hooks, sent by the headless renderer too.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural/shapes.h"

@@ -1,6 +1,6 @@
 // tests/engine/render/window_backend_test.cpp — the desktop window running the frame loop with the
 // OpenGL renderer presenting into it.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/app/window_backend.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"

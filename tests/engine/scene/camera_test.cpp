@@ -1,5 +1,5 @@
 // tests/engine/scene/camera_test.cpp
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/core/screen.h"
 #include "engine/scene/camera.h"
 

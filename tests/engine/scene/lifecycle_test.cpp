@@ -1,5 +1,5 @@
 // tests/engine/scene/lifecycle_test.cpp — the order of component hooks.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/scene/component.h"
 
 #include <gtest/gtest.h>

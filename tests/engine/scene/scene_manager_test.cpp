@@ -1,5 +1,5 @@
 // tests/engine/scene/scene_manager_test.cpp — loading, surviving objects, copies and queries.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/scene/component.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // tests/engine/scene/transform_test.cpp
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
 

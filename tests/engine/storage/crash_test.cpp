@@ -1,6 +1,6 @@
 // A writer killed at a random moment must leave both stores intact, holding a value it wrote.
 #include "engine/storage/store_session.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include "engine/core/log.h"
 #include "engine/storage/secure_store.h"

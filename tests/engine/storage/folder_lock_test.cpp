@@ -1,6 +1,6 @@
 // One copy of the game per data folder: the lock is the folder's until its holder ends.
 #include "engine/storage/folder_lock.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/storage/store_session.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include "engine/app/application.h"
 

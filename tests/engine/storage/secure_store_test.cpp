@@ -1,6 +1,6 @@
 #include "engine/storage/secure_store.h"
 #include "engine/storage/store_session.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include "engine/core/log.h"
 

@@ -4,7 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_driver.h"
+#include "tests/support/ui_driver.h"
 
 #include <functional>
 

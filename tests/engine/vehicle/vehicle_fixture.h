@@ -1,6 +1,6 @@
 // tests/engine/vehicle/vehicle_fixture.h — a physics app with a car on a terrain, stepped by fixed steps.
 #pragma once
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"

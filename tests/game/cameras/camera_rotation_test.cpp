@@ -1,7 +1,7 @@
 // tests/game/cameras/camera_rotation_test.cpp — the garage camera's swing back to its viewing
 // angle, its slow circling, and the menu sway's limits.
-#include "engine/app/harness.h"
-#include "engine/input/input_driver.h"
+#include "tests/support/harness.h"
+#include "tests/support/input_driver.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "game/cameras/camera_rotation.h"

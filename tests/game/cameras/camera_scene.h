@@ -1,7 +1,7 @@
 // tests/game/cameras/camera_scene.h — a camera rig with the race camera, aimed at a target: a plain
 // marker, or a car on flat ground in a physics world, optionally with a wall behind it.
 #pragma once
-#include "engine/input/input_driver.h"
+#include "tests/support/input_driver.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/camera.h"

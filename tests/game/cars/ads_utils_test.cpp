@@ -2,7 +2,7 @@
 #include "game/cars/ads_utils.h"
 #include "game/progression/leveldata.h"
 #include "game/progression/xplayer_prefs.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <vector>
 

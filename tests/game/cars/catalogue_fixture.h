@@ -5,7 +5,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/cars/cardata.h"
 #include "game/cars/custom_car_colors.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "game/race/countdown.h"
 #include "game/race/finishline_collider.h"
 #include "game/race/timer.h"
-#include "tests/game/scenes/race_scene_fixture.h"
+#include "tests/support/game/race_scene_fixture.h"
 
 #include <cmath>
 #include <vector>

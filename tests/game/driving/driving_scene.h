@@ -7,7 +7,7 @@
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_driver.h"
+#include "tests/support/ui_driver.h"
 #include "engine/vehicle/car_builder.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/driving/driving_extensions.h"

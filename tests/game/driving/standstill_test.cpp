@@ -1,13 +1,13 @@
 // tests/game/driving/standstill_test.cpp — a car that has stood still drives off like a fresh one:
 // the player's keys on the real race scene, after waiting, on a slope, after a crash and a restart.
-#include "engine/input/input_driver.h"
+#include "tests/support/input_driver.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/ui/ui_driver.h"
+#include "tests/support/ui_driver.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/race/carloader.h"
 #include "game/race/countdown.h"
 #include "game/scenes/map_file.h"
-#include "tests/game/scenes/race_scene_fixture.h"
+#include "tests/support/game/race_scene_fixture.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,5 +1,5 @@
 // tests/game/driving/touch_gesture_test.cpp — which touches count as horizontal swipes.
-#include "engine/input/input_driver.h"
+#include "tests/support/input_driver.h"
 #include "game/driving/touch_gesture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // tests/game/framework/restart_test.cpp — restart-aware objects and the two restart events.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "game/framework/in_game_non_singleton.h"
 #include "game/framework/in_game_script.h"
 #include "game/framework/menu_pause.h"

@@ -1,5 +1,5 @@
 // tests/game/framework/singletons_test.cpp — the single-instance bases.
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "game/framework/light_singleton.h"
 #include "game/framework/singleton.h"
 #include "game/framework/static_singleton.h"

@@ -1,5 +1,5 @@
 // tests/game/ghosts/distance_to_ghost_scene_test.cpp — the live gap in a race scene.
-#include "tests/game/ghosts/ghost_race_fixture.h"
+#include "tests/support/game/ghost_race_fixture.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 // tests/game/ghosts/ghost_race_with_gates_test.cpp — a whole attempt through real gates and a finish
 // line, stored as the ghost, then raced against in the next attempt.
-#include "tests/game/ghosts/ghost_race_fixture.h"
+#include "tests/support/game/ghost_race_fixture.h"
 
 #include "engine/physics/rigidbody.h"
 #include "game/race/checkpointcollider.h"

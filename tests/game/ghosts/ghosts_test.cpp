@@ -1,5 +1,5 @@
 // tests/game/ghosts/ghosts_test.cpp — recording, the store decision and playback in a race scene.
-#include "tests/game/ghosts/ghost_race_fixture.h"
+#include "tests/support/game/ghost_race_fixture.h"
 
 #include <csignal>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // tests/game/menus/make_screenshot_gl_test.cpp — the shared picture, drawn by the OpenGL renderer.
 #include "game/menus/make_screenshot.h"
-#include "tests/engine/render/gl_fixture.h"
-#include "tests/engine/render/ui_widgets.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/ui_widgets.h"
+#include "tests/support/temp_dir.h"
 
 #include "engine/render/bitmap.h"
 #include "engine/scene/scene.h"

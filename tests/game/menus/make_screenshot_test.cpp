@@ -1,6 +1,6 @@
 #include "game/menus/make_screenshot.h"
 
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
@@ -8,7 +8,7 @@
 #include "engine/services/share.h"
 #include "engine/storage/app_paths.h"
 #include "engine/ui/button.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "game/menus/nft.h"
 #include "game/menus/share_button.h"
 
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/services/share.h"

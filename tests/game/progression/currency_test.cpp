@@ -1,7 +1,7 @@
 #include "game/progression/gold.h"
 #include "game/progression/money.h"
 #include "game/progression/xplayer_prefs.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <climits>
 

@@ -9,7 +9,7 @@
 #include "game/progression/select_cup.h"
 #include "game/race/loading_scene.h"
 #include "game/race/select_event.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "game/progression/user_stats.h"
 #include "game/progression/xplayer_prefs.h"
 #include "game/progression/xppoints.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 #include "engine/storage/store_session.h"
 #include "game/progression/money.h"
 #include "game/progression/user_stats.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <functional>
 

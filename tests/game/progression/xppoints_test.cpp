@@ -2,7 +2,7 @@
 #include "game/progression/leveldata.h"
 #include "game/progression/xplayer_prefs.h"
 #include "game/progression/xppoints.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include "engine/scene/scene.h"
 

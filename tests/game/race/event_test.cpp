@@ -3,7 +3,7 @@
 #include "game/progression/xppoints.h"
 #include "game/race/build_numbers.h"
 #include "game/race/select_event.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include "engine/scene/scene.h"
 

@@ -1,5 +1,5 @@
 #include "game/race/eventresources.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include "engine/scene/scene.h"
 

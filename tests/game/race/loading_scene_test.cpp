@@ -12,7 +12,7 @@
 #include "game/race/loading_scene_fade_out.h"
 #include "game/race/loading_scene_info_message.h"
 #include "game/race/sceneloader.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <string>
 #include <vector>

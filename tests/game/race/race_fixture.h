@@ -23,7 +23,7 @@
 #include "game/race/finishline_collider.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/timer.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 // tests/game/scenes/hud_layout_test.cpp — the race screen at every screen size and aspect: every
 // drawn widget on screen, none covering another unless it is meant to sit on it, messages that
 // read on their box, and the control set of each steering mode working under the finger.
-#include "tests/game/scenes/race_scene_fixture.h"
+#include "tests/support/game/race_scene_fixture.h"
 
 #include "engine/core/contrast.h"
 #include "engine/core/screen.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_driver.h"
+#include "tests/support/ui_driver.h"
 #include "game/driving/driving_extensions.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/timer.h"

@@ -1,7 +1,7 @@
 #include "game/scenes/map_file.h"
 
 #include "engine/core/log.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

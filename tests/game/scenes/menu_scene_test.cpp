@@ -7,7 +7,7 @@
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_driver.h"
+#include "tests/support/ui_driver.h"
 #include "engine/ui/ui_find.h"
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
@@ -22,7 +22,7 @@
 #include "game/progression/select_cup.h"
 #include "game/race/loading_scene.h"
 #include "game/scenes/build_list.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <filesystem>
 #include <memory>

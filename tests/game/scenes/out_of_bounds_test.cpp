@@ -1,8 +1,8 @@
 // tests/game/scenes/out_of_bounds_test.cpp — a car that leaves a map's playable area, or falls far
 // below its ground, is put back at its last gate as the respawn button does.
-#include "tests/game/scenes/race_scene_fixture.h"
+#include "tests/support/game/race_scene_fixture.h"
 
-#include "engine/input/input_driver.h"
+#include "tests/support/input_driver.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 #include "game/race/carloader.h"

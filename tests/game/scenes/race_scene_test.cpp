@@ -1,4 +1,4 @@
-#include "tests/game/scenes/race_scene_fixture.h"
+#include "tests/support/game/race_scene_fixture.h"
 
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"

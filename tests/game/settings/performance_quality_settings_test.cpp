@@ -2,7 +2,7 @@
 #include "game/settings/post_processing_enable_disable.h"
 #include "game/settings/set_objects_active_according_to_quality_settings.h"
 
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/post_processing.h"
 #include "engine/render/quality_settings.h"
 #include "engine/scene/scene.h"

@@ -1,4 +1,4 @@
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-// engine/ui/ui_driver.h — tests click and drag widgets through the event system, like a finger.
+// tests/support/ui_driver.h — tests click and drag widgets through the event system, like a finger.
 #pragma once
-#include "engine/app/harness.h"
-#include "engine/input/input_driver.h"
+#include "tests/support/harness.h"
+#include "tests/support/input_driver.h"
 #include "engine/ui/event_system.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// bench/race_terrain.h — the race-sized terrain the benchmarks drive on: 513 × 513 samples over
+// bench/support/race_terrain.h — the race-sized terrain the benchmarks drive on: 513 × 513 samples over
 // 1024 m, gently rolling so wheels keep working.
 #pragma once
 #include "engine/physics/collider.h"

@@ -1,4 +1,4 @@
-// tests/engine/storage/temp_dir.h — a fresh folder per test, removed afterwards, so no test
+// tests/support/temp_dir.h — a fresh folder per test, removed afterwards, so no test
 // touches the real home folder or sees another test's files.
 #pragma once
 #include <cstdlib>

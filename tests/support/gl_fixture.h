@@ -1,6 +1,6 @@
-// tests/engine/render/gl_fixture.h — an offscreen OpenGL renderer on a test application.
+// tests/support/gl_fixture.h — an offscreen OpenGL renderer on a test application.
 #pragma once
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/scene/camera.h"

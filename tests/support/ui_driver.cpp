@@ -1,4 +1,4 @@
-#include "engine/ui/ui_driver.h"
+#include "tests/support/ui_driver.h"
 
 #include "engine/core/log.h"
 #include "engine/ui/rect_transform.h"

@@ -1,4 +1,4 @@
-#include "engine/input/input_driver.h"
+#include "tests/support/input_driver.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "ui_widgets.h"
+#include "tests/support/ui_widgets.h"
 
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"

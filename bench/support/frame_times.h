@@ -1,4 +1,4 @@
-// bench/frame_times.h — rendered frames timed one per benchmark iteration on an offscreen context,
+// bench/support/frame_times.h — rendered frames timed one per benchmark iteration on an offscreen context,
 // reported as mean fps, median, 95th-percentile and longest frame.
 #pragma once
 #include "engine/app/application.h"

@@ -1,10 +1,10 @@
-// tests/game/progression/fresh_install.h — a fresh install per test: an empty data folder, a new
+// tests/support/fresh_install.h — a fresh install per test: an empty data folder, a new
 // app run, and a chosen device culture; `restartApp` is the next run on the same folder.
 #pragma once
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/storage/culture.h"
 #include "engine/storage/store_session.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

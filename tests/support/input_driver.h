@@ -1,6 +1,6 @@
-// engine/input/input_driver.h — tests press keys, move sticks and touch the screen through this.
+// tests/support/input_driver.h — tests press keys, move sticks and touch the screen through this.
 #pragma once
-#include "engine/app/harness.h"
+#include "tests/support/harness.h"
 #include "engine/input/input_system.h"
 
 #include <cstdint>

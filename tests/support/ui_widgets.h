@@ -1,4 +1,4 @@
-// tests/engine/render/ui_widgets.h — widget scenes for the drawing tests. The widget headers stay
+// tests/support/ui_widgets.h — widget scenes for the drawing tests. The widget headers stay
 // in ui_widgets.cpp: their picture type shares its name with the pixel image of the renderer.
 #pragma once
 #include "engine/core/math.h"

@@ -1,4 +1,4 @@
-// engine/app/harness.h — a headless application for tests: load a scene, step frames, read the log.
+// tests/support/harness.h — a headless application for tests: load a scene, step frames, read the log.
 #pragma once
 #include "engine/app/application.h"
 #include "engine/core/log.h"

@@ -1,4 +1,4 @@
-// tests/game/ghosts/ghost_race_fixture.h — the smallest race scene with a ghost: pause menu, rules,
+// tests/support/game/ghost_race_fixture.h — the smallest race scene with a ghost: pause menu, rules,
 // clock, optional countdown, a car moved by a script, and the ghost object with its gap text.
 #pragma once
 #include "engine/core/time.h"
@@ -15,7 +15,7 @@
 #include "game/race/countdown.h"
 #include "game/race/event_handler.h"
 #include "game/race/timer.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-// tests/game/scenes/race_scene_fixture.h — a fresh install with the shipped catalogue on the
+// tests/support/game/race_scene_fixture.h — a fresh install with the shipped catalogue on the
 // app-wide object, the physics world, and a small flat map of two layouts to race on.
 #pragma once
 #include "engine/physics/physics_world.h"
@@ -7,7 +7,7 @@
 #include "game/race/select_event.h"
 #include "game/scenes/map_data.h"
 #include "game/scenes/race_scene.h"
-#include "tests/game/progression/fresh_install.h"
+#include "tests/support/fresh_install.h"
 
 #include <filesystem>
 
