@@ -1,9 +1,11 @@
 // The career's start as the game runs it headless: the build list, the loading screen and the
 // main menu scene up to the menu's state machine started (target: at most 1 s), and one frame of
-// the main menu scene with its widgets (target: at most 2 ms CPU).
+// the main menu scene with its widgets (target: at most 2 ms CPU), also with the widget draw list the
+// window's renderer collects every frame.
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/ui_collect.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/store_session.h"
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -84,7 +87,7 @@ void BM_LaunchToMenuReady(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToMenuReady)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_MenuFrame(benchmark::State& state) {
+void menuFrame(benchmark::State& state, bool drawList) {
     engine::ScopedLogCapture quiet;
     Launch launch(savedFolder("varok_bench_menu_frame"));
     if (!launch.toMenuReady()) {
@@ -93,9 +96,20 @@ void BM_MenuFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 120; ++i)
         launch.app->frame(FRAME); // past the page's opening scroll
-    for (auto _ : state)
+    std::vector<engine::ui_draw::Item> items;
+    for (auto _ : state) {
         launch.app->frame(FRAME);
+        if (drawList) engine::ui_draw::collect(items);
+    }
+    if (drawList) state.counters["widgets_drawn"] = static_cast<double>(items.size());
+}
+void BM_MenuFrame(benchmark::State& state) {
+    menuFrame(state, false);
+}
+void BM_MenuFrameWithDrawList(benchmark::State& state) {
+    menuFrame(state, true);
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_MenuFrameWithDrawList)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

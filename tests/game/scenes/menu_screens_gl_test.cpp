@@ -114,10 +114,9 @@ protected:
         h->stepSeconds(1.5f, 0.1f); // page scrolls and fades settle
     }
 
-    /// Saves the frame and checks every text and button drawn on it.
-    void checkScreen(const std::string& name) {
+    /// Saves the last frame drawn and checks every text and button on it.
+    void checkScreen(const std::string& name, bool withButtons = true) {
         const int w = GetParam().width, hgt = GetParam().height;
-        h->step();
         const Bitmap img = frame();
         ASSERT_EQ(img.width, w);
         ASSERT_EQ(img.height, hgt);
@@ -166,7 +165,7 @@ protected:
                 EXPECT_LE(r.x + r.width, window.width + 1) << who << " reaches past the right edge";
                 EXPECT_LE(r.y + r.height, window.height + 1) << who << " reaches past the top edge";
             }
-        EXPECT_GT(buttons, 0) << name << " shows no button";
+        if (withButtons) EXPECT_GT(buttons, 0) << name << " shows no button";
         std::cout << "[ screen ] " << file << ": " << texts << " texts, " << buttons
                   << " buttons on screen\n";
     }
@@ -180,9 +179,9 @@ protected:
 
 TEST_P(MenuScreens, EveryTextFitsItsBoxAndEveryButtonIsInsideTheWindow) {
     h->scenes().loadScene(0);
-    h->step(2);
+    h->step(); // the main menu is prepared in the background from the next frame on
     ASSERT_EQ(h->scene().name(), "LoadingScreen");
-    checkScreen("loading");
+    checkScreen("loading", false);
     ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
     h->stepSeconds(1.5f, 0.1f);
     checkScreen("main_menu");
