@@ -50,9 +50,12 @@ void upgradeRow(SceneObject& window, const char* name, const char* caption, int 
                   TextAnchor::MiddleLeft);
     text->sceneObject().setName(CarUpgrade::NOT_A_MARKER_NAME);
     for (int m = 0; m < CarUpgrade::NR_LEVEL_MARKERS; ++m) {
+        // Only the current level's marker shows its gain ("+0.02\ng"), so each box reaches over
+        // its neighbours' steps to hold it; the last stays within the row's margin.
         const float x0 = 0.5f + 0.045f * static_cast<float>(m);
-        label(area(b, "Level" + std::to_string(m), Vec2(x0, 0), Vec2(x0 + 0.045f, 1)), "", 11,
-              TextAnchor::MiddleCenter, ACCENT);
+        label(area(b, "Level" + std::to_string(m), Vec2(x0, 0), Vec2(x0 + 0.045f, 1), Vec2(-12, 0),
+                   Vec2(12, 0)),
+              "", 11, TextAnchor::MiddleCenter, ACCENT);
     }
 }
 

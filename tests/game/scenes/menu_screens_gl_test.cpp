@@ -1,0 +1,209 @@
+// tests/game/scenes/menu_screens_gl_test.cpp — the career's screens from the loading screen to the
+// camp, drawn by the OpenGL renderer at a 16:9 and a wide window: every text fits its box as the
+// renderer lays it out and every button on screen lies inside the window. Saves each frame as a PNG.
+#include "tests/engine/render/gl_fixture.h"
+#include "tests/engine/storage/temp_dir.h"
+
+#include "engine/physics/physics_world.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/font.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/store_session.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_utility.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_driver.h"
+#include "engine/ui/ui_find.h"
+#include "game/driving/input_key_query.h"
+#include "game/menus/menu_state_manager.h"
+#include "game/progression/persistent_keys.h"
+#include "game/scenes/build_list.h"
+#include "game/scenes/menu_pictures.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+const fs::path SHIPPED = fs::path(VAROK_SOURCE_DIR) / "data";
+
+std::string pathOf(const SceneObject& o) {
+    std::string path = o.name();
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+        path.insert(0, p->name() + "/");
+    return path;
+}
+
+/// The renderer's line breaking: at "\n", and between words when wrapping.
+std::vector<std::string> linesOf(const Font& font, const std::string& text, float px, bool wrap,
+                                 float width) {
+    std::vector<std::string> lines;
+    std::istringstream paragraphs(text);
+    std::string para;
+    while (std::getline(paragraphs, para)) {
+        if (!wrap || font.measure(para, px) <= width) {
+            lines.push_back(para);
+            continue;
+        }
+        std::istringstream words(para);
+        std::string word, line;
+        while (words >> word) {
+            const std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && font.measure(candidate, px) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+struct WindowSize {
+    int width, height;
+};
+
+class MenuScreens : public render_test::GlTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display to draw the menus on";
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        h->app().screen().width = GetParam().width;
+        h->app().screen().height = GetParam().height;
+        session = std::make_unique<StoreSession>(dir.path());
+        ASSERT_TRUE(session->ok());
+        font = Font::loadDefault();
+        ASSERT_TRUE(font) << "the game's font is missing";
+        ui = std::make_unique<UiDriver>(*h);
+        h->app().addSubsystem(std::make_unique<PhysicsWorld>());
+        InputKeyQuery::install();
+        registerMenuPictures();
+        ASSERT_TRUE(BuildList::setUp(h->scenes(), SHIPPED));
+        PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
+        shots = fs::path(::testing::TempDir()) / "varok-menu-screens";
+        fs::create_directories(shots);
+    }
+    void TearDown() override {
+        ui.reset();
+        GlTest::TearDown();
+        session.reset();
+    }
+
+    void click(const char* path) {
+        const SceneObject* o = findUiObject(path);
+        ASSERT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
+        ASSERT_TRUE(ui->click(path)) << path;
+        h->stepSeconds(1.5f, 0.1f); // page scrolls and fades settle
+    }
+
+    /// Saves the last frame drawn and checks every text and button on it.
+    void checkScreen(const std::string& name, bool withButtons = true) {
+        const int w = GetParam().width, hgt = GetParam().height;
+        const Bitmap img = frame();
+        ASSERT_EQ(img.width, w);
+        ASSERT_EQ(img.height, hgt);
+        const std::string file =
+            (shots / (name + "_" + std::to_string(w) + "x" + std::to_string(hgt) + ".png")).string();
+        ASSERT_TRUE(writePng(file, img)) << file;
+
+        const Rect window{0, 0, static_cast<float>(w), static_cast<float>(hgt)};
+        std::vector<Graphic*> graphics;
+        Canvas::allGraphicsInDrawOrder(graphics);
+        int texts = 0;
+        for (Graphic* g : graphics) {
+            auto* text = dynamic_cast<Text*>(g);
+            if (!text || text->text.empty() || g->drawColor().a <= 0.001f) continue;
+            const Rect box = g->screenRect();
+            const Canvas* canvas = g->canvas();
+            const float px = static_cast<float>(text->fontSize) * (canvas ? canvas->scaleFactor() : 1.0f);
+            const bool wrap = text->horizontalOverflow == HorizontalWrap::Wrap;
+            const auto lines = linesOf(*font, text->text, px, wrap, box.width);
+            ++texts;
+            const std::string who = name + ": " + pathOf(g->sceneObject()) + " \"" + text->text + "\"";
+            for (const std::string& line : lines)
+                EXPECT_LE(font->measure(line, px), box.width + 1)
+                    << who << ": \"" << line << "\" is wider than its " << box.width << " px box";
+            const float block = font->ascent(px) + static_cast<float>(lines.size() - 1) *
+                                                       font->lineHeight(px) * text->lineSpacing;
+            EXPECT_LE(block, box.height + 0.5f)
+                << who << ": " << lines.size() << " lines need " << block << " px, the box is " << box.height;
+        }
+        EXPECT_GT(texts, 0) << name << " shows no text";
+
+        int buttons = 0;
+        for (SceneObject* root : h->scene().rootObjects())
+            for (Button* b : root->getComponentsInChildren<Button>()) {
+                const auto* rect = b->sceneObject().getComponent<RectTransform>();
+                if (!rect || !b->isActiveAndEnabled()) continue;
+                const Rect r = screenRectOf(*rect);
+                // A button scrolled away behind its page's mask is not on this screen.
+                if (const auto* g = b->sceneObject().getComponent<Graphic>())
+                    if (const auto clip = g->screenClipRect(); clip && !overlaps(r, *clip)) continue;
+                if (!overlaps(r, window)) continue; // on another stop of the scrolled page
+                ++buttons;
+                const std::string who = name + ": button " + pathOf(b->sceneObject());
+                EXPECT_GE(r.x, -1.0f) << who << " reaches past the left edge";
+                EXPECT_GE(r.y, -1.0f) << who << " reaches past the bottom edge";
+                EXPECT_LE(r.x + r.width, window.width + 1) << who << " reaches past the right edge";
+                EXPECT_LE(r.y + r.height, window.height + 1) << who << " reaches past the top edge";
+            }
+        if (withButtons) EXPECT_GT(buttons, 0) << name << " shows no button";
+        std::cout << "[ screen ] " << file << ": " << texts << " texts, " << buttons
+                  << " buttons on screen\n";
+    }
+
+    testing_storage::TempDir dir;
+    std::unique_ptr<StoreSession> session;
+    std::unique_ptr<UiDriver> ui;
+    FontPtr font;
+    fs::path shots;
+};
+
+TEST_P(MenuScreens, EveryTextFitsItsBoxAndEveryButtonIsInsideTheWindow) {
+    h->scenes().loadScene(0);
+    h->step(); // the main menu is prepared in the background from the next frame on
+    ASSERT_EQ(h->scene().name(), "LoadingScreen");
+    checkScreen("loading", false);
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
+    h->stepSeconds(1.5f, 0.1f);
+    checkScreen("main_menu");
+    click("btnCareer");
+    ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::cupSelection);
+    checkScreen("cup_list");
+    click("Cup1");
+    ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::eventSelection);
+    checkScreen("event_list");
+    click("pnlCup1/Event2");
+    ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::camp);
+    checkScreen("camp");
+    click("btnGarage");
+    ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::garage);
+    checkScreen("garage");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
+                         ::testing::Values(WindowSize{1280, 720}, WindowSize{2400, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+} // namespace
