@@ -1,8 +1,8 @@
 // tests/game/scenes/menu_screens_gl_test.cpp — the career's screens from the loading screen to the
 // camp, drawn by the OpenGL renderer at a 16:9 and a wide window: every text fits its box as the
 // renderer lays it out and every button on screen lies inside the window. Saves each frame as a PNG.
-#include "tests/engine/render/gl_fixture.h"
-#include "tests/engine/storage/temp_dir.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include "engine/physics/physics_world.h"
 #include "engine/render/bitmap.h"
@@ -15,7 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_driver.h"
+#include "tests/support/ui_driver.h"
 #include "engine/ui/ui_find.h"
 #include "game/driving/input_key_query.h"
 #include "game/menus/menu_state_manager.h"
