@@ -1,6 +1,5 @@
 #include "app/career_run.h"
 
-#include "app/race_start.h"
 #include "engine/app/application.h"
 #include "engine/app/headless_backend.h"
 #include "engine/audio/audio_system.h"
@@ -13,6 +12,7 @@
 #include "game/driving/input_key_query.h"
 #include "game/race/build_numbers.h"
 #include "game/scenes/build_list.h"
+#include "game/scenes/race_start.h"
 
 #include <cstdio>
 

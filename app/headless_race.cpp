@@ -1,6 +1,6 @@
 #include "app/headless_race.h"
 
-#include "app/race_start.h"
+#include "game/scenes/race_start.h"
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"

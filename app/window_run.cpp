@@ -2,9 +2,7 @@
 
 #include "app/career_run.h"
 #include "app/headless_race.h"
-#include "app/race_start.h"
 #include "app/window_prefs.h"
-#include "app/window_race.h"
 #include "engine/app/application.h"
 #include "engine/app/sdl_devices.h"
 #include "engine/app/window_backend.h"
@@ -22,6 +20,8 @@
 #include "game/driving/input_key_query.h"
 #include "game/race/build_numbers.h"
 #include "game/scenes/menu_pictures.h"
+#include "game/scenes/race_dressing.h"
+#include "game/scenes/race_start.h"
 #include "game/settings/performance_quality_settings.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // bench/window/window_race_bench.cpp — one frame of the running race on the test map at 1280 x 720
 // with its looks, HUD, rules and physics, per quality step of the settings, under the OpenGL
 // renderer. Reports mean fps, median, 95th-percentile and longest frame.
-#include "app/window_race.h"
+#include "game/scenes/race_dressing.h"
 
 #include "engine/app/application.h"
 #include "engine/physics/physics_world.h"
@@ -38,7 +38,7 @@ void raceFrame(benchmark::State& state, QS step) {
         engine::Renderer& renderer = app.addSubsystem(std::move(made));
         InputKeyQuery::install();
         PerformanceQualitySettings::SetQuality(step);
-        if (!app::loadWindowRace(app, "Desert", 0)) {
+        if (!loadWindowRace(app, "Desert", 0)) {
             state.SkipWithError("the test map cannot be raced (set VAROK_CONTENT_DIR to the data folder)");
             return;
         }

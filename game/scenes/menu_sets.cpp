@@ -3,7 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
-#include "engine/render/procedural/props.h"
+#include "engine/render/procedural/mesh_object.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"

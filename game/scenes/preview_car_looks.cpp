@@ -1,12 +1,12 @@
 #include "game/scenes/preview_car_looks.h"
 
 #include "engine/physics/wheel_collider.h"
-#include "engine/render/procedural/car_body.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/cars/cardata.h"
 #include "game/cars/menu_carselect.h"
 #include "game/menus/main_menu.h"
+#include "game/scenes/models/car_body.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
 // tests/e2e/window_race_camera_test.cpp — the race camera in the dressed test map: each mode's
 // picture, a gate pillar between the car and the camera, the ghost in front of the car and the car
 // in a restart's countdown. The frames are saved as PNGs in the test's temporary folder.
-#include "app/window_race.h"
+#include "game/scenes/race_dressing.h"
 #include "tests/support/gl_fixture.h"
 
 #include "engine/physics/collider.h"
@@ -38,7 +38,7 @@ protected:
     void startRace() {
         h->app().addSubsystem(std::make_unique<PhysicsWorld>());
         InputKeyQuery::install();
-        ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0)) << "content folder: $VAROK_CONTENT_DIR";
+        ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0)) << "content folder: $VAROK_CONTENT_DIR";
         h->step(1, 0.1f);
         for (const auto& o : h->scene().objects())
             if (auto* c = o->getComponent<VehicleTouchCameraController>()) camera = c;

@@ -1,5 +1,5 @@
 // tests/e2e/window_race_render_test.cpp — the race on the test map as the window shows it.
-#include "app/window_race.h"
+#include "game/scenes/race_dressing.h"
 #include "tests/support/gl_fixture.h"
 
 #include "engine/physics/physics_world.h"
@@ -41,9 +41,9 @@ TEST_F(GlTest, TheTestMapRaceShowsSkyGroundAndTheRunningClock) {
     // frame is still at rest (no step of time), so the order does not matter.
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
     InputKeyQuery::install();
-    ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0)) << "content folder: $VAROK_CONTENT_DIR";
+    ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0)) << "content folder: $VAROK_CONTENT_DIR";
     h->stepSeconds(4.5f, 0.1f); // past the countdown: the clock runs
-    Text* time = app::raceTimeText(h->scene());
+    Text* time = raceTimeText(h->scene());
     ASSERT_TRUE(time);
     EXPECT_NE(time->text, "0:00.00") << "the clock does not run";
 
@@ -81,7 +81,7 @@ TEST_F(GlTest, TheStoredRunDrivesASeeThroughGhostCar) {
     StoreSession session(dir.path());
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
     InputKeyQuery::install();
-    ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
+    ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
     h->step(1, 0.1f);
     Ghosts* ghosts = Ghosts::Instance();
     const SceneObject* car = carloader::getSpawnedCar();
@@ -167,7 +167,7 @@ void expectPicture(const Bitmap& f, const Graphic* g, const char* path) {
 TEST_F(GlTest, TheRaceScreenDrawsItsPicturesAndOneClock) {
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
     InputKeyQuery::install();
-    ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
+    ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
     h->stepSeconds(4.5f, 0.1f);
     InGameUI::Instance()->enableRespawnButton(true);
     h->step(1, 0.0f);
@@ -178,7 +178,7 @@ TEST_F(GlTest, TheRaceScreenDrawsItsPicturesAndOneClock) {
           "HUD/panelGame/btnPause", "HUD/panelGame/btnChangeCamera", "HUD/panelGame/btnRespawn",
           "TouchControls/pedalThrottle/Released", "TouchControls/pedalBrake/Released"})
         expectPicture(f, graphicAt(h->scene(), path), path);
-    const Text* clock = app::raceTimeText(h->scene());
+    const Text* clock = raceTimeText(h->scene());
     ASSERT_TRUE(clock);
     EXPECT_TRUE(clock->isDrawn());
     EXPECT_EQ(clock->sceneObject().name(), "time");
@@ -193,7 +193,7 @@ TEST_F(GlTest, TheRaceScreenDrawsItsPicturesAndOneClock) {
 TEST_F(GlTest, MessageTextReadsOnEveryMessageColour) {
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
     InputKeyQuery::install();
-    ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
+    ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
     h->stepSeconds(4.5f, 0.1f);
     InGameUI& ui = *InGameUI::Instance();
     Graphic* box = graphicAt(h->scene(), "HUD/panelGame/messageBox");
@@ -244,7 +244,7 @@ TEST_F(GlTest, TheOnScreenControlsOfEachSteeringModeDrawAsPictures) {
           "TouchControls/ButtonsUI/btnGas", "TouchControls/ButtonsUI/btnBrake"}}};
     for (const auto& [mode, paths] : modes) {
         DrivingExtensions::Inputmode = mode;
-        ASSERT_TRUE(app::loadWindowRace(h->app(), "Desert", 0));
+        ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
         h->stepSeconds(4.5f, 0.1f);
         h->step(1, 0.0f);
         const Bitmap f = frame();

@@ -1,12 +1,12 @@
 // tests/engine/render/camera_render_test.cpp — several cameras, text, screenshots.
 #include "tests/support/gl_fixture.h"
 
-#include "engine/render/draw2d.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/draw2d.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/motion_interpolation.h"
 #include "engine/render/particles.h"
-#include "engine/render/procedural/props.h"
+#include "engine/render/procedural/mesh_object.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/scene/scene_object.h"
 

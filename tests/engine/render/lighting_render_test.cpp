@@ -3,7 +3,7 @@
 
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/procedural/props.h"
+#include "engine/render/procedural/mesh_object.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"

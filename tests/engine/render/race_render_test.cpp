@@ -5,6 +5,7 @@
 #include "engine/render/bitmap.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
+#include "engine/render/procedural/mesh_object.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/scene/scene_object.h"
 

@@ -2,6 +2,8 @@
 
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
+#include "engine/render/procedural/mesh_builder.h"
+#include "engine/render/procedural/mesh_object.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
@@ -16,6 +18,62 @@
 namespace render_test {
 
 using namespace engine;
+
+namespace {
+
+// About 4.3 x 1.9 x 1.85 m, facing +Z, origin on the ground between the axles.
+TestCar buildTestCar(Scene& scene, const Color& paintColor, const CubemapPtr& reflection) {
+    TestCar car;
+    car.root = &scene.createObject("PlayerCar");
+    car.body = &scene.createObject("Body", car.root);
+    auto paint = makeMaterial(paintColor, "paint");
+    paint->reflectionCube = reflection;
+    paint->smoothness = 0.8f;
+    paint->metallic = 0.3f;
+    MeshBuilder shell;
+    shell.taperedBox(Vec3(0, 0.7f, 0), Vec3(1.9f, 0.7f, 4.3f), 0.35f, 0.05f, 0.04f);
+    shell.box(Vec3(0, 1.8f, -0.5f), Vec3(1.7f, 0.08f, 1.9f));
+    createMeshObject(scene, "Paint", shell.build("car paint"), paint, car.body);
+    auto glass = makeMaterial(Color(0.12f, 0.16f, 0.2f, 0.55f), "glass");
+    glass->shading = MaterialShading::Transparent;
+    MeshBuilder cabin;
+    cabin.taperedBox(Vec3(0, 1.4f, -0.45f), Vec3(1.66f, 0.75f, 2.1f), 0.35f, 0.08f, 0.08f);
+    createMeshObject(scene, "Glass", cabin.build("car glass"), glass, car.body);
+    auto trim = makeMaterial(Color::rgba8(38, 38, 40), "trim");
+    MeshBuilder bumpers;
+    for (float z : {2.23f, -2.23f})
+        bumpers.box(Vec3(0, 0.48f, z), Vec3(1.96f, 0.24f, 0.18f));
+    createMeshObject(scene, "Trim", bumpers.build("car trim"), trim, car.body);
+    const MeshPtr wheel = makeWheelMesh(0.42f, 0.32f);
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& tyre = createMeshObject(scene, "Tyre", wheel, trim, car.root);
+        tyre.transform().setLocalPosition(Vec3(i % 2 == 0 ? -0.81f : 0.81f, 0.42f, i < 2 ? 1.3f : -1.3f));
+        if (i < 2) tyre.transform().setLocalRotation(angleAxis(15, VEC3_UP)); // steered
+    }
+    for (int side = 0; side < 2; ++side) {
+        SceneObject& d = scene.createObject(side == 0 ? "DustRL" : "DustRR", car.root);
+        d.transform().setLocalPosition(Vec3(side == 0 ? -0.81f : 0.81f, 0.1f, -1.72f));
+        car.dust[static_cast<std::size_t>(side)] = &d.addComponent<ParticleEmitter>(ParticlePreset::Dust);
+    }
+    return car;
+}
+
+// An orange arch with unlit lamps on its pillars.
+SceneObject& buildTestGate(Scene& scene) {
+    SceneObject& gate = scene.createObject("Gate1");
+    createMeshObject(scene, "Arch", makeArchMesh(9, 4.5f, 0.45f, Color::white()),
+                     makeMaterial(Color::rgba8(230, 110, 20), "gate"), &gate);
+    auto lamp = makeMaterial(Color::rgba8(255, 230, 120), "gate light");
+    lamp->shading = MaterialShading::Unlit;
+    MeshBuilder lamps;
+    for (float x : {-4.52f, 4.52f})
+        for (int i = 1; i <= 3; ++i)
+            lamps.box(Vec3(x, 4.5f * static_cast<float>(i) / 4, 0), Vec3(0.08f, 0.22f, 0.22f));
+    createMeshObject(scene, "Lights", lamps.build("gate lights"), lamp, &gate);
+    return gate;
+}
+
+} // namespace
 
 void buildRaceScene(Scene& scene, RaceScene& out) {
     RenderSettingsState& rs = RenderSettings::state();
@@ -51,17 +109,12 @@ void buildRaceScene(Scene& scene, RaceScene& out) {
                            {makeGroundTexture(GroundKind::Rock), 8, 0, 1, 25, 90, 0.05f},
                            {makeGroundTexture(GroundKind::Snow), 10, 0.72f, 1, 0, 40, 0.04f}};
 
-    CarBodyDef def;
-    def.paint = CAR_PAINT;
-    def.reflection = makeGradientCubemap(32, SKY_TOP, rs.skyHorizonColor, Color::rgba8(90, 80, 60));
-    out.car = buildOffroadCar(scene, def, "PlayerCar");
-    setWheelPose(out.car, 0, 15, 0);
-    setWheelPose(out.car, 1, 15, 0);
+    out.car = buildTestCar(scene, CAR_PAINT,
+                           makeGradientCubemap(32, SKY_TOP, rs.skyHorizonColor, Color::rgba8(90, 80, 60)));
     out.car.root->transform().setEulerAngles(Vec3(0, 20, 0));
 
-    GateDef gate;
-    out.gate = buildGate(scene, gate, "Gate1");
-    out.gate.root->transform().setPosition(Vec3(0, 0, 18));
+    out.gate = &buildTestGate(scene);
+    out.gate->transform().setPosition(Vec3(0, 0, 18));
 
     for (ParticleEmitter* dust : out.car.dust)
         dust->emitting = true;

@@ -1,6 +1,4 @@
-#include "app/window_race.h"
-
-#include "app/race_start.h"
+#include "game/scenes/race_dressing.h"
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -12,6 +10,7 @@
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
 #include "game/scenes/race_scene.h"
+#include "game/scenes/race_start.h"
 
 #include "engine/physics/collider.h"
 #include "engine/physics/terrain_collider.h"
@@ -20,8 +19,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/post_processing.h"
-#include "engine/render/procedural/car_body.h"
-#include "engine/render/procedural/props.h"
+#include "engine/render/procedural/mesh_object.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain.h"
@@ -37,15 +35,15 @@
 #include "game/race/finishline_collider.h"
 #include "game/race/game_finish.h"
 #include "game/race/in_game_ui.h"
+#include "game/scenes/models/car_body.h"
+#include "game/scenes/models/gate.h"
 #include "game/settings/post_processing_enable_disable.h"
 
 #include <vector>
 
-namespace app {
+using namespace engine;
 
 namespace {
-
-using namespace engine;
 
 const Color SKY_TOP = Color::rgba8(60, 120, 205);
 const Color SKY_HORIZON = Color::rgba8(190, 205, 225);
@@ -311,5 +309,3 @@ bool loadWindowRace(engine::Application& application, const std::string& mapName
     dressRaceScene(application.scenes().activeScene());
     return true;
 }
-
-} // namespace app

@@ -1,5 +1,5 @@
-// app/window_race.h — a race scene made for a window: the race builder's objects plus their looks
-// (sky, sun, terrain surface, gates, boxes, the player's car body).
+// game/scenes/race_dressing.h — a race scene made for drawing: the race builder's objects plus their
+// looks (sky, sun, terrain surface, gates, boxes, the player's car body, the ghost's glass).
 #pragma once
 #include <string>
 
@@ -8,8 +8,6 @@ class Application;
 class Scene;
 class Text;
 } // namespace engine
-
-namespace app {
 
 /// Call once the race scene is loaded (its objects exist, none has started). The car body is
 /// added when the car loader has spawned the car, and its wheels follow the wheel colliders.
@@ -21,5 +19,3 @@ bool loadWindowRace(engine::Application& application, const std::string& map, in
 
 /// The race screen's text that shows the race clock; null when there is none.
 engine::Text* raceTimeText(engine::Scene& scene);
-
-} // namespace app

@@ -1,4 +1,4 @@
-// engine/render/procedural/car_body.h — a low-poly off-road car: painted body, cabin with glass,
+// game/scenes/models/car_body.h — the game's low-poly off-road car: painted body, cabin with glass,
 // bumpers, lamps, a driver, and four wheels that steer and spin.
 #pragma once
 #include "engine/render/material.h"
@@ -7,10 +7,10 @@
 #include <string>
 
 namespace engine {
-
 class Scene;
 class ParticleEmitter;
 class SceneObject;
+} // namespace engine
 
 /// Dimensions in m. The car faces +Z with its origin on the ground between the axles.
 struct CarBodyDef {
@@ -21,9 +21,9 @@ struct CarBodyDef {
     float track = 1.62f;    ///< between the wheel centres across
     float wheelRadius = 0.42f;
     float wheelWidth = 0.32f;
-    Color paint = Color::rgba8(200, 30, 30);
+    engine::Color paint = engine::Color::rgba8(200, 30, 30);
     /// Reflected by the paint; null for none.
-    CubemapPtr reflection;
+    engine::CubemapPtr reflection;
     bool bullBar = true;
     bool roofRack = true;
     bool spareWheel = true;
@@ -31,24 +31,22 @@ struct CarBodyDef {
 
 /// Wheel order: front left, front right, rear left, rear right.
 struct CarBody {
-    SceneObject* root = nullptr;
-    SceneObject* body = nullptr;
-    SceneObject* driver = nullptr;
+    engine::SceneObject* root = nullptr;
+    engine::SceneObject* body = nullptr;
+    engine::SceneObject* driver = nullptr;
     /// Pivots at the wheel centres: turn these about Y to steer.
-    std::array<SceneObject*, 4> wheelPivots{};
+    std::array<engine::SceneObject*, 4> wheelPivots{};
     /// The tyres under the pivots: turn these about X to roll.
-    std::array<SceneObject*, 4> wheels{};
+    std::array<engine::SceneObject*, 4> wheels{};
     /// The paint: change its colour to repaint the car.
-    MaterialPtr paint;
-    MaterialPtr lights;
+    engine::MaterialPtr paint;
+    engine::MaterialPtr lights;
     /// Dust behind the rear wheels (left, right), off until the driving code turns them on.
-    std::array<ParticleEmitter*, 2> dust{};
+    std::array<engine::ParticleEmitter*, 2> dust{};
 };
 
 /// Builds the car's objects in `scene`, under `parent` when given.
-CarBody buildOffroadCar(Scene& scene, const CarBodyDef& def, std::string name = "Car",
-                        SceneObject* parent = nullptr);
+CarBody buildOffroadCar(engine::Scene& scene, const CarBodyDef& def, std::string name = "Car",
+                        engine::SceneObject* parent = nullptr);
 /// Steering angle (degrees, positive to the right) and roll angle (degrees) of one wheel.
 void setWheelPose(const CarBody& car, int wheel, float steerDegrees, float rollDegrees);
-
-} // namespace engine

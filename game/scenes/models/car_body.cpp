@@ -1,15 +1,15 @@
-#include "engine/render/procedural/car_body.h"
+#include "game/scenes/models/car_body.h"
 
 #include "engine/render/particles.h"
 #include "engine/render/procedural/mesh_builder.h"
-#include "engine/render/procedural/props.h"
+#include "engine/render/procedural/mesh_object.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace engine {
+using namespace engine;
 
 namespace {
 
@@ -155,5 +155,3 @@ void setWheelPose(const CarBody& car, int wheel, float steerDegrees, float rollD
     car.wheels[static_cast<std::size_t>(wheel)]->transform().setLocalRotation(
         angleAxis(rollDegrees, VEC3_RIGHT));
 }
-
-} // namespace engine

@@ -1,19 +1,13 @@
-#include "engine/render/procedural/props.h"
+#include "game/scenes/models/gate.h"
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural/mesh_builder.h"
+#include "engine/render/procedural/mesh_object.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 
-namespace engine {
-
-SceneObject& createMeshObject(Scene& scene, std::string name, MeshPtr mesh, MaterialPtr material,
-                              SceneObject* parent) {
-    SceneObject& o = scene.createObject(std::move(name), parent);
-    o.addComponent<MeshRenderer>(std::move(mesh), std::move(material));
-    return o;
-}
+using namespace engine;
 
 GateParts buildGate(Scene& scene, const GateDef& def, std::string name, SceneObject* parent) {
     GateParts parts;
@@ -57,5 +51,3 @@ GateParts buildGate(Scene& scene, const GateDef& def, std::string name, SceneObj
     }
     return parts;
 }
-
-} // namespace engine

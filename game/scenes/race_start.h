@@ -1,5 +1,5 @@
-// app/race_start.h — starts the race the command line asks for, in the window or headless: the
-// map's scene, the event on the layout that is really raced, and the telemetry file.
+// game/scenes/race_start.h — starts a race on a map, in the window or headless: the map's scene, the
+// event on the layout that is really raced, and the telemetry file.
 #pragma once
 #include "game/race/select_event.h"
 
@@ -10,8 +10,6 @@ class Application;
 class Scene;
 } // namespace engine
 struct MapData;
-
-namespace app {
 
 /// The layout a race asked for `wanted` drives on `map`: `wanted` when the map has it and it can
 /// be raced; otherwise, after an error line, layout 0 (or the first that can be raced); -1 when
@@ -27,5 +25,3 @@ bool loadRace(engine::Application& application, const std::string& mapName, int 
 /// Writes the running race of `scene` to `file` as JSON lines; an empty name writes nothing. A
 /// file that cannot be written gives an error line and the race goes on.
 void addTelemetry(engine::Scene& scene, const std::string& file);
-
-} // namespace app

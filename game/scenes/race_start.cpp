@@ -1,4 +1,4 @@
-#include "app/race_start.h"
+#include "game/scenes/race_start.h"
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -12,8 +12,6 @@
 #include "game/scenes/race_scene.h"
 
 #include <filesystem>
-
-namespace app {
 
 namespace {
 
@@ -91,5 +89,3 @@ void addTelemetry(engine::Scene& scene, const std::string& file) {
     auto& telemetry = scene.createObject("Telemetry").addComponent<RaceTelemetry>();
     (void)telemetry.open(file); // an error line says why; the race goes on without it
 }
-
-} // namespace app

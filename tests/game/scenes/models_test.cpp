@@ -1,0 +1,71 @@
+// tests/game/scenes/models_test.cpp — the game's car body and gate models.
+#include "game/scenes/models/car_body.h"
+#include "game/scenes/models/gate.h"
+
+#include "tests/support/harness.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(ProceduralCar, BodyPaintDriverAndWheelsThatSteerAndRoll) {
+    Harness h;
+    CarBody car;
+    CarBodyDef def;
+    def.paint = Color::rgba8(10, 200, 40);
+    h.loadScene("Car", [&](Scene& s) { car = buildOffroadCar(s, def, "Car"); });
+    ASSERT_TRUE(car.root && car.body && car.driver);
+    EXPECT_EQ(car.paint->color, def.paint);
+    EXPECT_EQ(car.root->find("Body/Paint")->getComponent<MeshRenderer>()->material, car.paint);
+    EXPECT_TRUE(car.driver->isChildOf(*car.body));
+    for (ParticleEmitter* dust : car.dust) {
+        ASSERT_TRUE(dust);
+        EXPECT_FALSE(dust->emitting);
+        EXPECT_LT(dust->transform().position().z, -def.wheelBase * 0.5f); // behind the rear axle
+    }
+
+    // Everything drawn fits the stated size, give or take bumpers and bars.
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* r : car.root->getComponentsInChildren<MeshRenderer>()) {
+        const Bounds b = r->worldBounds();
+        lo = glm::min(lo, b.min);
+        hi = glm::max(hi, b.max);
+    }
+    EXPECT_NEAR(hi.z - lo.z, def.length, 0.2f * def.length);
+    EXPECT_NEAR(hi.x - lo.x, def.width, 0.15f * def.width);
+    EXPECT_NEAR(hi.y, def.height, 0.15f * def.height);
+    EXPECT_NEAR(lo.y, 0, 0.02f); // tyres on the ground
+
+    const Vec3 expected[4] = {
+        {-0.81f, 0.42f, 1.3f}, {0.81f, 0.42f, 1.3f}, {-0.81f, 0.42f, -1.3f}, {0.81f, 0.42f, -1.3f}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 p = car.wheelPivots[static_cast<std::size_t>(i)]->transform().position();
+        EXPECT_NEAR(glm::length(p - expected[i]), 0, 1e-3f) << i;
+        EXPECT_TRUE(car.wheels[static_cast<std::size_t>(i)]->getComponent<MeshRenderer>());
+    }
+    setWheelPose(car, 0, 30, 90);
+    const Transform& tyre = car.wheels[0]->transform();
+    EXPECT_NEAR(angleBetween(car.wheelPivots[0]->transform().forward(), Vec3(0.5f, 0, 0.866f)), 0, 0.1f);
+    EXPECT_NEAR(tyre.position().y, 0.42f, 1e-3f); // rolling turns the tyre on its axle
+    EXPECT_NEAR(angleBetween(tyre.up(), car.wheelPivots[0]->transform().forward()), 0, 0.1f);
+}
+
+TEST(ProceduralProps, GateHasLampsThatCanBlink) {
+    Harness h;
+    GateParts gate;
+    h.loadScene("Gate", [&](Scene& s) {
+        GateDef def;
+        def.banner = true;
+        gate = buildGate(s, def, "Finish");
+    });
+    ASSERT_TRUE(gate.lights && gate.arch);
+    EXPECT_NE(gate.lightMaterial->emissionColor, Color::black());
+    EXPECT_EQ(gate.lights->getComponent<MeshRenderer>()->material, gate.lightMaterial);
+    EXPECT_TRUE(gate.root->find("Banner")->getComponent<MeshRenderer>()->material->mainTexture);
+    gate.lights->setActive(false);
+    EXPECT_FALSE(gate.lights->getComponent<MeshRenderer>()->isActiveAndEnabled());
+}

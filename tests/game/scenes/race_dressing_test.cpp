@@ -1,0 +1,99 @@
+// tests/game/scenes/race_dressing_test.cpp — the looks a race scene gets for drawing, headless.
+#include "tests/support/game/race_scene_fixture.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/terrain.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "game/race/carloader.h"
+#include "game/race/checkpointcollider.h"
+#include "game/race/finishline_collider.h"
+#include "game/scenes/race_dressing.h"
+
+using namespace engine;
+
+namespace {
+
+class RaceDressingTest : public RaceSceneTest {
+protected:
+    void dressAndStart() {
+        chooseEvent(0);
+        RaceScene::registerScene(harness->scenes(), smallMap(2));
+        ASSERT_TRUE(harness->scenes().loadScene("Island"));
+        dressRaceScene(harness->scenes().activeScene());
+        harness->step(1);
+    }
+    Scene& scene() { return harness->scenes().activeScene(); }
+};
+
+TEST_F(RaceDressingTest, GatesGetSolidArchesWithLampsAndTheFinishItsBanner) {
+    dressAndStart();
+    int gates = 0, finishes = 0;
+    for (const auto& o : scene().objects()) {
+        const bool finish = o->getComponent<FinishlineCollider>() != nullptr;
+        if (!finish && !o->getComponent<checkpointcollider>()) continue;
+        SCOPED_TRACE(o->name());
+        (finish ? finishes : gates)++;
+        SceneObject* look = o->find("Look");
+        ASSERT_TRUE(look);
+        ASSERT_TRUE(look->find("Lights"));
+        EXPECT_TRUE(look->find("Lights")->getComponent<MeshRenderer>());
+        EXPECT_EQ(look->find("Banner") != nullptr, finish);
+        // The pillars are solid, so the car and the camera's cast meet what is drawn.
+        for (const char* part : {"PillarLeft", "PillarRight", "Beam"}) {
+            SceneObject* p = look->find(part);
+            ASSERT_TRUE(p) << part;
+            const auto* box = p->getComponent<BoxCollider>();
+            ASSERT_TRUE(box) << part;
+            EXPECT_FALSE(box->isTrigger()) << part;
+        }
+        // The gate's 12 m wide trigger sets the arch's inner width.
+        EXPECT_GT(look->find("PillarRight")->transform().localPosition().x, 6.0f);
+    }
+    // Every layout of the map is in the scene (the loader switches the raced one on): two of two gates.
+    EXPECT_EQ(gates, 4);
+    EXPECT_EQ(finishes, 2);
+}
+
+TEST_F(RaceDressingTest, SkySunAndGroundAreAddedOnce) {
+    dressAndStart();
+    int suns = 0, grounds = 0;
+    for (const auto& o : scene().objects()) {
+        suns += o->getComponent<Light>() != nullptr;
+        grounds += o->getComponent<Terrain>() != nullptr;
+    }
+    EXPECT_EQ(suns, 1);
+    EXPECT_EQ(grounds, 1);
+}
+
+TEST_F(RaceDressingTest, TheSpawnedCarGetsABodyWhoseWheelsFollowTheWheelColliders) {
+    dressAndStart();
+    harness->step(30);
+    SceneObject* car = carloader::getSpawnedCar();
+    ASSERT_TRUE(car);
+    SceneObject* body = car->find("CarBody");
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->find("Body/Paint"));
+    const auto wheels = car->getComponentsInChildren<WheelCollider>();
+    ASSERT_EQ(wheels.size(), 4u);
+    const char* names[4] = {"Wheels/WheelFL", "Wheels/WheelFR", "Wheels/WheelRL", "Wheels/WheelRR"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SceneObject* pivot = body->find(names[i]);
+        ASSERT_TRUE(pivot) << names[i];
+        Vec3 p;
+        Quat q;
+        wheels[i]->getWorldPose(p, q);
+        EXPECT_NEAR(glm::distance(pivot->transform().position(), p), 0, 1e-3f) << names[i];
+    }
+    // Dressing happens once: a later frame adds no second body.
+    harness->step(5);
+    int bodies = 0;
+    for (SceneObject* child : car->children())
+        bodies += child->name() == "CarBody";
+    EXPECT_EQ(bodies, 1);
+}
+
+} // namespace
