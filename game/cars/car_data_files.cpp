@@ -7,9 +7,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
-#include <exception>
-#include <new>
 #include <string>
 
 namespace {
