@@ -4,40 +4,23 @@
 #include "game/cars/car_database_reader.h"
 #include "game/cars/cardata.h"
 #include "game/cars/custom_car_colors.h"
-#include "game/cars/json_fields.h"
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
-#include <exception>
-#include <new>
 #include <string>
 
 namespace {
 
-// Three finite numbers; `positive` asks each to be above 0.
-engine::Vec3 readVec3(FieldReader& r, const char* name, bool required, bool positive) {
-    const nlohmann::json* list = r.array(name, required);
-    if (!list) return {0, 0, 0};
-    if (list->size() != 3 || !std::all_of(list->begin(), list->end(), [&](const nlohmann::json& v) {
-            return v.is_number() && std::abs(v.get<double>()) <= FLT_MAX &&
-                   (!positive || v.get<double>() > 0);
-        })) {
-        r.errors().report(r.pathOf(name),
-                          positive ? "must be three numbers above 0" : "must be three numbers");
-        return {0, 0, 0};
-    }
-    return {(*list)[0].get<float>(), (*list)[1].get<float>(), (*list)[2].get<float>()};
-}
-
 float positive(FieldReader& r, const char* name) {
-    const double v = r.number(name, 0.0, true);
+    const double v = r.number(name, 0.0, Bounds::above(0), Need::Required);
     if (v > FLT_MAX) {
-        r.errors().report(r.pathOf(name), "is too large");
+        r.fail(name, "is too large");
         return 0;
     }
     return static_cast<float>(v);
 }
+
+constexpr VectorBounds POSITIVE{.positive = true};
 
 CarModelSetup readModel(const nlohmann::json& value, const std::string& path, DataFileErrors& errors) {
     FieldReader r(value, path, errors);
@@ -50,14 +33,14 @@ CarModelSetup readModel(const nlohmann::json& value, const std::string& path, Da
     m.wheelBase = positive(r, "wheelBase");
     m.trackWidth = positive(r, "trackWidth");
     m.wheelRadius = positive(r, "wheelRadius");
-    m.bodySize = readVec3(r, "bodySize", true, true);
-    if (const nlohmann::json* children = r.array("children"))
+    m.bodySize = r.vec3("bodySize", {0, 0, 0}, Need::Required, POSITIVE);
+    if (const nlohmann::json* children = r.list("children", Need::Required))
         for (std::size_t i = 0; i < children->size(); ++i) {
             FieldReader c((*children)[i], indexedPath(r.pathOf("children"), i), errors);
             CarChildObject child;
-            child.name = c.text("name");
-            child.position = readVec3(c, "position", true, false);
-            child.rotation = readVec3(c, "rotation", false, false);
+            child.name = c.text("name", Need::Required);
+            child.position = c.vec3("position", {0, 0, 0}, Need::Required);
+            child.rotation = c.vec3("rotation", {0, 0, 0});
             if (!c.ok()) continue;
             if (m.child(child.name)) {
                 errors.report(c.pathOf("name"), "repeats the child name \"" + child.name + "\"");
@@ -72,14 +55,14 @@ std::optional<Car> readCar(const nlohmann::json& value, const std::string& path,
     FieldReader r(value, path, errors);
     Car car;
     int before = errors.count();
-    car.carModel = r.text("carModel");
+    car.carModel = r.text("carModel", Need::Required);
     if (errors.count() == before && car.carModel.empty())
         errors.report(r.pathOf("carModel"), "must not be empty");
-    car.manufacturer = r.text("manufacturer");
-    car.type = r.text("type");
-    car.carprize = r.integer("carprize", 0, INT_MAX);
+    car.manufacturer = r.text("manufacturer", Need::Required);
+    car.type = r.text("type", Need::Required);
+    car.carprize = r.integer("carprize", 0, 0, INT_MAX, Need::Required);
     before = errors.count();
-    const std::string unit = r.text("carpriceUnit");
+    const std::string unit = r.text("carpriceUnit", Need::Required);
     if (unit == "Gold")
         car.carpriceUnit = Car::carpriceUnits::Gold;
     else if (unit != "Money" && errors.count() == before)
@@ -87,8 +70,8 @@ std::optional<Car> readCar(const nlohmann::json& value, const std::string& path,
     car.lockedatfirststart = r.flag("lockedatfirststart", true);
     car.mainColorMaterial = r.text("mainColorMaterial", "");
     car.previewImage = r.text("previewImage", "");
-    car.defaultColor = r.integer("defaultColor", 0, INT_MAX);
-    if (const nlohmann::json* model = r.object("model"))
+    car.defaultColor = r.integer("defaultColor", 0, 0, INT_MAX, Need::Required);
+    if (const nlohmann::json* model = r.object("model", Need::Required))
         car.modelSetup = readModel(*model, r.pathOf("model"), errors);
     if (!r.ok()) return std::nullopt;
     return car;
@@ -98,26 +81,20 @@ std::optional<Car> readCar(const nlohmann::json& value, const std::string& path,
 
 namespace {
 
-/// `read` answers its result; an exception it throws (out of memory on a huge file, a JSON value
-/// of a surprising type) becomes one error line and an empty result.
+// A failed read keeps what it counted: the result is empty but its error count is right.
 template <class Result, class Read> Result guarded(DataFileErrors& errors, Read read) {
-    try {
-        return read();
-    } catch (const std::bad_alloc&) {
-        errors.reportFile("does not fit in memory");
-    } catch (const std::exception& e) {
-        errors.reportFile(std::string("cannot be read: ") + e.what());
-    }
-    Result none;
-    none.errors = errors.count();
-    return none;
+    return guardedRead(errors, read, [&] {
+        Result none;
+        none.errors = errors.count();
+        return none;
+    });
 }
 
 CarDataFiles::Catalogue readCatalogue(std::string_view text, DataFileErrors& errors) {
     CarDataFiles::Catalogue catalogue;
     if (const auto json = parseDataFile(text, errors)) {
         FieldReader top(*json, "", errors);
-        if (const nlohmann::json* list = top.array("cars")) {
+        if (const nlohmann::json* list = top.list("cars", Need::Required)) {
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const std::string path = indexedPath("cars", i);
                 auto car = readCar((*list)[i], path, errors);
@@ -139,7 +116,7 @@ CarDataFiles::Catalogue readCatalogue(std::string_view text, DataFileErrors& err
             }
             if (list->empty()) errors.report("cars", "holds no car");
         }
-        if (const nlohmann::json* database = top.object("database", false))
+        if (const nlohmann::json* database = top.object("database"))
             catalogue.database = readCarsRecord(*database, "database", errors);
     }
     catalogue.errors = errors.count();
@@ -150,13 +127,12 @@ CarDataFiles::Palette readColours(std::string_view text, DataFileErrors& errors)
     CarDataFiles::Palette palette;
     if (const auto json = parseDataFile(text, errors)) {
         FieldReader top(*json, "", errors);
-        if (const nlohmann::json* list = top.array("carColors")) {
+        if (const nlohmann::json* list = top.list("carColors", Need::Required)) {
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const nlohmann::json& c = (*list)[i];
-                const bool valid = c.is_array() && c.size() == 4 &&
-                                   std::all_of(c.begin(), c.end(), [](const nlohmann::json& v) {
-                                       return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1;
-                                   });
+                const std::vector<float> rgba = numbersOf(c, 4, {});
+                const bool valid = !rgba.empty() && std::all_of(rgba.begin(), rgba.end(),
+                                                                [](float v) { return v >= 0 && v <= 1; });
                 if (!valid) {
                     errors.report(
                         indexedPath("carColors", i),
@@ -164,8 +140,7 @@ CarDataFiles::Palette readColours(std::string_view text, DataFileErrors& errors)
                     palette.carColors.push_back(engine::Color::white());
                     continue;
                 }
-                palette.carColors.emplace_back(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                                               c[3].get<float>());
+                palette.carColors.emplace_back(rgba[0], rgba[1], rgba[2], rgba[3]);
             }
             if (list->empty()) errors.report("carColors", "holds no colour");
         }
@@ -177,17 +152,17 @@ CarDataFiles::Palette readColours(std::string_view text, DataFileErrors& errors)
 } // namespace
 
 CarDataFiles::Catalogue CarDataFiles::parseCars(std::string_view text, std::string_view fileName) {
-    DataFileErrors errors{std::string(fileName)};
+    DataFileErrors errors{CAR_FILES_STYLE, std::string(fileName)};
     return guarded<Catalogue>(errors, [&] { return readCatalogue(text, errors); });
 }
 
 CarDataFiles::Palette CarDataFiles::parsePalette(std::string_view text, std::string_view fileName) {
-    DataFileErrors errors{std::string(fileName)};
+    DataFileErrors errors{CAR_FILES_STYLE, std::string(fileName)};
     return guarded<Palette>(errors, [&] { return readColours(text, errors); });
 }
 
 CarDataFiles::Catalogue CarDataFiles::readCars(const std::filesystem::path& file) {
-    DataFileErrors errors{file.string()};
+    DataFileErrors errors{CAR_FILES_STYLE, file.string()};
     const auto text = readDataFile(file.string(), errors, MAX_CARS_FILE_SIZE);
     if (!text) {
         Catalogue none;
@@ -198,7 +173,7 @@ CarDataFiles::Catalogue CarDataFiles::readCars(const std::filesystem::path& file
 }
 
 CarDataFiles::Palette CarDataFiles::readPalette(const std::filesystem::path& file) {
-    DataFileErrors errors{file.string()};
+    DataFileErrors errors{CAR_FILES_STYLE, file.string()};
     const auto text = readDataFile(file.string(), errors, MAX_PALETTE_FILE_SIZE);
     if (!text) {
         Palette none;

@@ -49,7 +49,7 @@ ordered carSavedJson(const CarSaved& c) {
 
 // Records carry measured values, so any finite number is taken; floats must fit a float.
 float floatField(FieldReader& r, const char* name) {
-    const double v = r.number(name, 0.0, -DBL_MAX, false);
+    const double v = r.number(name, 0.0, Bounds::atLeast(-DBL_MAX));
     if (v > FLT_MAX || v < -FLT_MAX) {
         r.errors().report(r.pathOf(name), "is too large");
         return 0;
@@ -60,13 +60,13 @@ float floatField(FieldReader& r, const char* name) {
 std::optional<Unit> readUnit(const nlohmann::json& value, const std::string& path, DataFileErrors& errors) {
     FieldReader r(value, path, errors);
     Unit u;
-    u.color = r.text("color");
-    u.hex = r.text("hex");
+    u.color = r.text("color", Need::Required);
+    u.hex = r.text("hex", Need::Required);
     u.smoothness = floatField(r, "smoothness");
     u.metallic = floatField(r, "metallic");
     u.highspeed = floatField(r, "highspeed");
     u.distance = floatField(r, "distance");
-    u.time = r.number("time", 0.0, -DBL_MAX, false);
+    u.time = r.number("time", 0.0, Bounds::atLeast(-DBL_MAX));
     u.mastery = r.integer("mastery", 0, INT_MIN, INT_MAX);
     return r.ok() ? std::optional<Unit>(u) : std::nullopt;
 }
@@ -75,9 +75,9 @@ std::optional<CarData> readCarData(const nlohmann::json& value, const std::strin
                                    DataFileErrors& errors) {
     FieldReader r(value, path, errors);
     CarData c;
-    c.model = r.text("model");
+    c.model = r.text("model", Need::Required);
     c.details = r.text("details", "");
-    if (const nlohmann::json* units = r.array("units", false))
+    if (const nlohmann::json* units = r.list("units"))
         for (std::size_t i = 0; i < units->size(); ++i)
             if (auto u = readUnit((*units)[i], indexedPath(r.pathOf("units"), i), errors))
                 c.units.push_back(*u);
@@ -93,12 +93,12 @@ std::optional<CarSaved> readCarSaved(const nlohmann::json& value, const std::str
                                      DataFileErrors& errors) {
     FieldReader r(value, path, errors);
     CarSaved c;
-    c.id = r.text("id");
+    c.id = r.text("id", Need::Required);
     c.ownership = r.integer("ownership", 0, INT_MIN, INT_MAX);
     c.mastery = r.integer("mastery", 0, INT_MIN, INT_MAX);
     c.highspeed = floatField(r, "highspeed");
     c.distance = floatField(r, "distance");
-    c.time = r.number("time", 0.0, -DBL_MAX, false);
+    c.time = r.number("time", 0.0, Bounds::atLeast(-DBL_MAX));
     return r.ok() ? std::optional<CarSaved>(c) : std::nullopt;
 }
 
@@ -107,7 +107,7 @@ std::optional<CarSaved> readCarSaved(const nlohmann::json& value, const std::str
 Cars readCarsRecord(const nlohmann::json& value, const std::string& path, DataFileErrors& errors) {
     FieldReader r(value, path, errors);
     Cars record;
-    if (const nlohmann::json* list = r.array("cars"))
+    if (const nlohmann::json* list = r.list("cars", Need::Required))
         for (std::size_t i = 0; i < list->size(); ++i)
             if (auto c = readCarData((*list)[i], indexedPath(r.pathOf("cars"), i), errors))
                 record.cars.push_back(*c);
@@ -117,7 +117,7 @@ Cars readCarsRecord(const nlohmann::json& value, const std::string& path, DataFi
 CarsSaved readCarsSavedRecord(const nlohmann::json& value, const std::string& path, DataFileErrors& errors) {
     FieldReader r(value, path, errors);
     CarsSaved record;
-    if (const nlohmann::json* list = r.array("carsSaved"))
+    if (const nlohmann::json* list = r.list("carsSaved", Need::Required))
         for (std::size_t i = 0; i < list->size(); ++i)
             if (auto c = readCarSaved((*list)[i], indexedPath(r.pathOf("carsSaved"), i), errors))
                 record.carsSaved.push_back(*c);
@@ -141,7 +141,7 @@ std::string CarDatabaseJson::toJson(const CarsSaved& record) {
 }
 
 std::optional<Cars> CarDatabaseJson::carsFromJson(std::string_view text, std::string_view fileName) {
-    DataFileErrors errors{std::string(fileName)};
+    DataFileErrors errors{CAR_FILES_STYLE, std::string(fileName)};
     const auto json = parseDataFile(text, errors);
     if (!json) return std::nullopt;
     return readCarsRecord(*json, "", errors);
@@ -149,7 +149,7 @@ std::optional<Cars> CarDatabaseJson::carsFromJson(std::string_view text, std::st
 
 std::optional<CarsSaved> CarDatabaseJson::carsSavedFromJson(std::string_view text,
                                                             std::string_view fileName) {
-    DataFileErrors errors{std::string(fileName)};
+    DataFileErrors errors{CAR_FILES_STYLE, std::string(fileName)};
     const auto json = parseDataFile(text, errors);
     if (!json) return std::nullopt;
     return readCarsSavedRecord(*json, "", errors);

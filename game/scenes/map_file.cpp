@@ -1,7 +1,6 @@
 #include "game/scenes/map_file.h"
 
-#include "engine/core/log.h"
-#include "game/cars/json_fields.h"
+#include "game/data/field_reader.h"
 #include "game/race/build_numbers.h"
 
 #include <nlohmann/json.hpp>
@@ -9,10 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <exception>
-#include <new>
 #include <set>
-#include <sstream>
 #include <string>
 
 using nlohmann::json;
@@ -27,184 +23,55 @@ constexpr float MAX_SCALE = 1000;
 // How far above the highest ground a start point may float; the car drops onto the track.
 constexpr float MAX_SPAWN_HEIGHT = 100; // m
 
-class Errors {
-public:
-    explicit Errors(std::string file) : file_(std::move(file)) {}
-    void report(const std::string& field, const std::string& problem) {
-        engine::logError("[maps] " + file_ + ": " + field + " " + problem);
-        ++count_;
-    }
-    [[nodiscard]] int count() const { return count_; }
+// Map lines name fields bare and say the range a value must lie in, whatever was wrong with it.
+constexpr DataFileStyle MAP_FILES_STYLE{.prefix = "[maps]",
+                                        .topLevel = "(file)",
+                                        .fileField = "(file)",
+                                        .rangeNamesType = true,
+                                        .words = {.notText = "must be a non-empty text"}};
 
-private:
-    std::string file_;
-    int count_ = 0;
-};
-
-bool finite(const json& v) {
-    return v.is_number() && std::abs(v.get<double>()) <= FLT_MAX;
-}
-
-// Reads the members of one object; a bad member keeps the fallback and reports itself.
-class Reader {
-public:
-    Reader(const json& object, std::string path, Errors& errors)
-        : object_(object), path_(std::move(path)), errors_(errors), start_(errors.count()) {
-        if (!object_.is_object()) {
-            errors_.report(path_.empty() ? "(file)" : path_, "must be an object");
-            valid_ = false;
-        }
-    }
-    [[nodiscard]] std::string at(const char* name) const { return path_.empty() ? name : path_ + "." + name; }
-    [[nodiscard]] bool ok() const { return valid_ && errors_.count() == start_; }
-    [[nodiscard]] bool has(const char* name) const { return valid_ && object_.contains(name); }
-    [[nodiscard]] const json* member(const char* name, bool required) {
-        if (!valid_) return nullptr;
-        const auto it = object_.find(name);
-        if (it == object_.end()) {
-            if (required) errors_.report(at(name), "is missing");
-            return nullptr;
-        }
-        return &*it;
-    }
-    float number(const char* name, float fallback, float min, float max, bool required = false) {
-        const json* v = member(name, required);
-        if (!v) return fallback;
-        if (!finite(*v) || v->get<double>() < min || v->get<double>() > max) {
-            errors_.report(at(name), "must be a number from " + fmt(min) + " to " + fmt(max));
-            return fallback;
-        }
-        return v->get<float>();
-    }
-    int integer(const char* name, int fallback, int min, int max, bool required = false) {
-        const json* v = member(name, required);
-        if (!v) return fallback;
-        if (!v->is_number_integer() || v->get<long long>() < min || v->get<long long>() > max) {
-            errors_.report(at(name), "must be a whole number from " + std::to_string(min) + " to " +
-                                         std::to_string(max));
-            return fallback;
-        }
-        return v->get<int>();
-    }
-    bool flag(const char* name, bool fallback) {
-        const json* v = member(name, false);
-        if (!v) return fallback;
-        if (!v->is_boolean()) {
-            errors_.report(at(name), "must be true or false");
-            return fallback;
-        }
-        return v->get<bool>();
-    }
-    std::string text(const char* name, std::string fallback, bool required = false) {
-        const json* v = member(name, required);
-        if (!v) return fallback;
-        if (!v->is_string() || v->get<std::string>().empty()) {
-            errors_.report(at(name), "must be a non-empty text");
-            return fallback;
-        }
-        return v->get<std::string>();
-    }
-    /// `count` finite numbers, none beyond ±`limit`; `positive` asks each to be above 0.
-    std::vector<float> numbers(const char* name, std::size_t count, bool required, bool positive,
-                               float limit = FLT_MAX) {
-        const json* v = member(name, required);
-        if (!v) return {};
-        bool good = v->is_array() && v->size() == count;
-        if (good)
-            for (const json& e : *v)
-                good = good && finite(e) && (!positive || e.get<double>() > 0) &&
-                       std::abs(e.get<double>()) <= limit;
-        if (!good) {
-            std::string wanted =
-                "must be " + std::to_string(count) + " numbers" + (positive ? " above 0" : "");
-            if (limit < FLT_MAX)
-                wanted += (positive ? " up to " : " from -" + fmt(limit) + " to ") + fmt(limit);
-            errors_.report(at(name), wanted);
-            return {};
-        }
-        std::vector<float> out;
-        for (const json& e : *v)
-            out.push_back(e.get<float>());
-        return out;
-    }
-    engine::Vec3 vec3(const char* name, engine::Vec3 fallback, bool required = false, bool positive = false,
-                      float limit = FLT_MAX) {
-        const std::vector<float> v = numbers(name, 3, required, positive, limit);
-        return v.empty() ? fallback : engine::Vec3(v[0], v[1], v[2]);
-    }
-    engine::Color color(const char* name, engine::Color fallback) {
-        const std::vector<float> v = numbers(name, 4, false, false);
-        return v.empty() ? fallback : engine::Color(v[0], v[1], v[2], v[3]);
-    }
-    /// The member as an array; null (after an error line when it is not one) otherwise.
-    const json* list(const char* name, bool required = false) {
-        const json* v = member(name, required);
-        if (v && !v->is_array()) {
-            errors_.report(at(name), "must be a list");
-            return nullptr;
-        }
-        return v;
-    }
-    [[nodiscard]] Errors& errors() { return errors_; }
-
-private:
-    static std::string fmt(float v) {
-        std::ostringstream s;
-        s << v;
-        return s.str();
-    }
-    const json& object_;
-    std::string path_;
-    Errors& errors_;
-    int start_;
-    bool valid_ = true;
-};
-
-std::string indexed(const std::string& path, std::size_t i) {
-    return path + "[" + std::to_string(i) + "]";
-}
-
-MapPose readPose(Reader& r) {
+MapPose readPose(FieldReader& r) {
     MapPose p;
-    p.position = r.vec3("position", p.position, true, false, MAX_COORDINATE);
-    p.rotation = r.vec3("rotation", p.rotation, false, false, MAX_ROTATION);
-    p.scale = r.vec3("scale", p.scale, false, true, MAX_SCALE);
+    p.position = r.vec3("position", p.position, Need::Required, {.positive = false, .limit = MAX_COORDINATE});
+    p.rotation = r.vec3("rotation", p.rotation, Need::Optional, {.positive = false, .limit = MAX_ROTATION});
+    p.scale = r.vec3("scale", p.scale, Need::Optional, {.positive = true, .limit = MAX_SCALE});
     return p;
 }
 
-MapBox readBox(Reader& r, const std::string& defaultName) {
+MapBox readBox(FieldReader& r, const std::string& defaultName) {
     MapBox b;
-    b.name = r.text("name", defaultName);
+    b.name = r.text("name", defaultName, Need::Optional, true);
     b.pose = readPose(r);
-    b.size = r.vec3("size", b.size, false, true, MAX_COORDINATE);
+    b.size = r.vec3("size", b.size, Need::Optional, {.positive = true, .limit = MAX_COORDINATE});
     return b;
 }
 
 // Each entry of a list of boxes; a broken entry is left out.
 template <class Entry, class ReadOne>
-std::vector<Entry> readList(Reader& parent, const char* name, Errors& errors, ReadOne readOne) {
+std::vector<Entry> readList(FieldReader& parent, const char* name, DataFileErrors& errors, ReadOne readOne) {
     std::vector<Entry> out;
     const json* list = parent.list(name);
     if (!list) return out;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        Reader r((*list)[i], indexed(parent.at(name), i), errors);
+        FieldReader r((*list)[i], indexedPath(parent.pathOf(name), i), errors);
         Entry e = readOne(r, i);
         if (r.ok()) out.push_back(std::move(e));
     }
     return out;
 }
 
-MapTerrain readTerrain(Reader& r, Errors& errors) {
+MapTerrain readTerrain(FieldReader& r, DataFileErrors& errors) {
     MapTerrain t;
     t.present = true;
-    t.resolution = r.integer("resolution", t.resolution, 2, MAX_RESOLUTION, true);
-    t.size = r.vec3("size", t.size, true, true, MAX_COORDINATE);
-    t.origin = r.vec3("origin", -0.5f * engine::Vec3(t.size.x, 0, t.size.z), false, false, MAX_COORDINATE);
-    t.base = r.number("base", 0, 0, 1);
-    t.waves = readList<MapWave>(r, "waves", errors, [](Reader& w, std::size_t) {
+    t.resolution = r.integer("resolution", t.resolution, 2, MAX_RESOLUTION, Need::Required);
+    t.size = r.vec3("size", t.size, Need::Required, {.positive = true, .limit = MAX_COORDINATE});
+    t.origin = r.vec3("origin", -0.5f * engine::Vec3(t.size.x, 0, t.size.z), Need::Optional,
+                      {.positive = false, .limit = MAX_COORDINATE});
+    t.base = r.number("base", 0, Bounds::between(0, 1));
+    t.waves = readList<MapWave>(r, "waves", errors, [](FieldReader& w, std::size_t) {
         MapWave wave;
-        wave.amplitude = w.number("amplitude", 0, 0, 1, true);
-        wave.wavelength = w.number("wavelength", 100, 0.001f, FLT_MAX, true);
+        wave.amplitude = w.number("amplitude", 0, Bounds::between(0, 1), Need::Required);
+        wave.wavelength = w.number("wavelength", 100, Bounds::between(0.001f, FLT_MAX), Need::Required);
         return wave;
     });
     if (const json* heights = r.list("heights")) {
@@ -212,10 +79,11 @@ MapTerrain readTerrain(Reader& r, Errors& errors) {
             static_cast<std::size_t>(t.resolution) * static_cast<std::size_t>(t.resolution);
         bool good = heights->size() == wanted;
         for (const json& h : *heights)
-            good = good && finite(h) && h.get<double>() >= 0 && h.get<double>() <= 1;
+            good = good && h.is_number() && h.get<double>() >= 0 && h.get<double>() <= 1;
         if (!good)
-            errors.report(r.at("heights"), "must hold resolution × resolution (" + std::to_string(wanted) +
-                                               ") numbers from 0 to 1; the waves are used instead");
+            errors.report(r.pathOf("heights"), "must hold resolution × resolution (" +
+                                                   std::to_string(wanted) +
+                                                   ") numbers from 0 to 1; the waves are used instead");
         else
             for (const json& h : *heights)
                 t.heights.push_back(h.get<float>());
@@ -224,57 +92,57 @@ MapTerrain readTerrain(Reader& r, Errors& errors) {
 }
 
 // `usable` is false when the layout has no start point; broken parts of it are only left out.
-MapLayout readLayout(Reader& r, std::size_t index, Errors& errors, bool& usable) {
+MapLayout readLayout(FieldReader& r, std::size_t index, DataFileErrors& errors, bool& usable) {
     MapLayout l;
-    l.name = r.text("name", "Track " + std::to_string(index));
-    if (const json* spawn = r.member("spawn", true)) {
-        Reader s(*spawn, r.at("spawn"), errors);
+    l.name = r.text("name", "Track " + std::to_string(index), Need::Optional, true);
+    if (const json* spawn = r.member("spawn", Need::Required)) {
+        FieldReader s(*spawn, r.pathOf("spawn"), errors);
         l.spawn = readPose(s);
         usable = s.ok();
     } else {
         usable = false;
     }
-    l.driveForceMultiplier = r.number("driveForceMultiplier", 1, 0, 100);
+    l.driveForceMultiplier = r.number("driveForceMultiplier", 1, Bounds::between(0, 100));
     l.startWithDriverView = r.flag("startWithDriverView", false);
-    l.objects = readList<MapBox>(r, "objects", errors, [](Reader& o, std::size_t i) {
+    l.objects = readList<MapBox>(r, "objects", errors, [](FieldReader& o, std::size_t i) {
         return readBox(o, "Object" + std::to_string(i));
     });
     std::set<int> numbers;
-    const std::string gatesPath = r.at("gates");
-    l.gates = readList<MapGate>(r, "gates", errors, [&](Reader& g, std::size_t) {
+    const std::string gatesPath = r.pathOf("gates");
+    l.gates = readList<MapGate>(r, "gates", errors, [&](FieldReader& g, std::size_t) {
         MapGate gate;
-        gate.number = g.integer("number", 0, 1, 10000, true);
+        gate.number = g.integer("number", 0, 1, 10000, Need::Required);
         if (gate.number > 0 && !numbers.insert(gate.number).second)
-            errors.report(g.at("number"), "repeats gate number " + std::to_string(gate.number));
+            errors.report(g.pathOf("number"), "repeats gate number " + std::to_string(gate.number));
         gate.box = readBox(g, "Gate" + std::to_string(gate.number));
         return gate;
     });
-    if (const json* finish = r.member("finish", false)) {
-        Reader f(*finish, r.at("finish"), errors);
+    if (const json* finish = r.member("finish")) {
+        FieldReader f(*finish, r.pathOf("finish"), errors);
         l.finish.box = readBox(f, "Finish");
         l.finish.rounds = f.integer("rounds", 1, 1, 100);
         l.finish.present = f.ok();
     }
-    l.explosives = readList<MapBox>(r, "explosives", errors, [](Reader& o, std::size_t i) {
+    l.explosives = readList<MapBox>(r, "explosives", errors, [](FieldReader& o, std::size_t i) {
         return readBox(o, "Explosive" + std::to_string(i));
     });
-    l.restorables = readList<MapRestorable>(r, "restorables", errors, [](Reader& o, std::size_t i) {
+    l.restorables = readList<MapRestorable>(r, "restorables", errors, [](FieldReader& o, std::size_t i) {
         MapRestorable m;
         m.box = readBox(o, "Movable" + std::to_string(i));
-        m.mass = o.number("mass", m.mass, 0.001f, 1e6f);
+        m.mass = o.number("mass", m.mass, Bounds::between(0.001f, 1e6f));
         return m;
     });
     return l;
 }
 
 // Required: without an edge a car that drives off the map falls for ever.
-MapBounds readBounds(Reader& root, Errors& errors) {
+MapBounds readBounds(FieldReader& root, DataFileErrors& errors) {
     MapBounds b;
-    const json* bounds = root.member("bounds", true);
+    const json* bounds = root.member("bounds", Need::Required);
     if (!bounds) return b;
-    Reader r(*bounds, "bounds", errors);
-    const std::vector<float> min = r.numbers("min", 2, true, false);
-    const std::vector<float> max = r.numbers("max", 2, true, false);
+    FieldReader r(*bounds, "bounds", errors);
+    const std::vector<float> min = r.numbers("min", 2, Need::Required);
+    const std::vector<float> max = r.numbers("max", 2, Need::Required);
     if (min.empty() || max.empty()) return b;
     if (!(min[0] < max[0] && min[1] < max[1])) {
         errors.report("bounds", "min must lie below max in x and in z");
@@ -307,53 +175,49 @@ std::vector<float> MapTerrain::samples() const {
 }
 
 MapFile::Result MapFile::parse(std::string_view text, std::string_view fileName) {
-    // Whatever the reading throws (out of memory on a huge list, a surprising JSON type) stays here.
-    try {
-        return parseFields(text, fileName);
-    } catch (const std::bad_alloc&) {
-        engine::logError("[maps] " + std::string(fileName) + ": (file) does not fit in memory");
-    } catch (const std::exception& e) {
-        engine::logError("[maps] " + std::string(fileName) + ": (file) cannot be read: " + e.what());
-    }
-    return {std::nullopt, 1};
+    DataFileErrors errors{MAP_FILES_STYLE, std::string(fileName)};
+    return guardedRead(
+        errors, [&] { return parseFields(text, errors); },
+        [&] {
+            return Result{std::nullopt, errors.count()};
+        });
 }
 
-MapFile::Result MapFile::parseFields(std::string_view text, std::string_view fileName) {
-    Errors errors{std::string(fileName)};
+MapFile::Result MapFile::parseFields(std::string_view text, DataFileErrors& errors) {
     Result result;
-    json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        errors.report("(file)", "is not valid JSON");
+    const std::optional<json> parsed = parseDataFile(text, errors);
+    if (!parsed) {
         result.errors = errors.count();
         return result;
     }
-    Reader r(root, "", errors);
+    const json& root = *parsed;
+    FieldReader r(root, "", errors);
     MapData map;
-    map.name = r.text("map", "", true);
+    map.name = r.text("map", "", Need::Required, true);
     if (!map.name.empty() && !BuildNumbers::mapFromName(map.name)) {
         errors.report("map", "must name one of the game's maps, not \"" + map.name + "\"");
         map.name.clear();
     }
-    if (const json* terrain = r.member("terrain", false)) {
-        Reader t(*terrain, "terrain", errors);
+    if (const json* terrain = r.member("terrain")) {
+        FieldReader t(*terrain, "terrain", errors);
         map.terrain = readTerrain(t, errors);
     }
-    if (const json* look = r.member("look", false)) {
-        Reader l(*look, "look", errors);
+    if (const json* look = r.member("look")) {
+        FieldReader l(*look, "look", errors);
         map.look.fogColor = l.color("fogColor", map.look.fogColor);
-        map.look.fogDensity = l.number("fogDensity", map.look.fogDensity, 0, 1);
+        map.look.fogDensity = l.number("fogDensity", map.look.fogDensity, Bounds::between(0, 1));
         map.look.ambientLight = l.color("ambientLight", map.look.ambientLight);
-        map.look.sky = l.text("sky", map.look.sky);
+        map.look.sky = l.text("sky", map.look.sky, Need::Optional, true);
     }
     map.bounds = readBounds(r, errors);
-    if (const json* layouts = r.list("layouts", true))
+    if (const json* layouts = r.list("layouts", Need::Required))
         for (std::size_t i = 0; i < layouts->size(); ++i) {
-            Reader l((*layouts)[i], indexed("layouts", i), errors);
+            FieldReader l((*layouts)[i], indexedPath("layouts", i), errors);
             bool usable = false;
             MapLayout layout = readLayout(l, i, errors, usable);
             // Kept in its place even when unusable: events name layouts by their index.
             layout.usable = usable;
-            if (!usable) errors.report(indexed("layouts", i), "has no usable spawn; it cannot be raced");
+            if (!usable) errors.report(indexedPath("layouts", i), "has no usable spawn; it cannot be raced");
             map.layouts.push_back(std::move(layout));
         }
     // A start outside the playable area would be put back to itself for ever.
@@ -364,7 +228,7 @@ MapFile::Result MapFile::parseFields(std::string_view text, std::string_view fil
             if (!l.usable || (p.x >= map.bounds.min.x && p.x <= map.bounds.max.x && p.z >= map.bounds.min.y &&
                               p.z <= map.bounds.max.y))
                 continue;
-            errors.report(indexed("layouts", i) + ".spawn.position",
+            errors.report(indexedPath("layouts", i) + ".spawn.position",
                           "lies outside bounds; it cannot be raced");
             l.usable = false;
         }
@@ -380,14 +244,14 @@ MapFile::Result MapFile::parseFields(std::string_view text, std::string_view fil
 
 void MapFile::refuseUnraceable(Result& result, std::string_view fileName) {
     if (!result.map) return;
-    Errors errors{std::string(fileName)};
+    DataFileErrors errors{MAP_FILES_STYLE, std::string(fileName)};
     MapData& map = *result.map;
     if (!map.terrain.present) errors.report("terrain", "is missing; the map has no ground to race on");
     const MapTerrain& t = map.terrain;
     for (std::size_t i = 0; i < map.layouts.size(); ++i) {
         MapLayout& l = map.layouts[i];
         if (!l.usable) continue;
-        const std::string at = indexed("layouts", i);
+        const std::string at = indexedPath("layouts", i);
         const engine::Vec3& p = l.spawn.position;
         if (l.gates.empty()) errors.report(at + ".gates", "holds no gate; the layout cannot be raced");
         if (!l.finish.present) errors.report(at + ".finish", "is missing; the layout cannot be raced");
@@ -410,14 +274,12 @@ void MapFile::refuseUnraceable(Result& result, std::string_view fileName) {
 }
 
 MapFile::Result MapFile::read(const std::filesystem::path& file) {
-    std::string why;
-    const std::optional<std::string> text = readBoundedFile(file.string(), MAX_FILE_SIZE, why);
-    if (!text) {
-        engine::logError("[maps] " + file.filename().string() + ": " + why + " (" + file.string() + ")");
-        return {std::nullopt, 1};
-    }
-    Result result = parse(*text, file.filename().string());
-    refuseUnraceable(result, file.filename().string());
+    const std::string name = file.filename().string();
+    DataFileErrors errors{MAP_FILES_STYLE, name, file.string()};
+    const std::optional<std::string> text = readDataFile(file.string(), errors, MAX_FILE_SIZE);
+    if (!text) return {std::nullopt, errors.count()};
+    Result result = parse(*text, name);
+    refuseUnraceable(result, name);
     return result;
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+class DataFileErrors;
+
 class MapFile {
 public:
     MapFile() = delete;
@@ -36,5 +38,5 @@ public:
                                                        std::string_view mapName);
 
 private:
-    static Result parseFields(std::string_view text, std::string_view fileName);
+    static Result parseFields(std::string_view text, DataFileErrors& errors);
 };

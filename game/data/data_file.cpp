@@ -1,0 +1,100 @@
+#include "game/data/data_file.h"
+
+#include "engine/core/log.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void DataFileErrors::report(std::string_view field, std::string_view problem) {
+    ++count_;
+    std::string line = style_.prefix;
+    line.append(" ").append(file_).append(": ");
+    if (style_.quoteFields)
+        line.append("\"").append(field).append("\"");
+    else
+        line.append(field);
+    line.append(" ").append(problem);
+    engine::logError(line);
+}
+
+void DataFileErrors::reportFile(std::string_view problem) {
+    ++count_;
+    std::string line = style_.prefix;
+    line.append(" ").append(file_).append(": ");
+    if (*style_.fileField) line.append(style_.fileField).append(" ");
+    line.append(problem);
+    engine::logError(line);
+}
+
+void DataFileErrors::reportRead(std::string_view why) {
+    ++count_;
+    std::string line = style_.prefix;
+    line.append(" ").append(file_).append(": ").append(why);
+    if (!source_.empty() && source_ != file_) line.append(" (").append(source_).append(")");
+    engine::logError(line);
+}
+
+std::optional<std::string> readBoundedFile(const std::string& path, std::size_t maxBytes, std::string& why) {
+    // Non-blocking so that opening a pipe does not wait for a writer; reads go back to blocking.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("cannot be read: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "is not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        why = "is larger than " + std::to_string(maxBytes) + " bytes (" + std::to_string(st.st_size) +
+              "); refused unread";
+        return std::nullopt;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::string("cannot be read: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break; // the file shrank while it was read
+        done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+    return text;
+}
+
+std::optional<std::string> readDataFile(const std::string& path, DataFileErrors& errors,
+                                        std::size_t maxBytes) {
+    std::string why;
+    auto text = readBoundedFile(path, maxBytes, why);
+    if (!text) errors.reportRead(why);
+    return text;
+}
+
+std::optional<nlohmann::json> parseDataFile(std::string_view text, DataFileErrors& errors) {
+    return guardedRead(
+        errors,
+        [&]() -> std::optional<nlohmann::json> {
+            try {
+                return nlohmann::json::parse(text);
+            } catch (const nlohmann::json::parse_error& e) {
+                errors.reportFile(std::string("is not valid JSON: ") + e.what());
+            }
+            return std::nullopt;
+        },
+        [] { return std::optional<nlohmann::json>(); });
+}

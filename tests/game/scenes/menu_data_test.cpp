@@ -1,0 +1,97 @@
+// tests/game/scenes/menu_data_test.cpp
+#include "game/scenes/menu_data.h"
+
+#include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
+
+std::string event(const std::string& name, const std::string& extra = "") {
+    return R"({"name": ")" + name + R"(", "map": "Desert", "type": "time")" + extra + "}";
+}
+
+} // namespace
+
+TEST(MenuData, TheShippedMenuReadsWithoutAnErrorLine) {
+    engine::ScopedLogCapture capture;
+    const MenuData menu = MenuData::read(SHIPPED);
+    EXPECT_GE(menu.cups.size(), 2u);
+    EXPECT_EQ(menu.tutorialEvent.eventName, "Tutorial");
+    EXPECT_FALSE(menu.tips.empty());
+    EXPECT_EQ(capture.sink().count(engine::LogLevel::Error), 0);
+}
+
+// A broken event or cup is named by file and field and left out; the rest of the menu stays.
+TEST(MenuData, BrokenEntriesAreNamedAndLeftOut) {
+    const struct {
+        const char* what;
+        std::string cups;
+        const char* line;
+        std::size_t eventsKept;
+    } cases[] = {
+        {"unknown type",
+         "[{\"name\": \"C\", \"events\": [" + event("A") + ", " + event("B", R"(, "type": "drift")") + "]}]",
+         "[menu] menu.json: cups[0].events[1].type needs time, section or competition, not \"drift\"", 1},
+        {"number as text",
+         "[{\"name\": \"C\", \"events\": [" + event("A", R"(, "track": "one")") + ", " + event("B") + "]}]",
+         "[menu] menu.json: cups[0].events[0].track needs a number", 1},
+        {"event without name", "[{\"name\": \"C\", \"events\": [{\"map\": \"Desert\"}, " + event("B") + "]}]",
+         "[menu] menu.json: cups[0].events[0].name needs a text", 1},
+        {"event not an object", "[{\"name\": \"C\", \"events\": [3, " + event("B") + "]}]",
+         "[menu] menu.json: cups[0].events[0] needs an object", 1},
+        {"cup without events", R"([{"name": "C"}])",
+         "[menu] menu.json: cups[0].events needs a list of events", 0},
+        {"allowed car not a text",
+         "[{\"name\": \"C\", \"allowedCars\": [\"X\", 1], \"events\": [" + event("B") + "]}]",
+         "[menu] menu.json: cups[0].allowedCars[1] needs a text", 1},
+    };
+    for (const auto& c : cases) {
+        engine::ScopedLogCapture capture;
+        const MenuData menu = MenuData::parse(R"({"cups": )" + c.cups + "}", "menu.json");
+        ASSERT_EQ(menu.cups.size(), 1u) << c.what;
+        EXPECT_EQ(menu.cups[0].events.size(), c.eventsKept) << c.what;
+        EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, c.line))
+            << c.what << ": wanted " << c.line;
+    }
+}
+
+// The menu file is read like the other content files: a pipe in its place is not waited on and
+// an oversized file is refused unread; the menu then has no cups and the default tutorial event.
+TEST(MenuData, AnUnreadableFileGivesAMenuWithoutCups) {
+    testing_storage::TempDir dir;
+    const auto file = dir.path() / MenuData::FILE_NAME;
+    const struct {
+        const char* what;
+        void (*make)(const std::filesystem::path&);
+        const char* line;
+    } cases[] = {
+        {"no file", [](const std::filesystem::path&) {}, "[menu] menu.json: cannot be read"},
+        {"a pipe", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         "[menu] menu.json: is not a regular file"},
+        {"oversized",
+         [](const std::filesystem::path& f) {
+             testing_storage::writeFile(f, "{\"cups\": [");
+             std::filesystem::resize_file(f, MenuData::MAX_FILE_SIZE + 1);
+         },
+         "[menu] menu.json: is larger than"},
+        {"not JSON", [](const std::filesystem::path& f) { testing_storage::writeFile(f, "{cups"); },
+         "[menu] menu.json: is not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(file);
+        c.make(file);
+        engine::ScopedLogCapture capture;
+        const MenuData menu = MenuData::read(dir.path());
+        EXPECT_TRUE(menu.cups.empty()) << c.what;
+        EXPECT_EQ(menu.tutorialEvent.eventName, "Tutorial") << c.what;
+        EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, c.line))
+            << c.what << ": wanted " << c.line;
+    }
+}
