@@ -29,10 +29,11 @@ std::optional<selectEvent::Event> readEvent(const json& o, const std::string& pa
     e.map = BuildNumbers::mapFromName(map).value_or(BuildNumbers::Map::NONE);
     if (!BuildNumbers::mapFromName(map)) r.fail("map", "names no map: \"" + map + "\"");
     const int before = errors.count();
-    e.trackNumber = static_cast<int>(r.number("track", 0));
-    e.medalsToUnlock = static_cast<int>(r.number("medalsToUnlock", 0));
-    e.basePoints = static_cast<int>(r.number("basePoints", 10000));
-    e.firstPlaceTime = static_cast<float>(r.number("firstPlaceTime", 55));
+    // Ranges keep every value inside the type it lands in (a layout number of 1e300 is no int).
+    e.trackNumber = static_cast<int>(r.number("track", 0, Bounds::between(0, 1000)));
+    e.medalsToUnlock = static_cast<int>(r.number("medalsToUnlock", 0, Bounds::between(0, 1000000)));
+    e.basePoints = static_cast<int>(r.number("basePoints", 10000, Bounds::between(0, 100000000)));
+    e.firstPlaceTime = static_cast<float>(r.number("firstPlaceTime", 55, Bounds{0, 1000000, true}));
     if (errors.count() != before) return std::nullopt;
     const std::string type = r.text("type", Need::Required);
     if (type == "time")
