@@ -7,6 +7,9 @@ build="$(cd "${1:?fuzz build folder}" && pwd)"
 seconds="${2:-60}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 shopt -s nullglob
+# A smaller quarantine keeps the sanitizer's own memory well inside the cap, so reaching the cap means
+# a reader's fault; options already set win.
+export ASAN_OPTIONS="quarantine_size_mb=64:${ASAN_OPTIONS:-}"
 found=0
 failed=0
 for target in "$build"/tests/fuzz/fuzz_*; do
