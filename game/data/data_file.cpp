@@ -38,43 +38,62 @@ void DataFileErrors::reportRead(std::string_view why) {
     engine::logError(line);
 }
 
-std::optional<std::string> readBoundedFile(const std::string& path, std::size_t maxBytes, std::string& why) {
+BoundedFile readBounded(const std::string& path, std::size_t maxBytes) {
+    using Fault = BoundedFile::Fault;
+    BoundedFile out;
+    auto fail = [&](Fault fault) {
+        out.fault = fault;
+        out.error = errno;
+        return out;
+    };
     // Non-blocking so that opening a pipe does not wait for a writer; reads go back to blocking.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::string("cannot be read: ") + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (fd < 0) return fail(errno == ENOENT ? Fault::Missing : Fault::Open);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "is not a regular file";
-        return std::nullopt;
-    }
-    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        why = "is larger than " + std::to_string(maxBytes) + " bytes (" + std::to_string(st.st_size) +
-              "); refused unread";
-        return std::nullopt;
-    }
+    if (::fstat(fd, &st) != 0) return fail(Fault::Check);
+    if (!S_ISREG(st.st_mode)) return fail(Fault::NotRegular);
+    out.size = static_cast<std::uintmax_t>(st.st_size);
+    if (out.size > maxBytes) return fail(Fault::TooLarge);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    out.bytes.assign(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+    while (done < out.bytes.size()) {
+        const ssize_t n = ::read(fd, out.bytes.data() + done, out.bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::string("cannot be read: ") + std::strerror(errno);
-            return std::nullopt;
-        }
+        if (n < 0) return fail(Fault::Read);
         if (n == 0) break; // the file shrank while it was read
         done += static_cast<std::size_t>(n);
     }
-    text.resize(done);
-    return text;
+    out.bytes.resize(done);
+    return out;
+}
+
+std::optional<std::string> readBoundedFile(const std::string& path, std::size_t maxBytes, std::string& why) {
+    using Fault = BoundedFile::Fault;
+    BoundedFile file = readBounded(path, maxBytes);
+    switch (file.fault) {
+    case Fault::None:
+        return std::move(file.bytes);
+    case Fault::Missing:
+    case Fault::Open:
+    case Fault::Read:
+        why = std::string("cannot be read: ") + std::strerror(file.error);
+        break;
+    case Fault::Check:
+    case Fault::NotRegular:
+        why = "is not a regular file";
+        break;
+    case Fault::TooLarge:
+        why = "is larger than " + std::to_string(maxBytes) + " bytes (" + std::to_string(file.size) +
+              "); refused unread";
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> readDataFile(const std::string& path, DataFileErrors& errors,

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <optional>
@@ -57,6 +58,18 @@ private:
     int count_ = 0;
 };
 
+/// What reading a bounded regular file found; `error` is the errno of an open, check or read fault.
+struct BoundedFile {
+    enum class Fault { None, Missing, Open, Check, NotRegular, TooLarge, Read };
+    Fault fault = Fault::None;
+    int error = 0;
+    std::uintmax_t size = 0; ///< the file's size, once it is known
+    std::string bytes;
+};
+/// The bytes of the regular file at `path` of at most `maxBytes`. Opening never blocks (a pipe would
+/// never end); a larger or irregular file is refused unread. A file cut short while it is read is read
+/// as far as it goes.
+[[nodiscard]] BoundedFile readBounded(const std::string& path, std::size_t maxBytes);
 /// The file's bytes, or none with `why` set: a file larger than `maxBytes`, or one that is not a
 /// regular file (a pipe would never end), is refused unread; opening never blocks.
 [[nodiscard]] std::optional<std::string> readBoundedFile(const std::string& path, std::size_t maxBytes,

@@ -1,6 +1,7 @@
 #include "game/ghosts/ghost_file.h"
 
 #include "engine/core/log.h"
+#include "game/data/data_file.h"
 #include "game/ghosts/ghost_graph.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <span>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -89,37 +91,31 @@ Releaser& releaser() {
 } // namespace
 
 Loaded read(const std::string& path) {
-    // Non-blocking, so a pipe or a device at the path cannot stall the race start; only a regular
-    // file is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) return unreadable(path, "cannot open the file: " + lastError());
+    // Opening never blocks, so a pipe or a device at the path cannot stall the race start; only a
+    // regular file is read, and one cut short while it is read is read as far as it goes: the decoder
+    // judges the rest.
+    using Fault = BoundedFile::Fault;
+    const BoundedFile file = readBounded(path, MAX_FILE_SIZE);
+    const std::string why = std::strerror(file.error);
+    switch (file.fault) {
+    case Fault::None:
+        break;
+    case Fault::Missing:
         engine::logInfo("Ghost file " + path + " does not yet exist");
         return {Status::Missing, {}};
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return unreadable(path, "cannot check the file: " + lastError());
-    if (!S_ISREG(st.st_mode)) return unreadable(path, "it is not a regular file");
-    if (static_cast<std::uintmax_t>(st.st_size) > MAX_FILE_SIZE)
+    case Fault::Open:
+        return unreadable(path, "cannot open the file: " + why);
+    case Fault::Check:
+        return unreadable(path, "cannot check the file: " + why);
+    case Fault::NotRegular:
+        return unreadable(path, "it is not a regular file");
+    case Fault::TooLarge:
         return unreadable(path, "the file is larger than " + std::to_string(MAX_FILE_SIZE) + " bytes");
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return unreadable(path, "cannot read the file: " + lastError());
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+    case Fault::Read:
+        return unreadable(path, "cannot read the file: " + why);
     }
-    // A file cut short while it was read is read as far as it goes; the decoder judges the rest.
-    bytes.resize(done);
-    GhostGraph::Decoded decoded = GhostGraph::decode(bytes);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
+    GhostGraph::Decoded decoded = GhostGraph::decode(std::span<const std::uint8_t>(data, file.bytes.size()));
     if (!decoded.ok()) return unreadable(path, "cannot read the ghost run: " + decoded.error);
     engine::logInfo("Read ghost file " + path +
                     " with measurement count: " + std::to_string(decoded.samples.size()));
