@@ -1,0 +1,105 @@
+// server/http_front.cpp — cpp-httplib behind the HttpFront contract.
+#include "server/http_front.h"
+
+#include <httplib.h>
+
+namespace score {
+namespace {
+
+// The reason our handler gave for its refusal, read by the logger that runs right after it on the same
+// connection thread; empty when the HTTP layer refused the request itself.
+thread_local std::string handlerRefusal;
+
+// Paths come from the client: keep the log one readable line.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, 200))
+        out += (c >= 32 && c < 127) ? c : '?';
+    return out;
+}
+
+std::string_view rawQuery(const httplib::Request& req) {
+    const std::string_view target = req.target;
+    const std::size_t mark = target.find('?');
+    return mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
+}
+
+} // namespace
+
+struct HttpFront::Impl {
+    ScoreService& service;
+    std::function<void(std::string_view)> log;
+    std::unique_ptr<httplib::Server> server;
+
+    void serve(const httplib::Request& req, httplib::Response& res, bool readOnly) {
+        const std::optional<Endpoint> endpoint = endpointForPath(req.path);
+        Reply reply;
+        if (readOnly && endpoint != Endpoint::BoardRank && endpoint != Endpoint::BoardTop)
+            reply = Reply{405, "", "only the board reads answer GET"};
+        else
+            reply = service.handle(req.path, rawQuery(req), req.body);
+        res.status = reply.status;
+        res.set_content(reply.body, "text/plain; charset=utf-8");
+        handlerRefusal = reply.refusal;
+    }
+
+    void logged(const httplib::Request& req, const httplib::Response& res) {
+        if (res.status >= 400) {
+            const std::string reason = handlerRefusal.empty() ? "refused by the HTTP layer" : handlerRefusal;
+            log("score-server: refused " + printable(req.method) + " " + printable(req.path) + ": " +
+                std::to_string(res.status) + " " + reason);
+        }
+        handlerRefusal.clear();
+    }
+};
+
+HttpFront::HttpFront(ScoreService& service, std::function<void(std::string_view)> log)
+    : impl_(std::make_unique<Impl>(Impl{service, std::move(log), nullptr})) {}
+
+HttpFront::~HttpFront() = default;
+
+bool HttpFront::bind(const ListenOptions& options, std::string& error) {
+    if (options.certFile.empty() != options.keyFile.empty()) {
+        error = "--tls-cert and --tls-key go together";
+        return false;
+    }
+    if (!options.certFile.empty()) {
+        auto tls = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
+        if (!tls->is_valid()) {
+            error = "cannot use the certificate " + options.certFile + " with the key " + options.keyFile;
+            return false;
+        }
+        impl_->server = std::move(tls);
+    } else {
+        impl_->server = std::make_unique<httplib::Server>();
+    }
+    httplib::Server& s = *impl_->server;
+    s.set_payload_max_length(MAX_BODY_BYTES);
+    s.set_read_timeout(5, 0);
+    s.set_write_timeout(5, 0);
+    s.set_keep_alive_timeout(5);
+    s.set_keep_alive_max_count(1000);
+    Impl& impl = *impl_;
+    s.Post(".*",
+           [&impl](const httplib::Request& req, httplib::Response& res) { impl.serve(req, res, false); });
+    s.Get(".*", [&impl](const httplib::Request& req, httplib::Response& res) { impl.serve(req, res, true); });
+    s.set_logger(
+        [&impl](const httplib::Request& req, const httplib::Response& res) { impl.logged(req, res); });
+    port_ = options.port == 0 ? s.bind_to_any_port(options.host)
+                              : (s.bind_to_port(options.host, options.port) ? options.port : -1);
+    if (port_ <= 0) {
+        error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
+        return false;
+    }
+    return true;
+}
+
+void HttpFront::run() {
+    if (impl_->server) impl_->server->listen_after_bind();
+}
+
+void HttpFront::stop() {
+    if (impl_->server) impl_->server->stop();
+}
+
+} // namespace score
