@@ -74,6 +74,9 @@ std::unique_ptr<SqlConnection> openPostgres(const std::string& conninfo, std::st
         PQfinish(conn);
         return nullptr;
     }
+    // Notices ("already exists, skipping" at every start) are not problems.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     return std::make_unique<PostgresConnection>(conn);
 }
 
