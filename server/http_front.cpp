@@ -45,9 +45,13 @@ struct HttpFront::Impl {
 
     void logged(const httplib::Request& req, const httplib::Response& res) {
         if (res.status >= 400) {
-            const std::string reason = handlerRefusal.empty() ? "refused by the HTTP layer" : handlerRefusal;
-            log("score-server: refused " + printable(req.method) + " " + printable(req.path) + ": " +
-                std::to_string(res.status) + " " + reason);
+            const std::string reason = !handlerRefusal.empty() ? handlerRefusal
+                                       : res.status == 413     ? "request too long (HTTP layer)"
+                                       : res.status == 408     ? "request too slow (HTTP layer)"
+                                                               : "malformed request (HTTP layer)";
+            log("score-server: refused " + (req.method.empty() ? "-" : printable(req.method)) + " " +
+                (req.path.empty() ? "-" : printable(req.path)) + ": " + std::to_string(res.status) + " " +
+                reason);
         }
         handlerRefusal.clear();
     }
@@ -83,6 +87,12 @@ bool HttpFront::bind(const ListenOptions& options, std::string& error) {
     s.Post(".*",
            [&impl](const httplib::Request& req, httplib::Response& res) { impl.serve(req, res, false); });
     s.Get(".*", [&impl](const httplib::Request& req, httplib::Response& res) { impl.serve(req, res, true); });
+    // The HTTP layer answers a request line past its limit with 414; the protocol's word for it is 413.
+    s.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+            if (res.status == 414) res.status = 413;
+            return httplib::Server::HandlerResponse::Unhandled;
+        }));
     s.set_logger(
         [&impl](const httplib::Request& req, const httplib::Response& res) { impl.logged(req, res); });
     port_ = options.port == 0 ? s.bind_to_any_port(options.host)

@@ -151,9 +151,8 @@ TEST_F(ServerTest, OversizedRequestsAreRefusedAndLogged) {
     const auto bigQuery = post(
         client, "register.php",
         gamereq::registerQuery("bob", SECRET) + "&pad=" + std::string(score::MAX_QUERY_BYTES, 'p'), hash);
-    if (bigQuery) { // the HTTP layer may also just close the connection
-        EXPECT_GE(bigQuery->status, 400);
-    }
+    ASSERT_TRUE(bigQuery);
+    EXPECT_EQ(bigQuery->status, 413);
     const auto fine = post(client, "register.php", gamereq::registerQuery("bob", SECRET), hash);
     ASSERT_TRUE(fine);
     EXPECT_EQ(fine->status, 200);
