@@ -83,6 +83,8 @@ bool HttpFront::bind(const ListenOptions& options, std::string& error) {
     s.set_write_timeout(5, 0);
     s.set_keep_alive_timeout(5);
     s.set_keep_alive_max_count(1000);
+    // Replies are small: without this a keep-alive client waits on delayed acknowledgements.
+    s.set_tcp_nodelay(true);
     Impl& impl = *impl_;
     s.Post(".*",
            [&impl](const httplib::Request& req, httplib::Response& res) { impl.serve(req, res, false); });
