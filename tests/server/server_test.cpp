@@ -2,6 +2,7 @@
 // game builds: registration, score posts, the boards, the refusals and their log lines.
 #include "server/protocol.h"
 #include "tests/server/game_requests.h"
+#include "tests/server/postgres_cluster.h"
 #include "tests/server/server_process.h"
 
 #include <httplib.h>
@@ -212,6 +213,39 @@ TEST_F(ServerTest, ServesHttpsWithTheGivenCertificate) {
     ASSERT_TRUE(r) << httplib::to_string(r.error());
     EXPECT_EQ(r->status, 200);
     EXPECT_TRUE(score::isValidId(r->body));
+}
+
+// Two servers behind one address share one database: what one stored, the other answers.
+TEST_F(ServerTest, TwoServersShareOneDatabase) {
+    std::unique_ptr<testpg::Cluster> cluster;
+    std::vector<std::string> databases{"sqlite:" + (folder_ / "shared.db").string()};
+    cluster = std::make_unique<testpg::Cluster>();
+    if (cluster->running() && cluster->createDatabase("shared")) {
+        databases.push_back(cluster->url("shared"));
+    } else if (!cluster->binDir().empty() || std::getenv("VAROK_REQUIRE_POSTGRES") != nullptr) {
+        ADD_FAILURE() << "PostgreSQL: " << cluster->problem();
+    }
+    for (const std::string& database : databases) {
+        SCOPED_TRACE(database.substr(0, 10));
+        testserver::ServerProcess a({"--listen", "127.0.0.1:0", "--database", database}, SECRET);
+        testserver::ServerProcess b({"--listen", "127.0.0.1:0", "--database", database}, SECRET);
+        ASSERT_GT(a.port(), 0) << a.errors();
+        ASSERT_GT(b.port(), 0) << b.errors();
+        httplib::Client ca = client(a.port()), cb = client(b.port());
+        const auto id = post(ca, "register.php", gamereq::registerQuery("bob", SECRET), "");
+        ASSERT_TRUE(id);
+        ASSERT_EQ(id->status, 200);
+        const auto posted = post(cb, "addscore.php", gamereq::scoreQuery("bob", id->body, SECRET), "");
+        const auto reported =
+            post(cb, "board_report.php", gamereq::reportQuery("world_ranking", id->body, 9, SECRET), "");
+        ASSERT_TRUE(posted && reported);
+        EXPECT_EQ(posted->status, 200) << b.errors();
+        EXPECT_EQ(reported->status, 200) << b.errors();
+        const auto rank = post(ca, "board_rank.php", "board=world_ranking&id=" + id->body, "");
+        ASSERT_TRUE(rank);
+        EXPECT_EQ(rank->body, "1\t9\n");
+    }
+    if (databases.size() == 1) GTEST_SKIP() << "PostgreSQL not tested: " << cluster->problem();
 }
 
 TEST_F(ServerTest, StartRefusalsSayWhy) {
