@@ -3,6 +3,9 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <thread>
+
 namespace score {
 namespace {
 
@@ -27,9 +30,12 @@ std::string_view rawQuery(const httplib::Request& req) {
 } // namespace
 
 struct HttpFront::Impl {
+    Impl(ScoreService& s, std::function<void(std::string_view)> l) : service(s), log(std::move(l)) {}
     ScoreService& service;
     std::function<void(std::string_view)> log;
     std::unique_ptr<httplib::Server> server;
+    std::atomic<bool> inRun{false};
+    std::atomic<bool> stopRequested{false};
 
     void serve(const httplib::Request& req, httplib::Response& res, bool readOnly) {
         const std::optional<Endpoint> endpoint = endpointForPath(req.path);
@@ -58,7 +64,7 @@ struct HttpFront::Impl {
 };
 
 HttpFront::HttpFront(ScoreService& service, std::function<void(std::string_view)> log)
-    : impl_(std::make_unique<Impl>(Impl{service, std::move(log), nullptr})) {}
+    : impl_(std::make_unique<Impl>(service, std::move(log))) {}
 
 HttpFront::~HttpFront() = default;
 
@@ -107,11 +113,19 @@ bool HttpFront::bind(const ListenOptions& options, std::string& error) {
 }
 
 void HttpFront::run() {
-    if (impl_->server) impl_->server->listen_after_bind();
+    if (!impl_->server) return;
+    impl_->inRun = true;
+    if (!impl_->stopRequested) impl_->server->listen_after_bind();
+    impl_->inRun = false;
 }
 
 void HttpFront::stop() {
-    if (impl_->server) impl_->server->stop();
+    if (!impl_->server) return;
+    impl_->stopRequested = true;
+    // The HTTP layer ignores a stop until it is running, and run() may be just starting it.
+    while (impl_->inRun && !impl_->server->is_running())
+        std::this_thread::yield();
+    impl_->server->stop();
 }
 
 } // namespace score
