@@ -1,5 +1,6 @@
 // Score posts per second through the whole server (HTTP, parsing, hash check, SQLite write) from 8 client
-// threads on keep-alive connections, and the parsing of one post alone. The database lives in $TMPDIR.
+// threads on keep-alive connections, and the parsing of one post alone. The database is a fresh SQLite file
+// in $TMPDIR, or VAROK_BENCH_DATABASE (e.g. a postgresql:// string) when set.
 #include "server/http_front.h"
 #include "server/protocol.h"
 #include "server/service.h"
@@ -45,7 +46,10 @@ struct Server {
         if (mkdtemp(pattern.data()) == nullptr) return;
         folder = pattern;
         std::string error;
-        store = score::openStore("sqlite:" + (folder / "scores.db").string(), error);
+        const char* database = std::getenv("VAROK_BENCH_DATABASE");
+        store = score::openStore(database && *database ? std::string(database)
+                                                       : "sqlite:" + (folder / "scores.db").string(),
+                                 error);
         if (!store) return;
         service = std::make_unique<score::ScoreService>(score::ServiceConfig{SECRET}, *store,
                                                         score::randomPlayerId);
@@ -76,7 +80,7 @@ Server& server() {
     return s;
 }
 
-void BM_ScorePostsOverHttpOnSqlite(benchmark::State& state) {
+void BM_ScorePostsOverHttp(benchmark::State& state) {
     Server& s = server();
     if (!s.ok) {
         state.SkipWithError("the server did not start");
@@ -103,7 +107,7 @@ void BM_ScorePostsOverHttpOnSqlite(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ScorePostsOverHttpOnSqlite)->Threads(8)->UseRealTime();
+BENCHMARK(BM_ScorePostsOverHttp)->Threads(8)->UseRealTime();
 
 void BM_ParseOneScorePost(benchmark::State& state) {
     const std::string query = postQuery("bench player", "Ab3_x");
