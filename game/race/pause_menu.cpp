@@ -45,7 +45,7 @@ void RacePauseMenu::start(MenuPause& menu) {
     });
     onClick(menu.btnQuit, menu, [](MenuPause&) {
         race_exit::storeGhost();
-        race_exit::returnToMainMenuScene();
+        race_exit::leaveRace();
     });
     onClick(menu.btnSettings, menu, [](MenuPause&) { settings(); });
     onClick(menu.btnPauseFreeCam, menu, showFreeCamera);
