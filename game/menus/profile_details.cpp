@@ -1,6 +1,7 @@
 #include "game/menus/profile_details.h"
 
 #include "engine/scene/scene_object.h"
+#include "engine/storage/culture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
@@ -35,10 +36,11 @@ ProfileDetails::Standing ProfileDetails::standingOf(float bronzeFactor, float si
 }
 
 std::string ProfileDetails::numberN0(long long value) {
+    const char mark = engine::Culture::current().groupMark;
     const std::string digits = std::to_string(value < 0 ? -value : value);
     std::string out = value < 0 ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += mark;
         out += digits[i];
     }
     return out;

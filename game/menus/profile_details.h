@@ -59,7 +59,7 @@ public:
     /// The seven achievements in panel order from the stores, the catalogue and the event tiles;
     /// brings the stored play time up to date.
     [[nodiscard]] static std::array<Achievement, NR_ACHIEVEMENTS> achievements();
-    /// Grouped thousands, no decimals: 1234567 → "1.234.567".
+    /// Grouped thousands in the device's culture, no decimals: 1234567 → "1.234.567" in de-DE.
     [[nodiscard]] static std::string numberN0(long long value);
     /// The device's user name, or "Player" when it has none.
     [[nodiscard]] static std::string deviceUserName();
