@@ -24,7 +24,7 @@ ProfileDetails::Element achievement(SceneObject& list, int index) {
                           Vec2(8, 8), Vec2(-8, -8));
     fill(o, Color(0.12f, 0.13f, 0.17f, 0.97f), false);
     ProfileDetails::Element e;
-    SceneObject& frame = box(o, "imgFrame", Vec2(0, 1), Vec2(46, -46), Vec2(68, 68));
+    SceneObject& frame = box(o, "imgFrame", Vec2(0, 1), Vec2(12, -12), Vec2(68, 68));
     e.frame = &fill(frame, Color::white(), false);
     SceneObject& icon = area(frame, "imgIcon", Vec2(0), Vec2(1), Vec2(12, 12), Vec2(-12, -12));
     e.icon = &fill(icon, Color::white(), false);
@@ -42,7 +42,7 @@ ProfileDetails::Element achievement(SceneObject& list, int index) {
 } // namespace
 
 void ProfileScreen::build(SceneObject& panel) {
-    fill(panel, PANEL);
+    fill(panel, Color(0.07f, 0.08f, 0.11f, 0.99f)); // the page below would show through
     SceneObject& root = area(panel, "pnlAchievements", Vec2(0), Vec2(1), Vec2(16, 16), Vec2(-16, -16));
     auto& details = panel.addComponent<ProfileDetails>();
     details.pnlAchievements = &root;
@@ -61,12 +61,12 @@ void ProfileScreen::build(SceneObject& panel) {
     details.txtMissingXP =
         &label(area(level, "txtMissingXP", Vec2(0.5f, 0.5f), Vec2(1, 1), Vec2(0), Vec2(-20, 0)), "", 18,
                TextAnchor::MiddleRight, MUTED);
-    SceneObject& closeBox = box(level, "btnCloseProfile", Vec2(1, 0.5f), Vec2(-80, -22), Vec2(130, 40));
+    SceneObject& closeBox = box(level, "btnCloseProfile", Vec2(1, 0.5f), Vec2(-20, -24), Vec2(130, 40));
     button(closeBox, "CLOSE", 18).onClick.addListener([] {
         if (HeaderUI* header = HeaderUI::Instance()) header->closeProfileWindow();
     });
     details.imgLevelBar = &bar(
-        area(level, "imgLevelBar", Vec2(0.5f, 0.5f), Vec2(1, 0.5f), Vec2(0, -30), Vec2(-160, -14)), ACCENT);
+        area(level, "imgLevelBar", Vec2(0.5f, 0.5f), Vec2(1, 0.5f), Vec2(0, -32), Vec2(-170, -16)), ACCENT);
 
     // Children 1 to 7: the achievements in table order.
     SceneObject& list = area(root, "Achievements", Vec2(0), Vec2(1, 1 - LEVEL_BLOCK));
