@@ -58,6 +58,8 @@ void RacePauseMenu::start(MenuPause& menu) {
 
 void RacePauseMenu::update(MenuPause& /*menu*/) {
     if (timer::gameFinished || !engine::Input::getKeyDown(engine::Key::Escape)) return;
+    // While a tutorial screen hides the race screen, its pause panel could not be seen.
+    if (const InGameUI* ui = InGameUI::Instance(); ui && !ui->sceneObject().activeSelf()) return;
     pauseGame(engine::Time::timeScale() != 0);
 }
 

@@ -14,6 +14,7 @@
 #include "game/race/build_numbers.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/loading_scene.h"
+#include "game/race/pause_menu.h"
 #include "game/race/race_exit.h"
 #include "game/scenes/tutorial_scene.h"
 #include "game/tutorial/tutorial.h"
@@ -129,6 +130,22 @@ TEST_F(TutorialTest, ThreeScreensEachContinueShowsTheNextAndTheThirdBringsTheRac
     EXPECT_FALSE(shown("TutorialCommons"));
     EXPECT_TRUE(camera("ScreenCamera3")->activeSelf()) << "the last screen's camera stays on";
     EXPECT_TRUE(TutorialCommons::hasTutorialExecuted());
+}
+
+TEST_F(TutorialTest, EscapeDoesNotPauseTheRaceUnderTheScreens) {
+    RacePauseMenu::install();
+    load();
+    harness->step();
+    ui->input().tap(engine::Key::Escape);
+    harness->step(2);
+    EXPECT_EQ(engine::Time::timeScale(), 1) << "a pause panel under the hidden race screen cannot be seen";
+    for (int screen = 0; screen < 3; ++screen) {
+        typeToTheEnd();
+        pressContinue();
+    }
+    ui->input().tap(engine::Key::Escape);
+    harness->step(2);
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "with the race screen back, Escape pauses";
 }
 
 TEST_F(TutorialTest, ContinueIsNotClickableWhileTheTextTypes) {
