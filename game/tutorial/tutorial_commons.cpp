@@ -44,7 +44,7 @@ void TutorialCommons::OnDestroy() {
 }
 
 void TutorialCommons::Start() {
-    tutorial_registration::registerPlayer(tutorial_registration::PREFIX);
+    tutorial_registration::registerPlayer(*this, tutorial_registration::PREFIX);
 }
 
 void TutorialCommons::runInitialTutorialSequence(tutorial& t) {
