@@ -113,6 +113,8 @@ public:
     [[nodiscard]] MenuState* currentState() const { return currentState_; }
     /// Sets the state without actions; its enter action runs when the next menu scene starts.
     static void setCurrentState(MenuState& state) { currentState_ = &state; }
+    /// The current state without a manager in the scene (it outlives the menu scene).
+    [[nodiscard]] static MenuState* presetState() { return currentState_; }
     /// Presets the event list (a cup is current) or the cup list, then loads the main menu
     /// through the loading screen.
     static void returnToMainMenuScene();

@@ -78,8 +78,11 @@ void GameFinish::onRestart() {
 
 void GameFinish::onContinue() {
     race_exit::storeGhost();
-    // No tutorial runs in a race scene of this build, so the continue always goes through the
-    // event-end advert flow.
+    // The tutorial's race skips the advert and ends through the tutorial's after-race message.
+    if (race_exit::tutorialExecuted()) {
+        race_exit::leaveRace();
+        return;
+    }
     AdsUtils::showAdOnEventEnd([](AdsUtils::UShowResult) { race_exit::returnToMainMenuScene(); });
 }
 

@@ -45,7 +45,7 @@ void RacePauseMenu::start(MenuPause& menu) {
     });
     onClick(menu.btnQuit, menu, [](MenuPause&) {
         race_exit::storeGhost();
-        race_exit::returnToMainMenuScene();
+        race_exit::leaveRace();
     });
     onClick(menu.btnSettings, menu, [](MenuPause&) { settings(); });
     onClick(menu.btnPauseFreeCam, menu, showFreeCamera);
@@ -58,6 +58,8 @@ void RacePauseMenu::start(MenuPause& menu) {
 
 void RacePauseMenu::update(MenuPause& /*menu*/) {
     if (timer::gameFinished || !engine::Input::getKeyDown(engine::Key::Escape)) return;
+    // While a tutorial screen hides the race screen, its pause panel could not be seen.
+    if (const InGameUI* ui = InGameUI::Instance(); ui && !ui->sceneObject().activeSelf()) return;
     pauseGame(engine::Time::timeScale() != 0);
 }
 

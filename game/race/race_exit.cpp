@@ -14,9 +14,13 @@ struct Keeper {
 };
 Keeper keeper;
 std::function<void()> menuReturn;
+const void* tutorialOwner = nullptr;
+race_exit::TutorialEnd tutorialEnd;
 const engine::StaticReset resetKeeper{[] {
     keeper = {};
     menuReturn = nullptr;
+    tutorialOwner = nullptr;
+    tutorialEnd = {};
 }};
 
 } // namespace
@@ -51,4 +55,26 @@ bool race_exit::returnToMainMenuScene() {
 
 void race_exit::setMainMenuReturn(std::function<void()> returnToMenu) {
     menuReturn = std::move(returnToMenu);
+}
+
+void race_exit::setTutorialEnd(const void* owner, TutorialEnd end) {
+    tutorialOwner = owner;
+    tutorialEnd = std::move(end);
+}
+
+void race_exit::clearTutorialEnd(const void* owner) {
+    if (tutorialOwner != owner) return;
+    tutorialOwner = nullptr;
+    tutorialEnd = {};
+}
+
+bool race_exit::tutorialExecuted() {
+    return tutorialEnd.hasExecuted && tutorialEnd.hasExecuted();
+}
+
+void race_exit::leaveRace() {
+    if (tutorialEnd.leaveRace)
+        tutorialEnd.leaveRace();
+    else
+        returnToMainMenuScene();
 }

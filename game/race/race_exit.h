@@ -20,4 +20,18 @@ bool storeGhost();
 bool returnToMainMenuScene();
 /// How the menus preset their view and load the main menu; replaced by each call.
 void setMainMenuReturn(std::function<void()> returnToMenu);
+
+/// How a scene's tutorial overlay takes over the end of a race; registered while it is in the
+/// scene, `owner` as for the run keeper.
+struct TutorialEnd {
+    std::function<bool()> hasExecuted; ///< the tutorial showed a screen in this scene
+    std::function<void()> leaveRace;   ///< leaves through its after-race message, or to the menu
+};
+void setTutorialEnd(const void* owner, TutorialEnd end);
+void clearTutorialEnd(const void* owner);
+/// The scene's tutorial showed at least one screen; false without a tutorial overlay.
+[[nodiscard]] bool tutorialExecuted();
+/// Leaves the race through the scene's tutorial overlay when there is one, else as
+/// `returnToMainMenuScene`.
+void leaveRace();
 } // namespace race_exit

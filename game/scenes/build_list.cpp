@@ -11,6 +11,7 @@
 #include "game/scenes/menu_data.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/race_scene.h"
+#include "game/scenes/tutorial_scene.h"
 
 #include <memory>
 
@@ -22,12 +23,16 @@ const engine::StaticReset resetDress{[] { dress = nullptr; }};
 // The pause and finish panels of a race answer the arrows, Enter and the pad as the menus do.
 void addRaceNavigation(engine::Scene& scene) {
     engine::SceneObject* hud = nullptr;
-    for (engine::SceneObject* o : scene.rootObjects())
+    engine::SceneObject* tutorial = nullptr;
+    for (engine::SceneObject* o : scene.rootObjects()) {
         if (o->name() == "HUD") hud = o;
+        if (o->name() == TutorialScene::OVERLAY) tutorial = o;
+    }
     if (!hud) return;
     auto& nav = scene.createObject("Navigation").addComponent<engine::FocusNavigator>();
     for (const char* panel : {"panelPause", "panelFinish", "panelPauseFreeCam"})
         if (engine::SceneObject* p = hud->find(panel)) nav.roots.emplace_back(p);
+    if (tutorial) nav.roots.emplace_back(tutorial);
 }
 
 void onSceneLoaded(engine::Scene& scene) {

@@ -37,6 +37,25 @@ struct MapRestorable {
     float mass = 50; ///< kg
 };
 
+/// One tutorial screen: its text and, when `hasCamera`, the camera that shows part of the track;
+/// without one the camera that shows now stays.
+struct MapTutorialScreen {
+    std::string text;
+    bool hasCamera = false;
+    bool raceCamera = false;              ///< the race camera shows it
+    engine::Vec3 cameraPosition{0, 0, 0}; ///< m
+    engine::Vec3 lookAt{0, 0, 1};         ///< m, the point the camera looks at
+};
+
+/// The explanation screens a layout shows before its first race, and the message after it.
+struct MapTutorial {
+    bool present = false;
+    std::string firstStartKey; ///< plain-store key marking that it ran
+    bool everyTime = false;    ///< run at every start of the race, for checking the screens
+    std::vector<MapTutorialScreen> screens;
+    MapTutorialScreen afterRace;
+};
+
 struct MapLayout {
     std::string name;
     bool usable = true; ///< false without a start point: kept only so later layouts keep their index
@@ -48,6 +67,7 @@ struct MapLayout {
     MapFinish finish;
     std::vector<MapBox> explosives;
     std::vector<MapRestorable> restorables;
+    MapTutorial tutorial;
 };
 
 /// Heights are `base` plus a sum of waves, 0..1 of the height range, unless `heights` is given.

@@ -91,6 +91,38 @@ MapTerrain readTerrain(FieldReader& r, DataFileErrors& errors) {
     return t;
 }
 
+MapTutorialScreen readTutorialScreen(FieldReader& r, DataFileErrors& errors) {
+    MapTutorialScreen screen;
+    screen.text = r.text("text", Need::Required);
+    if (r.has("camera") && r.member("camera")->is_string()) {
+        screen.raceCamera = r.text("camera") == "race";
+        if (!screen.raceCamera)
+            r.fail("camera", "must be \"race\" or an object with a position and a lookAt");
+    } else if (const json* camera = r.member("camera")) {
+        FieldReader c(*camera, r.pathOf("camera"), errors);
+        const VectorBounds inMap{.positive = false, .limit = MAX_COORDINATE};
+        screen.cameraPosition = c.vec3("position", screen.cameraPosition, Need::Required, inMap);
+        screen.lookAt = c.vec3("lookAt", screen.lookAt, Need::Required, inMap);
+        screen.hasCamera = c.ok();
+    }
+    return screen;
+}
+
+MapTutorial readTutorial(FieldReader& r, DataFileErrors& errors) {
+    MapTutorial t;
+    t.firstStartKey = r.text("firstStartKey", "", Need::Required, true);
+    t.everyTime = r.flag("everyTime", false);
+    t.screens = readList<MapTutorialScreen>(
+        r, "screens", errors, [&](FieldReader& s, std::size_t) { return readTutorialScreen(s, errors); });
+    if (const json* after = r.member("afterRace")) {
+        FieldReader a(*after, r.pathOf("afterRace"), errors);
+        t.afterRace = readTutorialScreen(a, errors);
+    }
+    // Without its key the tutorial could not tell whether it ran, so it would run every time.
+    t.present = !t.firstStartKey.empty();
+    return t;
+}
+
 // `usable` is false when the layout has no start point; broken parts of it are only left out.
 MapLayout readLayout(FieldReader& r, std::size_t index, DataFileErrors& errors, bool& usable) {
     MapLayout l;
@@ -132,6 +164,10 @@ MapLayout readLayout(FieldReader& r, std::size_t index, DataFileErrors& errors, 
         m.mass = o.number("mass", m.mass, Bounds::between(0.001f, 1e6f));
         return m;
     });
+    if (const json* tutorial = r.member("tutorial")) {
+        FieldReader t(*tutorial, r.pathOf("tutorial"), errors);
+        l.tutorial = readTutorial(t, errors);
+    }
     return l;
 }
 

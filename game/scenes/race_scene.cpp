@@ -38,6 +38,7 @@
 #include "game/scenes/car_models.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
+#include "game/scenes/tutorial_scene.h"
 
 #include <algorithm>
 #include <limits>
@@ -331,6 +332,14 @@ void RaceScene::build(Scene& s, const MapData& map) {
     if (map.terrain.present) buildTerrain(s, map.terrain);
     for (std::size_t i = 0; i < map.layouts.size(); ++i)
         loader.tracks.push_back(buildLayout(s, map.layouts[i], static_cast<int>(i)));
+    bool overlay = false;
+    for (std::size_t i = 0; i < map.layouts.size(); ++i) {
+        const MapTutorial& t = map.layouts[i].tutorial;
+        if (!t.present || !loader.tracks[i].trackObjects.get()) continue;
+        if (!overlay) TutorialScene::buildOverlay(s);
+        overlay = true;
+        TutorialScene::buildTutorial(s, *loader.tracks[i].trackObjects.get(), t, cameraObject);
+    }
     layOutRaceHud(s);
 }
 

@@ -1,5 +1,9 @@
 #include "game/scenes/map_file.h"
 
+#include "game/progression/persistent_keys.h"
+#include "game/race/build_numbers.h"
+#include "game/scenes/menu_data.h"
+
 #include "engine/core/log.h"
 #include "tests/support/temp_dir.h"
 
@@ -120,6 +124,75 @@ TEST(MapFile, BrokenPartsAreNamedAndLeftOut) {
         EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, std::string("[maps] ") + c.errorLine))
             << c.what;
         EXPECT_EQ(r.map->layouts.at(0).gates.size(), c.gatesKept) << c.what;
+    }
+}
+
+TEST(MapFile, ALayoutsTutorialReadsItsScreensCamerasAndKey) {
+    engine::ScopedLogCapture capture;
+    const MapFile::Result r =
+        MapFile::parse(mapText(R"(, "tutorial": {"firstStartKey": "TUT", "everyTime": true, "screens": [
+            {"text": "One", "camera": {"position": [1, 2, 3], "lookAt": [4, 5, 6]}},
+            {"text": "Two", "camera": "race"}, {"text": "Three"}], "afterRace": {"text": "Done"}})"),
+                       "Ice.json");
+    ASSERT_TRUE(r.map);
+    EXPECT_EQ(r.errors, 0);
+    const MapTutorial& t = r.map->layouts.at(0).tutorial;
+    EXPECT_TRUE(t.present);
+    EXPECT_EQ(t.firstStartKey, "TUT");
+    EXPECT_TRUE(t.everyTime);
+    ASSERT_EQ(t.screens.size(), 3u);
+    EXPECT_EQ(t.screens[0].text, "One");
+    EXPECT_TRUE(t.screens[0].hasCamera);
+    EXPECT_EQ(t.screens[0].lookAt, engine::Vec3(4, 5, 6));
+    EXPECT_TRUE(t.screens[1].raceCamera);
+    EXPECT_FALSE(t.screens[2].hasCamera || t.screens[2].raceCamera);
+    EXPECT_EQ(t.afterRace.text, "Done");
+    EXPECT_FALSE(MapFile::parse(mapText(""), "Ice.json").map->layouts.at(0).tutorial.present);
+}
+
+// The first launch races the tutorial event: its layout must be the one that carries the tutorial,
+// and no other race of that map shows it.
+TEST(MapFile, TheShippedTutorialEventRacesTheOnlyLayoutWithATutorial) {
+    const MenuData menu = MenuData::read(SHIPPED);
+    const auto mapName = BuildNumbers::mapName(menu.tutorialEvent.map);
+    const MapFile::Result r = MapFile::read(MapFile::pathFor(SHIPPED, mapName));
+    ASSERT_TRUE(r.map) << mapName;
+    const auto track = static_cast<std::size_t>(menu.tutorialEvent.trackNumber);
+    ASSERT_LT(track, r.map->layouts.size());
+    for (std::size_t i = 0; i < r.map->layouts.size(); ++i)
+        EXPECT_EQ(r.map->layouts[i].tutorial.present, i == track) << "layout " << i;
+    const MapTutorial& t = r.map->layouts[track].tutorial;
+    EXPECT_TRUE(r.map->layouts[track].usable);
+    EXPECT_FALSE(t.screens.empty());
+    EXPECT_FALSE(t.afterRace.text.empty());
+    EXPECT_NE(t.firstStartKey, PersistentKeys::FIRST_START) << "the loading screen writes that one first";
+}
+
+TEST(MapFile, ABrokenTutorialIsNamedAndTheLayoutStillRaces) {
+    struct Case {
+        const char* what;
+        std::string tutorial;
+        const char* errorLine;
+        bool present;
+    };
+    const Case cases[] = {
+        {"no key", R"({"screens": [{"text": "A"}]})",
+         "Ice.json: layouts[0].tutorial.firstStartKey is missing", false},
+        {"camera word", R"({"firstStartKey": "T", "screens": [{"text": "A", "camera": "top"}]})",
+         "Ice.json: layouts[0].tutorial.screens[0].camera must be \"race\" or an object", true},
+        {"camera without lookAt",
+         R"({"firstStartKey": "T", "screens": [{"text": "A", "camera": {"position": [0, 1, 0]}}]})",
+         "Ice.json: layouts[0].tutorial.screens[0].camera.lookAt is missing", true},
+        {"screen without text", R"({"firstStartKey": "T", "screens": [{}]})",
+         "Ice.json: layouts[0].tutorial.screens[0].text is missing", true},
+    };
+    for (const Case& c : cases) {
+        engine::ScopedLogCapture capture;
+        const MapFile::Result r = MapFile::parse(mapText(R"(, "tutorial": )" + c.tutorial), "Ice.json");
+        ASSERT_TRUE(r.map) << c.what;
+        EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, std::string("[maps] ") + c.errorLine))
+            << c.what;
+        EXPECT_EQ(r.map->layouts.at(0).tutorial.present, c.present) << c.what;
     }
 }
 
@@ -290,7 +363,8 @@ TEST(MapFile, LayoutsThatCannotBeRacedAreRefusedByFileAndField) {
          "Ice.json: layouts[0].finish is missing"},
         {"spawn at 3e38", raceableMap(R"(, "spawn": {"position": [0, 3e38, 0]})"),
          "Ice.json: layouts[0].spawn.position must be 3 numbers from -100000 to 100000"},
-        {"spawn off the terrain and the playable area", raceableMap(R"(, "spawn": {"position": [500, 1, 0]})"),
+        {"spawn off the terrain and the playable area",
+         raceableMap(R"(, "spawn": {"position": [500, 1, 0]})"),
          "Ice.json: layouts[0].spawn.position lies outside bounds"},
         {"spawn far above it", raceableMap(R"(, "spawn": {"position": [0, 5000, 0]})"),
          "Ice.json: layouts[0].spawn.position is not over the terrain"},

@@ -15,13 +15,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
-#include "tests/support/ui_driver.h"
 #include "engine/ui/ui_find.h"
 #include "game/driving/input_key_query.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
+#include "game/progression/xplayer_prefs.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/menu_pictures.h"
+#include "tests/support/ui_driver.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +198,30 @@ TEST_P(MenuScreens, EveryTextFitsItsBoxAndEveryButtonIsInsideTheWindow) {
     click("btnGarage");
     ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::garage);
     checkScreen("garage");
+}
+
+TEST_P(MenuScreens, TheProfileAndATutorialScreenFitTheWindow) {
+    // Long figures: a high level, grouped experience and days of play time.
+    XPlayerPrefs::SetInt(PersistentKeys::XP, 1234567);
+    XPlayerPrefs::SetInt(PersistentKeys::NR_FINISH_LINE_REACHED, 1000);
+    XPlayerPrefs::SetFloat(PersistentKeys::TOTAL_TIME, 719999);
+    h->scenes().loadScene(0);
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
+    h->stepSeconds(1.5f, 0.1f);
+    click("btnProfile");
+    checkScreen("profile");
+
+    // The first launch's tutorial race, its first screen typed to the end.
+    PlayerPrefs::deleteKey(PersistentKeys::FIRST_START);
+    h->scenes().loadScene(0);
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "Desert"; }, 600));
+    ASSERT_TRUE(h->stepUntil(
+        [] {
+            const SceneObject* next = findUiObject("pnlTutorial/btnContinue");
+            return next && next->activeInHierarchy();
+        },
+        600, 0.05f));
+    checkScreen("tutorial");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
