@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/cars/car.h"
 #include "game/menus/header_ui.h"
+#include "game/online/access_database.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/xppoints.h"
 #include "game/race/carloader.h"
@@ -32,6 +33,7 @@ void MainMenu::openLink(const std::string& address) {
 }
 
 void MainMenu::Start() {
+    AccessDatabase::registerPlayer(*this, AccessDatabase::MAIN_MENU_PREFIX);
     onClick(btnOpenFacebookPage, this, [](MainMenu& m) { openLink(m.socialUrl); });
     onClick(btnOpenDiscord, this, [](MainMenu& m) { openLink(m.chatUrl); });
     onClick(btnOpenWebsite, this, [](MainMenu& m) { openLink(m.websiteUrl); });
