@@ -8,6 +8,7 @@
 #include "game/cars/car.h"
 #include "game/menus/header_ui.h"
 #include "game/online/access_database.h"
+#include "game/online/online_functions.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/xppoints.h"
 #include "game/race/carloader.h"
@@ -37,8 +38,9 @@ void MainMenu::Start() {
     onClick(btnOpenFacebookPage, this, [](MainMenu& m) { openLink(m.socialUrl); });
     onClick(btnOpenDiscord, this, [](MainMenu& m) { openLink(m.chatUrl); });
     onClick(btnOpenWebsite, this, [](MainMenu& m) { openLink(m.websiteUrl); });
-    onClick(btnWorldLeaderboard, this,
-            [](MainMenu&) { engine::logError("Can not show leaderboard in editor"); });
+    onClick(btnWorldLeaderboard, this, [](MainMenu&) {
+        if (HeaderUI* header = HeaderUI::Instance()) header->openLeaderboard();
+    });
     onClick(btnFeedback, this, [](MainMenu& m) {
         openLink("mailto:" + m.feedbackMail + "?subject=Feedback%20for%20Varok%20Offroad");
     });
@@ -75,9 +77,10 @@ void MainMenu::UpdateStatistics() {
 }
 
 engine::Routine MainMenu::statistics() {
-    setText(txtWorldRank, "-");
+    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_WORLD_RANK_LEADERBOARD, txtWorldRank.get());
     co_await engine::NextFrame{};
-    setText(txtExperienceRank, "-");
+    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_EXPERIENCE_LEADERBOARD,
+                                               txtExperienceRank.get());
     co_await engine::NextFrame{};
     setText(txtExperience, std::to_string(xppoints::NumberOfXPPoints()) + " XP");
     co_await engine::WaitSeconds{0.15f};
