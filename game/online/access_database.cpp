@@ -5,6 +5,7 @@
 #include "engine/net/sha256.h"
 #include "engine/net/url_escape.h"
 #include "engine/net/web_request.h"
+#include "engine/storage/store_session.h"
 #include "game/online/online_settings.h"
 #include "game/online/server_replies.h"
 #include "game/progression/persistent_keys.h"
@@ -143,7 +144,7 @@ std::string AccessDatabase::scoreQuery(const std::string& hash) {
            "&platform=" + escapeUrl(platformText()) + "&appversion=" + escapeUrl("Varok Off-Road v" + appVersion()) +
            "&userage=" + std::to_string(UserStats::GetPlayerAge()) +
            "&usersex=" + std::to_string(UserStats::GetPlayerSex()) + "&currentcar=" + carText() +
-           "&studyanswers=" + escapeUrl(XPlayerPrefs::GetString(PersistentKeys::STUDY_ANSWERS, "")) +
+           "&studyanswers=" + escapeUrl(engine::PlayerPrefs::getString(PersistentKeys::STUDY_ANSWERS)) +
            "&inventory=-";
 }
 
