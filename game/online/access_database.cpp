@@ -30,7 +30,7 @@ const OnlineSettings* configured() {
         engine::logWarning(std::string("[AccessDatabase] No score server is configured (") +
                            OnlineSettings::FILE_NAME + " in the data folder, or $" +
                            OnlineSettings::URL_VARIABLE + " and $" + OnlineSettings::SECRET_VARIABLE +
-                           "): nothing is sent");
+                           "): registration and scores not sent");
     warned = true;
     return nullptr;
 }
