@@ -13,10 +13,7 @@
 void OnlineFunctions::initSocialPlatform() {
     Leaderboards::configure();
     const OnlineSettings& s = OnlineSettings::current();
-    if (!s.configured()) {
-        engine::LeaderboardService::set(nullptr);
-        return;
-    }
+    if (!s.configured()) return; // the service stays the offline one (or a test's)
     engine::ScoreServerLeaderboards::Config config;
     config.baseUrl = s.baseUrl;
     config.secret = s.secret;

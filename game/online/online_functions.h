@@ -15,8 +15,8 @@ class OnlineFunctions : public engine::Component {
 public:
     static constexpr const char* NO_SCORE_AVAILABLE = "-";
 
-    /// The app's start-up hook: installs the desktop service (the score server's when one is
-    /// configured, else one that is always offline) and takes the board ids from the settings.
+    /// The app's start-up hook: takes the board ids from the settings and, when a score server is
+    /// configured, installs its leaderboard service (else the service stays an offline one).
     static void initSocialPlatform();
     [[nodiscard]] static bool isPlayerLoggedIn() { return authSucceeded; }
     /// Writes "-" while the board has no rank, else "#" and the rank; nothing without a text.
