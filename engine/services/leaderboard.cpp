@@ -64,8 +64,8 @@ void FakeLeaderboardService::reportScore(long long score, const std::string& boa
     waiting_.push_back({calls_.back(), std::move(done), {}, {}});
 }
 
-std::vector<FakeLeaderboardService::Waiting>::iterator FakeLeaderboardService::find(const std::string& kind,
-                                                                                    const std::string& board) {
+std::vector<FakeLeaderboardService::Waiting>::iterator
+FakeLeaderboardService::find(const std::string& kind, const std::string& board) {
     return std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) {
         return w.call.kind == kind && (board.empty() || w.call.board == board);
     });

@@ -7,20 +7,28 @@ namespace engine {
 
 const char* reasonName(InitializationFailureReason reason) {
     switch (reason) {
-    case InitializationFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-    case InitializationFailureReason::NoProductsAvailable: return "NoProductsAvailable";
-    case InitializationFailureReason::AppNotKnown: return "AppNotKnown";
+    case InitializationFailureReason::PurchasingUnavailable:
+        return "PurchasingUnavailable";
+    case InitializationFailureReason::NoProductsAvailable:
+        return "NoProductsAvailable";
+    case InitializationFailureReason::AppNotKnown:
+        return "AppNotKnown";
     }
     return "Unknown";
 }
 
 const char* reasonName(PurchaseFailureReason reason) {
     switch (reason) {
-    case PurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
-    case PurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
-    case PurchaseFailureReason::UserCancelled: return "UserCancelled";
-    case PurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
-    case PurchaseFailureReason::Unknown: return "Unknown";
+    case PurchaseFailureReason::PurchasingUnavailable:
+        return "PurchasingUnavailable";
+    case PurchaseFailureReason::ProductUnavailable:
+        return "ProductUnavailable";
+    case PurchaseFailureReason::UserCancelled:
+        return "UserCancelled";
+    case PurchaseFailureReason::PaymentDeclined:
+        return "PaymentDeclined";
+    case PurchaseFailureReason::Unknown:
+        return "Unknown";
     }
     return "Unknown";
 }
@@ -84,7 +92,9 @@ struct SandboxPurchasingService::Impl {
 };
 
 SandboxPurchasingService::SandboxPurchasingService() : impl_(std::make_unique<Impl>()) {
-    impl_->controller.onPurchase = [impl = impl_.get()](const Product& p) { impl->purchases.push_back(p.id); };
+    impl_->controller.onPurchase = [impl = impl_.get()](const Product& p) {
+        impl->purchases.push_back(p.id);
+    };
 }
 
 SandboxPurchasingService::~SandboxPurchasingService() = default;
@@ -109,7 +119,8 @@ void SandboxPurchasingService::poll() {
     auto purchases = std::move(impl_->purchases);
     impl_->purchases.clear();
     for (const std::string& id : purchases)
-        if (const Product* p = impl_->controller.withID(id); p && impl_->listener) impl_->listener->ProcessPurchase(*p);
+        if (const Product* p = impl_->controller.withID(id); p && impl_->listener)
+            impl_->listener->ProcessPurchase(*p);
 }
 
 struct FakePurchasingService::Impl {

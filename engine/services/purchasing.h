@@ -30,7 +30,13 @@ struct Product {
 };
 
 enum class InitializationFailureReason { PurchasingUnavailable, NoProductsAvailable, AppNotKnown };
-enum class PurchaseFailureReason { PurchasingUnavailable, ProductUnavailable, UserCancelled, PaymentDeclined, Unknown };
+enum class PurchaseFailureReason {
+    PurchasingUnavailable,
+    ProductUnavailable,
+    UserCancelled,
+    PaymentDeclined,
+    Unknown
+};
 enum class ProcessingResult { Complete, Pending };
 
 [[nodiscard]] const char* reasonName(InitializationFailureReason reason);
@@ -77,11 +83,11 @@ public:
     static void set(std::unique_ptr<PurchasingService> service);
 };
 
-/// The desktop's store: every product is offered free ("Sandbox – free") and every purchase
+/// The desktop's store: every product is offered free ("Sandbox - free") and every purchase
 /// succeeds at the next poll without charging anything.
 class SandboxPurchasingService final : public PurchasingService {
 public:
-    static constexpr const char* PRICE_TEXT = "Sandbox \u2013 free";
+    static constexpr const char* PRICE_TEXT = "Sandbox - free";
     SandboxPurchasingService();
     ~SandboxPurchasingService() override;
     void initialize(std::vector<ProductDefinition> products, StoreListener& listener) override;

@@ -153,7 +153,8 @@ void HeaderUI::OnDisable() {
 }
 
 void HeaderUI::Update() {
-    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_WORLD_RANK_LEADERBOARD, txtWorldRank.get());
+    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_WORLD_RANK_LEADERBOARD,
+                                               txtWorldRank.get());
     OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_EXPERIENCE_LEADERBOARD, txtXPRank.get());
 }
 

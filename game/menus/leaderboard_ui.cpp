@@ -22,8 +22,8 @@ void LeaderboardUI::refresh() {
             if (engine::Text* t = row.get()) t->text.clear();
         engine::LeaderboardService::current().loadRows(
             Leaderboards::leaderBoards[i]->getID(), ROWS, true,
-            [self = engine::Ref<LeaderboardUI>(this), i, generation](bool success,
-                                                                      std::vector<engine::LeaderboardEntry> rows) {
+            [self = engine::Ref<LeaderboardUI>(this), i,
+             generation](bool success, std::vector<engine::LeaderboardEntry> rows) {
                 if (!self || self->generation_ != generation) return;
                 Column& c = self->columns[i];
                 if (engine::Text* t = c.status.get())
@@ -36,8 +36,11 @@ void LeaderboardUI::refresh() {
                         continue;
                     }
                     const engine::LeaderboardEntry& e = rows[k];
-                    t->text = "#" + std::to_string(e.rank) + "   " + e.name + "   " + std::to_string(e.value) +
-                              (e.localUser ? "   (you)" : "");
+                    std::string line = "#";
+                    line.append(std::to_string(e.rank)).append("   ").append(e.name).append("   ");
+                    line.append(std::to_string(e.value));
+                    if (e.localUser) line.append("   (you)");
+                    t->text = std::move(line);
                     t->color = e.localUser ? self->playerColor : self->rowColor;
                 }
             });

@@ -34,7 +34,12 @@ void MainMenu::openLink(const std::string& address) {
 }
 
 void MainMenu::Start() {
-    AccessDatabase::registerPlayer(*this, AccessDatabase::MAIN_MENU_PREFIX);
+    // The menu's views hide and show this page, which would end the request's routine; the header
+    // stays for the whole scene, so the reply is dropped only when the scene goes away.
+    if (HeaderUI* header = HeaderUI::Instance())
+        AccessDatabase::registerPlayer(*header, AccessDatabase::MAIN_MENU_PREFIX);
+    else
+        AccessDatabase::registerPlayer(*this, AccessDatabase::MAIN_MENU_PREFIX);
     onClick(btnOpenFacebookPage, this, [](MainMenu& m) { openLink(m.socialUrl); });
     onClick(btnOpenDiscord, this, [](MainMenu& m) { openLink(m.chatUrl); });
     onClick(btnOpenWebsite, this, [](MainMenu& m) { openLink(m.websiteUrl); });
@@ -77,7 +82,8 @@ void MainMenu::UpdateStatistics() {
 }
 
 engine::Routine MainMenu::statistics() {
-    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_WORLD_RANK_LEADERBOARD, txtWorldRank.get());
+    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_WORLD_RANK_LEADERBOARD,
+                                               txtWorldRank.get());
     co_await engine::NextFrame{};
     OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_EXPERIENCE_LEADERBOARD,
                                                txtExperienceRank.get());

@@ -15,7 +15,8 @@ engine::Text* textOf(engine::SceneObject* o) {
 }
 
 /// Amount in the button's first child, price in the first child of its second child.
-void writeButton(const engine::Ref<engine::Button>& button, const std::string& amount, const std::string& price) {
+void writeButton(const engine::Ref<engine::Button>& button, const std::string& amount,
+                 const std::string& price) {
     engine::Button* b = button.get();
     if (!b) return;
     const auto children = b->sceneObject().children();
@@ -31,8 +32,10 @@ void writeButton(const engine::Ref<engine::Button>& button, const std::string& a
 void buyOnClick(const engine::Ref<engine::Button>& button, const Purchaser::InAppProduct& product) {
     if (engine::Button* b = button.get())
         b->onClick.addListener([&product] {
-            if (Purchaser* p = Purchaser::Instance()) p->BuyProductID(product.PRODUCT_ID);
-            else engine::logInfo("BuyProductID FAIL. Not initialized.");
+            if (Purchaser* p = Purchaser::Instance())
+                p->BuyProductID(product.PRODUCT_ID);
+            else
+                engine::logInfo("BuyProductID FAIL. Not initialized.");
         });
 }
 

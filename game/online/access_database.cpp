@@ -42,7 +42,8 @@ std::string platformText() {
 }
 
 std::string carText() {
-    return std::to_string(UserStats::GetCurrentCarModel()) + "-" + std::to_string(UserStats::GetCurrentCarUnit());
+    return std::to_string(UserStats::GetCurrentCarModel()) + "-" +
+           std::to_string(UserStats::GetCurrentCarUnit());
 }
 
 engine::WaitUntil doneOf(const engine::WebRequest& request) {
@@ -52,15 +53,18 @@ engine::WaitUntil doneOf(const engine::WebRequest& request) {
 } // namespace
 
 std::string AccessDatabase::AddScoreURL() {
-    return OnlineSettings::current().baseUrl.empty() ? "" : OnlineSettings::current().baseUrl + "db/addscore.php?";
+    return OnlineSettings::current().baseUrl.empty() ? ""
+                                                     : OnlineSettings::current().baseUrl + "db/addscore.php?";
 }
 
 std::string AccessDatabase::RegisterURL() {
-    return OnlineSettings::current().baseUrl.empty() ? "" : OnlineSettings::current().baseUrl + "db/register.php?";
+    return OnlineSettings::current().baseUrl.empty() ? ""
+                                                     : OnlineSettings::current().baseUrl + "db/register.php?";
 }
 
 std::string AccessDatabase::HighScoreURL() {
-    return OnlineSettings::current().baseUrl.empty() ? "" : OnlineSettings::current().baseUrl + "db/display.php";
+    return OnlineSettings::current().baseUrl.empty() ? ""
+                                                     : OnlineSettings::current().baseUrl + "db/display.php";
 }
 
 std::string AccessDatabase::appVersion() {
@@ -74,9 +78,12 @@ std::string AccessDatabase::HashInput(std::string_view input) {
     ascii.reserve(input.size());
     for (const char c : input) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) ascii += c;
-        else if (b >= 0xF0) ascii += "??";
-        else if ((b & 0xC0) != 0x80) ascii += '?';
+        if (b < 0x80)
+            ascii += c;
+        else if (b >= 0xF0)
+            ascii += "??";
+        else if ((b & 0xC0) != 0x80)
+            ascii += '?';
     }
     return engine::sha256Hex(ascii);
 }
@@ -125,8 +132,7 @@ std::string AccessDatabase::scoreQuery(const std::string& hash) {
     using engine::escapeUrl;
     const std::string id = escapeUrl(UserStats::GetPlayerID());
     std::string clicks;
-    for (const char* tab : {"toStore", "toCollection", "toGarage", "toEvents", "toProfile"})
-    {
+    for (const char* tab : {"toStore", "toCollection", "toGarage", "toEvents", "toProfile"}) {
         if (!clicks.empty()) clicks += ',';
         clicks += std::to_string(UserStats::GetClicksOnTab(tab));
     }
@@ -141,7 +147,8 @@ std::string AccessDatabase::scoreQuery(const std::string& hash) {
            "&quests=" + std::to_string(UserStats::GetAbsolvedQuests()) + "&stat_clicks=" + clicks +
            "&carssold=" + std::to_string(UserStats::GetTotalCarsSold()) + "&id_tag=" + id +
            "&testgroup=" + std::to_string(UserStats::GetPlayerTestGroup()) +
-           "&platform=" + escapeUrl(platformText()) + "&appversion=" + escapeUrl("Varok Off-Road v" + appVersion()) +
+           "&platform=" + escapeUrl(platformText()) +
+           "&appversion=" + escapeUrl("Varok Off-Road v" + appVersion()) +
            "&userage=" + std::to_string(UserStats::GetPlayerAge()) +
            "&usersex=" + std::to_string(UserStats::GetPlayerSex()) + "&currentcar=" + carText() +
            "&studyanswers=" + escapeUrl(engine::PlayerPrefs::getString(PersistentKeys::STUDY_ANSWERS)) +

@@ -18,7 +18,8 @@ engine::StaticReset resetRanks{[] {
 void Leaderboards::configure() {
     const OnlineSettings& s = OnlineSettings::current();
     // Our score server is the service on every platform, so both ids are its board names.
-    GLOBAL_WORLD_RANK_LEADERBOARD.gameCenterID = GLOBAL_WORLD_RANK_LEADERBOARD.googlePlayGamesID = s.worldBoard;
+    GLOBAL_WORLD_RANK_LEADERBOARD.gameCenterID = GLOBAL_WORLD_RANK_LEADERBOARD.googlePlayGamesID =
+        s.worldBoard;
     GLOBAL_EXPERIENCE_LEADERBOARD.gameCenterID = GLOBAL_EXPERIENCE_LEADERBOARD.googlePlayGamesID =
         s.experienceBoard;
 }

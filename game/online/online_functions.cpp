@@ -26,15 +26,19 @@ void OnlineFunctions::getCachedLeaderBoardScore(const Leaderboards::BoardID& boa
     if (!text) return;
     const int rank = board.cachedWorldRank.load();
     char shown[16];
-    if (rank < 1) std::snprintf(shown, sizeof shown, "%s", NO_SCORE_AVAILABLE);
-    else std::snprintf(shown, sizeof shown, "#%d", rank);
+    if (rank < 1)
+        std::snprintf(shown, sizeof shown, "%s", NO_SCORE_AVAILABLE);
+    else
+        std::snprintf(shown, sizeof shown, "#%d", rank);
     // Called every frame: the text is only written when it changes.
     if (text->text != shown) text->text = shown;
 }
 
 void OnlineFunctions::Start() {
-    if (authSucceeded) fetchAndUpdateScores();
-    else authenticateUser();
+    if (authSucceeded)
+        fetchAndUpdateScores();
+    else
+        authenticateUser();
 }
 
 void OnlineFunctions::Update() {
@@ -57,7 +61,8 @@ void OnlineFunctions::authenticateUser() {
 void OnlineFunctions::fetchAndUpdateScores() {
     for (Leaderboards::BoardID* board : Leaderboards::leaderBoards)
         retrieveLeaderBoardScore(*board);
-    reportScore(xppoints::getScoreStatistics().achievedPoints, Leaderboards::GLOBAL_WORLD_RANK_LEADERBOARD.getID());
+    reportScore(xppoints::getScoreStatistics().achievedPoints,
+                Leaderboards::GLOBAL_WORLD_RANK_LEADERBOARD.getID());
     reportScore(xppoints::NumberOfXPPoints(), Leaderboards::GLOBAL_EXPERIENCE_LEADERBOARD.getID());
 }
 
@@ -76,6 +81,7 @@ void OnlineFunctions::reportScore(long long score, const std::string& board) {
     // The score server is the service on the desktop too, so the desktop reports as phones do.
     engine::logInfo("Attempt to report score " + std::to_string(score) + " to leaderboard " + board);
     engine::LeaderboardService::current().reportScore(score, board, [board](bool success) {
-        engine::logInfo("Report to leaderboard " + board + " finished with code: " + (success ? "success" : "fail"));
+        engine::logInfo("Report to leaderboard " + board +
+                        " finished with code: " + (success ? "success" : "fail"));
     });
 }

@@ -70,12 +70,13 @@ engine::ProductMetadata Purchaser::getProductMetadata(const InAppProduct& produc
 }
 
 void Purchaser::OnInitializeFailed(engine::InitializationFailureReason reason, const std::string& message) {
-    engine::logInfo(std::string("OnInitializeFailed InitializationFailureReason:") + engine::reasonName(reason) +
-                    "-" + message);
+    engine::logInfo(std::string("OnInitializeFailed InitializationFailureReason:") +
+                    engine::reasonName(reason) + "-" + message);
 }
 
 void Purchaser::OnInitializeFailed(engine::InitializationFailureReason reason) {
-    engine::logInfo(std::string("OnInitializeFailed InitializationFailureReason:") + engine::reasonName(reason));
+    engine::logInfo(std::string("OnInitializeFailed InitializationFailureReason:") +
+                    engine::reasonName(reason));
 }
 
 engine::ProcessingResult Purchaser::ProcessPurchase(const engine::Product& product) {
@@ -98,7 +99,8 @@ void Purchaser::OnPurchaseFailed(const engine::Product& product, engine::Purchas
 void Purchaser::OnInitialized(engine::StoreController& controller, engine::ExtensionProvider& extensions) {
     m_StoreController = &controller;
     m_StoreExtensionProvider = &extensions;
-    engine::logInfo("OnInitialized - Number of retrieved IAP items: " + std::to_string(controller.products().size()));
+    engine::logInfo("OnInitialized - Number of retrieved IAP items: " +
+                    std::to_string(controller.products().size()));
     for (const engine::Product& p : controller.products()) {
         engine::logInfo("Product: " + p.id);
         engine::logInfo("Price: " + p.metadata.localizedPriceString);

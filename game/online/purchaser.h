@@ -24,7 +24,8 @@ public:
     void RestorePurchases();
     /// The store's metadata of the product, or the placeholder (price "-") while there is none.
     [[nodiscard]] static engine::ProductMetadata getProductMetadata(const InAppProduct& product);
-    [[nodiscard]] static std::optional<engine::ProductMetadata> getMetaDataFromStore(const InAppProduct& product);
+    [[nodiscard]] static std::optional<engine::ProductMetadata>
+    getMetaDataFromStore(const InAppProduct& product);
 
     void OnInitializeFailed(engine::InitializationFailureReason reason, const std::string& message) override;
     engine::ProcessingResult ProcessPurchase(const engine::Product& product) override;

@@ -28,7 +28,8 @@ public:
     void release();
     [[nodiscard]] std::vector<Request> requests() const;
     /// Blocks until `count` requests arrived or `timeout` passed; for the test's own thread.
-    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool waitForRequests(std::size_t count,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
     /// An address of this machine on which nothing listens.
     [[nodiscard]] static std::string deadBaseUrl();

@@ -13,7 +13,8 @@ TEST(UrlEscape, EscapesSpecialsBlanksAndBytesOutsidePrintableAscii) {
         {"Pixel 7", "Pixel+7"},
         {"7&x=1", "7%26x%3d1"},
         {"a-b_c.d~e*f(g)", "a-b_c.d~e*f(g)"}, // stay as they are
-        {"@&;:<>=?\"'/\\!#%+$,{}|^[]`", "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%60"},
+        {"@&;:<>=?\"'/\\!#%+$,{}|^[]`",
+         "%40%26%3b%3a%3c%3e%3d%3f%22%27%2f%5c%21%23%25%2b%24%2c%7b%7d%7c%5e%5b%5d%60"},
         {"J\xc3\xbcrgen", "J%c3%bcrgen"}, // UTF-8 bytes, lower-case hex
         {std::string("a\tb\nc\x7f", 6), "a%09b%0ac%7f"},
         {std::string("\0", 1), "%00"},

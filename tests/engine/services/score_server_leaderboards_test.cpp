@@ -63,8 +63,10 @@ TEST(ScoreServerLeaderboards, ReadsTheRankAndTheRowsAroundThePlayerWithTheirRowM
     bool scoreDone = false, rowsDone = false;
     std::optional<LeaderboardScore> score;
     std::vector<LeaderboardEntry> rows;
-    b.service->loadLocalScore("xb", [&](bool, std::optional<LeaderboardScore> s) { scoreDone = true, score = s; });
-    b.service->loadRows("xb", 3, true, [&](bool, std::vector<LeaderboardEntry> r) { rowsDone = true, rows = r; });
+    b.service->loadLocalScore("xb",
+                              [&](bool, std::optional<LeaderboardScore> s) { scoreDone = true, score = s; });
+    b.service->loadRows("xb", 3, true,
+                        [&](bool, std::vector<LeaderboardEntry> r) { rowsDone = true, rows = r; });
     ASSERT_TRUE(b.pollUntil(scoreDone));
     ASSERT_TRUE(b.pollUntil(rowsDone));
     ASSERT_TRUE(score);
@@ -105,8 +107,8 @@ TEST(LeaderboardReplies, ReadOnlyWhatTheProtocolPromises) {
     const struct {
         std::string reply;
         int rank;
-    } ranks[] = {{"3\t120\n", 3}, {"3\t120", 3}, {"", 0},           {"0\t5\n", 0}, {"-1\t5", 0},
-                 {"3\t\n", 0},   {"x\t5", 0},   {"3\t5\t6", 0},     {"99999999999\t1", 0}};
+    } ranks[] = {{"3\t120\n", 3}, {"3\t120", 3}, {"", 0},        {"0\t5\n", 0},        {"-1\t5", 0},
+                 {"3\t\n", 0},    {"x\t5", 0},   {"3\t5\t6", 0}, {"99999999999\t1", 0}};
     for (const auto& c : ranks) {
         const auto r = rank(c.reply);
         EXPECT_EQ(r ? r->rank : 0, c.rank) << c.reply;

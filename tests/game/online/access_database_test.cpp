@@ -1,10 +1,10 @@
 #include "game/online/access_database.h"
 
 #include "engine/net/sha256.h"
+#include "engine/storage/store_session.h"
 #include "game/online/server_replies.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/user_stats.h"
-#include "engine/storage/store_session.h"
 #include "tests/game/online/online_fixture.h"
 
 #include <regex>
@@ -16,15 +16,21 @@ TEST(HashInput, HashesAsciiWithAQuestionMarkPerCharacterOutsideIt) {
         std::string in, hashedAs;
     } cases[] = {
         {"", ""},
-        {"Max Power0s3cret", "Max Power0s3cret"},      // the space is hashed as a space
-        {"J\xc3\xbcrgen", "J?rgen"},                   // two UTF-8 bytes, one character
-        {"\xe2\x82\xac" "5", "?5"},                    // three bytes, one character
-        {"\xf0\x9f\x9a\x97", "??"},                    // outside the basic plane: two UTF-16 units
-        {"user_1234" "0" "k", "user_12340k"},
+        {"Max Power0s3cret", "Max Power0s3cret"}, // the space is hashed as a space
+        {"J\xc3\xbcrgen", "J?rgen"},              // two UTF-8 bytes, one character
+        {"\xe2\x82\xac"
+         "5",
+         "?5"},                     // three bytes, one character
+        {"\xf0\x9f\x9a\x97", "??"}, // outside the basic plane: two UTF-16 units
+        {"user_1234"
+         "0"
+         "k",
+         "user_12340k"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AccessDatabase::HashInput(c.in), engine::sha256Hex(c.hashedAs)) << c.in;
-    EXPECT_EQ(AccessDatabase::HashInput("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(AccessDatabase::HashInput("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(RegistrationReply, OnlyAPlausibleIdIsAnId) {
@@ -62,12 +68,9 @@ TEST_F(Registration, TheNameGetsItsPrefixOnceAndAnEmptyNameAUserNumber) {
     const struct {
         std::string stored, prefix, registered;
     } cases[] = {
-        {"Max", "ov_main_", "ov_main_Max"},
-        {"Max", "ov_tut_", "ov_tut_Max"},
-        {"ov_main_Max", "ov_main_", "ov_main_Max"},
-        {"ov_tut_Max", "ov_main_", "ov_tut_Max"},
-        {"ov_main_Max", "ov_tut_", "ov_main_Max"},
-        {"ov_Max", "ov_main_", "ov_main_ov_Max"},
+        {"Max", "ov_main_", "ov_main_Max"},         {"Max", "ov_tut_", "ov_tut_Max"},
+        {"ov_main_Max", "ov_main_", "ov_main_Max"}, {"ov_tut_Max", "ov_main_", "ov_tut_Max"},
+        {"ov_main_Max", "ov_tut_", "ov_main_Max"},  {"ov_Max", "ov_main_", "ov_main_ov_Max"},
     };
     for (const auto& c : cases) {
         UserStats::SetPlayerName(c.stored);
@@ -102,7 +105,8 @@ TEST_F(Registration, AnErrorOrAReplyThatIsNoIdStoresNothingSoTheNextStartRegiste
         std::string body, logged;
     } cases[] = {
         {403, "bad hash", "There was an error registering (AccessDatabase): HTTP 403"},
-        {200, "<html>Service Unavailable</html>", "There was an error registering (AccessDatabase): the reply is not a player id"},
+        {200, "<html>Service Unavailable</html>",
+         "There was an error registering (AccessDatabase): the reply is not a player id"},
         {200, "", "There was an error registering (AccessDatabase): the reply is not a player id"},
     };
     for (const auto& c : cases) {
@@ -176,7 +180,8 @@ TEST_F(ScorePost, SendsAllTwentyFourPiecesInOrderWithEscapedValuesAndAPointInThe
                                       "&playtime=3600.5&cleanruns=1&quests=1&stat_clicks=2,0,1,0,1&carssold=1"
                                       "&id_tag=7%26x%3d1&testgroup=4&platform=";
     ASSERT_EQ(query.substr(0, expectedStart.size()), expectedStart);
-    const std::string platform = query.substr(expectedStart.size(), query.find("&appversion=") - expectedStart.size());
+    const std::string platform =
+        query.substr(expectedStart.size(), query.find("&appversion=") - expectedStart.size());
     EXPECT_NE(platform.find("%2c+"), std::string::npos) << platform; // "<system>, <device>", escaped
     EXPECT_EQ(platform.find_first_of(" ,&"), std::string::npos) << platform;
     const std::string expectedEnd = "&appversion=Varok+Off-Road+v" + AccessDatabase::appVersion() +

@@ -26,14 +26,23 @@ TEST(OnlineSettings, TheFileGivesTheServerAndTheEnvironmentOverridesIt) {
         bool configured;
     } cases[] = {
         {nullptr, {}, "", "", false},
-        {R"({"baseUrl": "https://s.example.org/", "secret": "k1"})", {}, "https://s.example.org/", "k1", true},
+        {R"({"baseUrl": "https://s.example.org/", "secret": "k1"})",
+         {},
+         "https://s.example.org/",
+         "k1",
+         true},
         {R"({"baseUrl": "https://s.example.org", "secret": "k1"})", {}, "https://s.example.org/", "k1", true},
         {R"({"baseUrl": "https://s.example.org/"})", {}, "https://s.example.org/", "", false},
         {R"({"baseUrl": "https://s.example.org/", "secret": "k1"})",
          {{"VAROK_SCORE_URL", "http://127.0.0.1:9/"}, {"VAROK_SCORE_SECRET", "k2"}},
-         "http://127.0.0.1:9/", "k2", true},
-        {nullptr, {{"VAROK_SCORE_URL", "http://127.0.0.1:9/"}, {"VAROK_SCORE_SECRET", "k2"}}, "http://127.0.0.1:9/",
-         "k2", true},
+         "http://127.0.0.1:9/",
+         "k2",
+         true},
+        {nullptr,
+         {{"VAROK_SCORE_URL", "http://127.0.0.1:9/"}, {"VAROK_SCORE_SECRET", "k2"}},
+         "http://127.0.0.1:9/",
+         "k2",
+         true},
         {R"({"baseUrl": 5, "secret": "k1"})", {}, "", "k1", false},
         {"not json", {}, "", "", false},
     };
@@ -56,7 +65,8 @@ TEST(OnlineSettings, ABrokenFieldIsReportedWithTheFileAndField) {
     testing_storage::TempDir dir;
     engine::Harness h;
     write(dir.path() / OnlineSettings::FILE_NAME, R"({"baseUrl": 5, "secret": "k1", "worldBoard": ""})");
-    const OnlineSettings s = OnlineSettings::read(dir.path(), [](const char*) -> const char* { return nullptr; });
+    const OnlineSettings s =
+        OnlineSettings::read(dir.path(), [](const char*) -> const char* { return nullptr; });
     EXPECT_TRUE(h.log().contains(engine::LogLevel::Error, "[online] online.json: baseUrl"));
     EXPECT_TRUE(h.log().contains(engine::LogLevel::Error, "[online] online.json: worldBoard"));
     EXPECT_EQ(s.worldBoard, "world_ranking");

@@ -17,7 +17,8 @@ protected:
         auto fake = std::make_unique<FakePurchasingService>();
         store = fake.get();
         engine::PurchasingService::set(std::move(fake));
-        harness->loadScene("Menu", [](engine::Scene& s) { s.createObject("Purchaser").addComponent<Purchaser>(); });
+        harness->loadScene("Menu",
+                           [](engine::Scene& s) { s.createObject("Purchaser").addComponent<Purchaser>(); });
         harness->step();
     }
     ~PurchaserTest() override { engine::PurchasingService::set(nullptr); }
@@ -29,7 +30,8 @@ protected:
 TEST_F(PurchaserTest, RegistersTheFourConsumablesUnderBothStores) {
     const auto& defs = store->definitions();
     ASSERT_EQ(defs.size(), 4u);
-    const char* ids[] = {"small_coin_package", "large_coin_package", "medium_gold_package", "large_gold_package"};
+    const char* ids[] = {"small_coin_package", "large_coin_package", "medium_gold_package",
+                         "large_gold_package"};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(defs[i].id, ids[i]);
         EXPECT_EQ(defs[i].type, engine::ProductType::Consumable);
@@ -61,11 +63,8 @@ TEST_F(PurchaserTest, EachCompletedPurchaseCreditsItsPackageAndAnUnknownOneNothi
         std::string id;
         int money, gold;
     } cases[] = {
-        {"medium_gold_package", 0, 22},
-        {"small_coin_package", 25000, 0},
-        {"large_coin_package", 150000, 0},
-        {"large_gold_package", 0, 250},
-        {"Medium_Gold_Package", 0, 0}, // exact comparison
+        {"medium_gold_package", 0, 22}, {"small_coin_package", 25000, 0}, {"large_coin_package", 150000, 0},
+        {"large_gold_package", 0, 250}, {"Medium_Gold_Package", 0, 0}, // exact comparison
         {"free_money", 0, 0},
     };
     for (const auto& c : cases) {
@@ -84,15 +83,18 @@ TEST_F(PurchaserTest, BuyingStartsThePurchaseOfAKnownProductOnly) {
     Purchaser::Instance()->BuyProductID("no_such_package");
     ASSERT_EQ(store->purchasesStarted(), std::vector<std::string>{"large_gold_package"});
     EXPECT_TRUE(log().contains(LogLevel::Info, "Purchasing product asychronously: 'large_gold_package'"));
-    EXPECT_TRUE(log().contains(LogLevel::Info, "BuyProductID: FAIL. Not purchasing product, either is not found"));
+    EXPECT_TRUE(
+        log().contains(LogLevel::Info, "BuyProductID: FAIL. Not purchasing product, either is not found"));
 }
 
 TEST_F(PurchaserTest, AFailedInitializationIsLoggedAndTheNextStartAsksAgain) {
     store->failInitialization(engine::InitializationFailureReason::NoProductsAvailable);
     EXPECT_TRUE(log().contains(
-        LogLevel::Info, "OnInitializeFailed InitializationFailureReason:NoProductsAvailable-the fake store refused"));
+        LogLevel::Info,
+        "OnInitializeFailed InitializationFailureReason:NoProductsAvailable-the fake store refused"));
     EXPECT_FALSE(Purchaser::IsInitialized());
-    harness->loadScene("Menu2", [](engine::Scene& s) { s.createObject("Purchaser").addComponent<Purchaser>(); });
+    harness->loadScene("Menu2",
+                       [](engine::Scene& s) { s.createObject("Purchaser").addComponent<Purchaser>(); });
     harness->step();
     store->completeInitialization("2 €");
     EXPECT_TRUE(Purchaser::IsInitialized());
@@ -109,7 +111,9 @@ TEST(SandboxStore, ChargesNothingAndSaysSo) {
             return engine::ProcessingResult::Complete;
         }
         void OnPurchaseFailed(const engine::Product&, engine::PurchaseFailureReason) override {}
-        void OnInitialized(engine::StoreController& c, engine::ExtensionProvider&) override { controller = &c; }
+        void OnInitialized(engine::StoreController& c, engine::ExtensionProvider&) override {
+            controller = &c;
+        }
     } listener;
     sandbox.initialize({{"a", engine::ProductType::Consumable, {}}}, listener);
     EXPECT_EQ(listener.controller, nullptr); // answers at a poll, not inside the call
@@ -117,7 +121,7 @@ TEST(SandboxStore, ChargesNothingAndSaysSo) {
     ASSERT_NE(listener.controller, nullptr);
     const engine::Product* a = listener.controller->withID("a");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->metadata.localizedPriceString, "Sandbox \u2013 free");
+    EXPECT_EQ(a->metadata.localizedPriceString, "Sandbox - free");
     EXPECT_EQ(a->metadata.localizedPrice, 0);
     listener.controller->initiatePurchase(*a);
     sandbox.poll();

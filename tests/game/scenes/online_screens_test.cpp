@@ -14,8 +14,10 @@
 #include "game/online/online_settings.h"
 #include "game/progression/gold.h"
 #include "game/progression/persistent_keys.h"
+#include "game/progression/user_stats.h"
 #include "game/scenes/build_list.h"
 #include "tests/support/fresh_install.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/ui_driver.h"
 
 #include <filesystem>
@@ -161,4 +163,37 @@ TEST_F(OnlineScreensTest, TheHeaderShowsTheFetchedRanksAndTheLeaderboardScreenEa
     EXPECT_EQ(text("colWorld/Row1"), "");
     click("pnlLeaderboard/Frame/btnClose");
     EXPECT_FALSE(shown("pnlLeaderboard"));
+}
+
+namespace {
+
+class MenuRegistrationTest : public FreshInstall {
+protected:
+    MenuRegistrationTest() {
+        server.reply("/db/register.php", 200, "id-menu-1");
+        OnlineSettings s;
+        s.baseUrl = server.baseUrl();
+        s.secret = "menu-secret";
+        OnlineSettings::set(s);
+        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
+        InputKeyQuery::install();
+        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
+        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0);
+        UserStats::SetPlayerName("Driver");
+    }
+    ~MenuRegistrationTest() override { engine::LeaderboardService::set(nullptr); }
+    engine::LoopbackServer server;
+};
+
+} // namespace
+
+TEST_F(MenuRegistrationTest, TheMainMenuRegistersThePlayerAndKeepsTheIdThroughItsViewChanges) {
+    harness->scenes().loadScene(0);
+    ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300));
+    // The menu hides and shows its page while it starts; the registration must outlive that.
+    ASSERT_TRUE(harness->stepUntil([] { return !UserStats::GetPlayerID().empty(); }, 200000));
+    EXPECT_EQ(UserStats::GetPlayerID(), "id-menu-1");
+    EXPECT_EQ(UserStats::GetPlayerName(), "ov_main_Driver");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(server.requests()[0].target.starts_with("/db/register.php?name=ov_main_Driver&hash="));
 }
