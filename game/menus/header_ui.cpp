@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/menus/menu_state_manager.h"
+#include "game/online/online_functions.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/gold.h"
 #include "game/progression/leveldata.h"
@@ -79,11 +80,18 @@ bool HeaderUI::closeProfileWindow() {
         show(pnlSettings, false);
         consumed = true;
     } else {
-        consumed = shown(pnlProfile) || shown(pnlStore);
+        consumed = shown(pnlProfile) || shown(pnlStore) || shown(pnlLeaderboard);
     }
     show(pnlProfile, false);
     show(pnlStore, false);
+    show(pnlLeaderboard, false);
     return consumed;
+}
+
+void HeaderUI::openLeaderboard() {
+    const bool was = shown(pnlLeaderboard);
+    closeProfileWindow();
+    if (!was) show(pnlLeaderboard, true);
 }
 
 void HeaderUI::updateDevmodeHeader() {
@@ -100,7 +108,8 @@ void HeaderUI::bindButtons() {
             UserStats::SetClicksOnTab("toProfile");
         }
     });
-    onClick(btnLeaderboard, this, [](HeaderUI&) { engine::logError("Can not show leaderboard in editor"); });
+    // The desktop's leaderboard screen is the game's own, so there is no editor-only case to report.
+    onClick(btnLeaderboard, this, [](HeaderUI& h) { h.openLeaderboard(); });
     onClick(btnCancel, this, [](HeaderUI& h) {
         h.clearDialog();
         show(h.pnlMessageBox, false);
@@ -144,9 +153,9 @@ void HeaderUI::OnDisable() {
 }
 
 void HeaderUI::Update() {
-    // No leaderboard service in this build: the ranks show the "no rank yet" mark.
-    if (engine::Text* t = txtWorldRank.get()) t->text = "-";
-    if (engine::Text* t = txtXPRank.get()) t->text = "-";
+    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_WORLD_RANK_LEADERBOARD,
+                                               txtWorldRank.get());
+    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_EXPERIENCE_LEADERBOARD, txtXPRank.get());
 }
 
 void HeaderUI::OnDestroy() {

@@ -22,6 +22,8 @@ public:
     engine::Ref<engine::Button> btnLeaderboard, btnProfile, btnGarage, btnStore, btnSettings, btnOk,
         btnCancel, btnOkMessageBox;
     engine::Ref<engine::SceneObject> pnlProfile, pnlStore, pnlSettings, pnlMessageBox, pnlSimpleMessage;
+    /// The leaderboard screen the leaderboard buttons open.
+    engine::Ref<engine::SceneObject> pnlLeaderboard;
     engine::Ref<engine::Image> headerImage;
     engine::Color regularHeaderColor{0.09f, 0.1f, 0.13f, 0.92f};
     engine::Color devModeHeaderColor{0.45f, 0.12f, 0.1f, 0.92f};
@@ -37,6 +39,8 @@ public:
     /// German grouping with at least two digits: 5 → "05", 1234 → "1.234".
     [[nodiscard]] static std::string generateGoldStr(int gold);
     void refreshBalances();
+    /// Closes the other panels and shows the leaderboard screen (hides it when it was shown).
+    void openLeaderboard();
 
 protected:
     void Start() override;

@@ -7,6 +7,8 @@
 #include "engine/ui/text.h"
 #include "game/cars/car.h"
 #include "game/menus/header_ui.h"
+#include "game/online/access_database.h"
+#include "game/online/online_functions.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/xppoints.h"
 #include "game/race/carloader.h"
@@ -32,11 +34,18 @@ void MainMenu::openLink(const std::string& address) {
 }
 
 void MainMenu::Start() {
+    // The menu's views hide and show this page, which would end the request's routine; the header
+    // stays for the whole scene, so the reply is dropped only when the scene goes away.
+    if (HeaderUI* header = HeaderUI::Instance())
+        AccessDatabase::registerPlayer(*header, AccessDatabase::MAIN_MENU_PREFIX);
+    else
+        AccessDatabase::registerPlayer(*this, AccessDatabase::MAIN_MENU_PREFIX);
     onClick(btnOpenFacebookPage, this, [](MainMenu& m) { openLink(m.socialUrl); });
     onClick(btnOpenDiscord, this, [](MainMenu& m) { openLink(m.chatUrl); });
     onClick(btnOpenWebsite, this, [](MainMenu& m) { openLink(m.websiteUrl); });
-    onClick(btnWorldLeaderboard, this,
-            [](MainMenu&) { engine::logError("Can not show leaderboard in editor"); });
+    onClick(btnWorldLeaderboard, this, [](MainMenu&) {
+        if (HeaderUI* header = HeaderUI::Instance()) header->openLeaderboard();
+    });
     onClick(btnFeedback, this, [](MainMenu& m) {
         openLink("mailto:" + m.feedbackMail + "?subject=Feedback%20for%20Varok%20Offroad");
     });
@@ -73,9 +82,11 @@ void MainMenu::UpdateStatistics() {
 }
 
 engine::Routine MainMenu::statistics() {
-    setText(txtWorldRank, "-");
+    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_WORLD_RANK_LEADERBOARD,
+                                               txtWorldRank.get());
     co_await engine::NextFrame{};
-    setText(txtExperienceRank, "-");
+    OnlineFunctions::getCachedLeaderBoardScore(Leaderboards::GLOBAL_EXPERIENCE_LEADERBOARD,
+                                               txtExperienceRank.get());
     co_await engine::NextFrame{};
     setText(txtExperience, std::to_string(xppoints::NumberOfXPPoints()) + " XP");
     co_await engine::WaitSeconds{0.15f};

@@ -1,6 +1,7 @@
 #include "game/race/sceneloader.h"
 
 #include "engine/core/log.h"
+#include "game/online/online_functions.h"
 
 void sceneloader::Awake() {
     if (veryFirstCallinApp) {
@@ -13,7 +14,7 @@ void sceneloader::Awake() {
             scenes->dontDestroyOnLoad(*setup);
         else
             engine::logError("[sceneloader] No app-wide object to set up");
-        // The leaderboard client's start-up hook has nothing to do in this game.
+        OnlineFunctions::initSocialPlatform();
     }
     veryFirstCallinApp = false;
 }

@@ -13,6 +13,7 @@
 #include "game/race/select_event.h"
 #include "game/scenes/menu_data.h"
 #include "game/scenes/profile_screen.h"
+#include "game/scenes/online_screens.h"
 #include "game/scenes/ui_build.h"
 
 #include <map>
@@ -99,13 +100,15 @@ void buildHeader(Scene& s, MenuStateManager& ms) {
     profile.setActive(false); // its details fill in when the panel is first shown
     ProfileScreen::build(profile);
     ui.pnlProfile = &profile;
-    for (const char* name : {"pnlStore", "pnlSettings"}) {
+    online_screens::buildStorePanel(root, ui, HEADER_HEIGHT);
+    online_screens::buildLeaderboardPanel(root, ui, HEADER_HEIGHT);
+    for (const char* name : {"pnlSettings"}) {
         SceneObject& panel = area(root, name, Vec2(0.18f, 0.1f), Vec2(0.82f, 0.8f));
         fill(panel, PANEL);
         const std::string caption = std::string(name).substr(3);
         textIn(panel, "Text", caption + "\n\n(back closes this panel)", 30);
         panel.setActive(false);
-        (std::string(name) == "pnlStore" ? ui.pnlStore : ui.pnlSettings) = &panel;
+        ui.pnlSettings = &panel;
     }
 
     SceneObject& dialogs = canvas(s, "canvasDialogs", 20);
@@ -329,6 +332,7 @@ void MenuScene::build(Scene& s, const MenuData& menu) {
     buildHeader(s, ms);
     buildPage(s, ms, menu, *sets.mainMenu);
     buildCarScreens(s, ms, sets);
+    online_screens::buildOnlineObject(s);
     auto& nav = s.createObject("Navigation").addComponent<FocusNavigator>();
     nav.onBack.addListener([m = Ref<MenuStateManager>(&ms)] {
         if (m) m->onBackButtonPressed();

@@ -1,6 +1,7 @@
 // game/tutorial/tutorial_registration.h — the score-server registration the tutorial starts for a
 // player who has no id yet.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 

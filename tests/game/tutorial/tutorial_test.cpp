@@ -254,9 +254,11 @@ TEST_F(TutorialTest, ThePlayerIsRegisteredWhenTheOverlayFirstShows) {
         std::string expectedLog;
     };
     const Case cases[] = {
-        {"", "", "user_[1-9][0-9]{3}", "[Tutorial] Register user_"},
-        {"", "Bob", "ov_tut_Bob", "[Tutorial] Register ov_tut_Bob"},
-        {"", "ov_tut_Bob", "ov_tut_ov_tut_Bob", "[Tutorial] Register ov_tut_ov_tut_Bob"},
+        {"", "", "user_[1-9][0-9]{3}", "Register user_"},
+        {"", "Bob", "ov_tut_Bob", "Register ov_tut_Bob ..."},
+        // a registration that failed before keeps its one prefix
+        {"", "ov_tut_Bob", "ov_tut_Bob", "Register ov_tut_Bob ..."},
+        {"", "ov_main_Bob", "ov_main_Bob", "Register ov_main_Bob ..."},
         {"42", "Bob", "Bob", "Logged in as: Bob with ID: 42"},
     };
     for (const Case& c : cases) {

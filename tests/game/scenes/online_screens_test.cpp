@@ -1,0 +1,199 @@
+// tests/game/scenes/online_screens_test.cpp — the menu's store and leaderboard screens, built from
+// the shipped data, used with a finger and the keyboard over fake platform services.
+#include "engine/physics/physics_world.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/leaderboard.h"
+#include "engine/services/purchasing.h"
+#include "engine/storage/store_session.h"
+#include "engine/ui/button.h"
+#include "engine/ui/focus_navigator.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_find.h"
+#include "game/driving/input_key_query.h"
+#include "game/menus/header_ui.h"
+#include "game/online/online_settings.h"
+#include "game/progression/gold.h"
+#include "game/progression/persistent_keys.h"
+#include "game/progression/user_stats.h"
+#include "game/scenes/build_list.h"
+#include "tests/support/fresh_install.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/ui_driver.h"
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using engine::findUiObject;
+using engine::Key;
+using engine::LogLevel;
+
+const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
+
+class OnlineScreensTest : public FreshInstall {
+protected:
+    OnlineScreensTest() {
+        OnlineSettings boards;
+        boards.worldBoard = "wb";
+        boards.experienceBoard = "xb";
+        OnlineSettings::set(boards);
+        auto fakeStore = std::make_unique<engine::FakePurchasingService>();
+        store = fakeStore.get();
+        engine::PurchasingService::set(std::move(fakeStore));
+        auto fakeBoards = std::make_unique<engine::FakeLeaderboardService>();
+        leaderboards = fakeBoards.get();
+        engine::LeaderboardService::set(std::move(fakeBoards));
+
+        ui = std::make_unique<engine::UiDriver>(*harness);
+        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
+        InputKeyQuery::install();
+        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
+        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
+        harness->scenes().loadScene(0);
+        EXPECT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300));
+        harness->step(3);
+    }
+    ~OnlineScreensTest() override {
+        engine::PurchasingService::set(nullptr);
+        engine::LeaderboardService::set(nullptr);
+    }
+    static bool shown(const char* path) {
+        const engine::SceneObject* o = findUiObject(path);
+        return o && o->activeInHierarchy();
+    }
+    static std::string text(const std::string& path) {
+        const engine::SceneObject* o = findUiObject(path);
+        const auto* t = o ? o->getComponentInChildren<engine::Text>(true) : nullptr;
+        return t ? t->text : "(no text " + path + ")";
+    }
+    void click(const char* path) {
+        ASSERT_TRUE(shown(path)) << path;
+        ASSERT_TRUE(ui->click(path)) << path;
+        harness->step();
+    }
+    void tap(Key key) {
+        ui->input().tap(key);
+        harness->step();
+    }
+
+    engine::FakePurchasingService* store = nullptr;
+    engine::FakeLeaderboardService* leaderboards = nullptr;
+    std::unique_ptr<engine::UiDriver> ui;
+};
+
+const char* const BUY_BUTTONS[] = {"btnBuy25k", "btnBuy150k", "btnBuyG1", "btnBuyG22", "btnBuyG250"};
+
+} // namespace
+
+TEST_F(OnlineScreensTest, TheStoreShowsItsPackagesWithPlaceholderPricesUntilTheStoreAnswers) {
+    click("btnStore");
+    ASSERT_TRUE(shown("pnlStore"));
+    const char* amounts[] = {"25.000,-", "150.000,-", "1 Gold", "22 Gold", "250 Gold"};
+    const char* prices[] = {"-", "-", "Free", "-", "-"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(text(std::string(BUY_BUTTONS[i]) + "/Amount"), amounts[i]);
+        EXPECT_EQ(text(std::string(BUY_BUTTONS[i]) + "/Price"), prices[i]);
+    }
+    click("btnBuyG22");
+    EXPECT_TRUE(log().contains(LogLevel::Info, "BuyProductID FAIL. Not initialized."));
+    EXPECT_TRUE(store->purchasesStarted().empty());
+
+    store->completeInitialization("0,99 \u20ac");
+    click("btnStore"); // closes
+    EXPECT_FALSE(shown("pnlStore"));
+    click("btnStore"); // the prices are written at every opening
+    for (int i : {0, 1, 3, 4})
+        EXPECT_EQ(text(std::string(BUY_BUTTONS[i]) + "/Price"), "0,99 \u20ac") << BUY_BUTTONS[i];
+}
+
+TEST_F(OnlineScreensTest, BuyingGoldThroughTheStoreCreditsItAndTheHeaderFollows) {
+    store->completeInitialization("2,29 \u20ac");
+    click("btnStore");
+    const int gold = Gold::CurrentBalance();
+    click("btnBuyG22");
+    ASSERT_EQ(store->purchasesStarted(), std::vector<std::string>{"medium_gold_package"});
+    EXPECT_EQ(Gold::CurrentBalance(), gold) << "nothing before the store reports the purchase";
+    store->completePurchase("medium_gold_package");
+    harness->step();
+    EXPECT_EQ(Gold::CurrentBalance(), gold + 22);
+    EXPECT_EQ(text("txtGold"), HeaderUI::generateGoldStr(gold + 22));
+    click("btnBuyG1");
+    EXPECT_TRUE(log().contains(LogLevel::Info, "AdsUtils returned with result Failed"));
+    EXPECT_EQ(Gold::CurrentBalance(), gold + 22);
+}
+
+TEST_F(OnlineScreensTest, TheKeyboardReachesTheStoreButtonsAndEscapeClosesIt) {
+    click("btnStore");
+    const auto* nav = harness->scenes().findObjectOfType<engine::FocusNavigator>();
+    ASSERT_NE(nav, nullptr);
+    tap(Key::Return); // the first press shows the focus
+    ASSERT_NE(nav->focused(), nullptr);
+    std::set<std::string> visited;
+    for (int i = 0; i < 6; ++i) {
+        visited.insert(nav->focused()->sceneObject().name());
+        tap(Key::RightArrow);
+    }
+    for (const char* b : BUY_BUTTONS)
+        EXPECT_TRUE(visited.count(b)) << b << " cannot be reached with the arrows";
+    EXPECT_FALSE(visited.count("btnCareer")) << "the page under the store takes no focus";
+    tap(Key::Escape);
+    EXPECT_FALSE(shown("pnlStore"));
+}
+
+TEST_F(OnlineScreensTest, TheHeaderShowsTheFetchedRanksAndTheLeaderboardScreenEachBoardOrOffline) {
+    EXPECT_EQ(text("txtWorldRank"), "-");
+    ASSERT_TRUE(leaderboards->answer("authenticate", true));
+    ASSERT_TRUE(leaderboards->answerScore("wb", engine::LeaderboardScore{12, 5100, "5100"}));
+    harness->step();
+    EXPECT_EQ(text("txtWorldRank"), "#12");
+    EXPECT_EQ(text("txtXPRank"), "-");
+
+    click("btnLeaderboard");
+    ASSERT_TRUE(shown("pnlLeaderboard"));
+    EXPECT_EQ(text("colExperience/Status"), "Loading...");
+    ASSERT_TRUE(leaderboards->answerRows("xb", {{4, "Anna", 900, false}, {5, "Max", 880, true}}));
+    ASSERT_TRUE(leaderboards->answer("rows", false, "wb"));
+    harness->step();
+    EXPECT_EQ(text("colExperience/Status"), "");
+    EXPECT_EQ(text("colExperience/Row1"), "#4   Anna   900");
+    EXPECT_EQ(text("colExperience/Row2"), "#5   Max   880   (you)");
+    EXPECT_EQ(text("colExperience/Row3"), "");
+    EXPECT_EQ(text("colWorld/Status"), "Offline: the score server cannot be reached");
+    EXPECT_EQ(text("colWorld/Row1"), "");
+    click("pnlLeaderboard/Frame/btnClose");
+    EXPECT_FALSE(shown("pnlLeaderboard"));
+}
+
+namespace {
+
+class MenuRegistrationTest : public FreshInstall {
+protected:
+    MenuRegistrationTest() {
+        server.reply("/db/register.php", 200, "id-menu-1");
+        OnlineSettings s;
+        s.baseUrl = server.baseUrl();
+        s.secret = "menu-secret";
+        OnlineSettings::set(s);
+        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
+        InputKeyQuery::install();
+        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
+        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0);
+        UserStats::SetPlayerName("Driver");
+    }
+    ~MenuRegistrationTest() override { engine::LeaderboardService::set(nullptr); }
+    engine::LoopbackServer server;
+};
+
+} // namespace
+
+TEST_F(MenuRegistrationTest, TheMainMenuRegistersThePlayerAndKeepsTheIdThroughItsViewChanges) {
+    harness->scenes().loadScene(0);
+    ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300));
+    // The menu hides and shows its page while it starts; the registration must outlive that.
+    ASSERT_TRUE(harness->stepUntil([] { return !UserStats::GetPlayerID().empty(); }, 200000));
+    EXPECT_EQ(UserStats::GetPlayerID(), "id-menu-1");
+    EXPECT_EQ(UserStats::GetPlayerName(), "ov_main_Driver");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(server.requests()[0].target.starts_with("/db/register.php?name=ov_main_Driver&hash="));
+}
