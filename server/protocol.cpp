@@ -247,7 +247,11 @@ std::string asciiOf(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
         const std::size_t len = utf8Sequence(utf8, i, cp);
-        out += len == 1 ? static_cast<char>(cp) : '?';
+        // The game counts characters in UTF-16 units: one outside the basic plane is two.
+        if (len == 1)
+            out += static_cast<char>(cp);
+        else
+            out += len == 4 && cp > 0xFFFF ? "??" : "?";
         i += len == 0 ? 1 : len;
     }
     return out;

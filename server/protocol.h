@@ -85,7 +85,7 @@ struct QueryField {
 [[nodiscard]] std::optional<std::vector<QueryField>> decodeQuery(std::string_view query);
 
 /// The text the game hashes for a name: every character outside 7-bit ASCII (a UTF-8 sequence, or a
-/// byte that starts none) becomes "?".
+/// byte that starts none) becomes "?", one outside the basic plane "??" (two UTF-16 units).
 [[nodiscard]] std::string asciiOf(std::string_view utf8);
 
 /// SHA-256 of `text` as 64 lower-case hexadecimal digits.

@@ -36,7 +36,7 @@ TEST(ScoreProtocol, Sha256AndTheAsciiTheGameHashes) {
          "?5"}, // three bytes
         {"a\xF0\x9F\x98\x80"
          "b",
-         "a?b"},            // four bytes
+         "a??b"},           // four bytes: two UTF-16 units, as the game counts
         {"\xFF\xFE", "??"}, // bytes that start no sequence
         {"\xC3", "?"},      // a cut sequence
     };
