@@ -100,7 +100,7 @@ TEST_F(CarDataFilesTest, TheAppWideObjectServesTheShippedData) {
     harness->loadScene("Menu", [](engine::Scene&) {});
     harness->step();
     EXPECT_TRUE(read);
-    ASSERT_EQ(cardata::getCars().size(), 3u);
+    ASSERT_EQ(cardata::getCars().size(), 8u);
     EXPECT_EQ(customCarColors::getCarColors().size(), 8u);
     const Car& money = cardata::getCars()[1];
     EXPECT_EQ(money.getFullName(), "Brenner Ridge 45");
