@@ -144,8 +144,9 @@ void dressTrackObjects(Scene& scene) {
             continue;
         }
         auto* box = o->getComponent<BoxCollider>();
+        // A car's own body boxes are dressed by its body, not as crates.
         if (!box || box->isTrigger() || o->getComponent<MeshRenderer>() ||
-            o->getComponent<VehicleController>())
+            o->getComponentInParent<VehicleController>())
             continue;
         createMeshObject(scene, "Look", makeBoxMesh(box->size()), crate, o)
             .transform()
