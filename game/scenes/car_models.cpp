@@ -61,6 +61,12 @@ engine::SceneObject& CarModels::build(engine::Scene& scene, const Car& car) {
                                                               : engine::Drivetrain::AllWheels;
     if (m.maxSteerAngle > 0) vehicle.maxSteerAngle = m.maxSteerAngle;
 
+    // The chase camera keeps about the same share of the picture for a small buggy and a long truck.
+    if (auto* view = root.getComponent<engine::VehicleViewConfig>()) {
+        view->viewDistance = 4.5f + 0.8f * m.bodySize.z;
+        view->viewHeight = 0.8f + m.bodySize.y;
+    }
+
     CarBodyDef& look = root.addComponent<CarBodyLook>().def;
     look.shape = shapeOf(m.bodyStyle);
     look.length = m.bodySize.z;
