@@ -33,7 +33,6 @@ struct Drive {
     float configured = 0;   ///< km/h, the catalogue's top speed
     float stopDistance = 0; ///< m from 60 km/h with the brake
     float turnDegrees = 0;  ///< heading change to the right in 2 s of full lock at 40 km/h
-    float slipDegrees = 0;  ///< mean angle between the nose and the path while turning
     float lateralG = 0;     ///< mean sideways acceleration while turning
 };
 
@@ -100,7 +99,7 @@ protected:
         harness->stepUntil([] { return speedKmh() >= 40; }, 60 * 20, FRAME);
         input->release(Key::UpArrow);
         const float start = heading();
-        float turned = 0, last = start, slip = 0;
+        float turned = 0, last = start;
         input->press(Key::RightArrow);
         for (int i = 0; i < 120; ++i) {
             harness->step(1, FRAME);
@@ -108,16 +107,13 @@ protected:
             turned += std::remainder(h - last, 360.0f);
             last = h;
             const Vec3 v = car()->rigidbody()->velocity();
-            const Vec3 local = car()->transform().inverseTransformDirection(v);
             if (i >= 30) {
-                slip += std::abs(std::atan2(local.x, std::max(local.z, 0.5f))) * 57.29578f / 90;
                 const float yawRate = car()->rigidbody()->angularVelocity().y;
                 r.lateralG += std::abs(yawRate * glm::length(v)) / 9.81f / 90;
             }
         }
         input->release(Key::RightArrow);
         r.turnDegrees = turned;
-        r.slipDegrees = slip;
         return r;
     }
 
@@ -128,15 +124,15 @@ TEST_F(CarHandlingTest, EveryCarPullsAwayReachesItsTopSpeedBrakesAndTurns) {
     const std::size_t count = cardata::getCars().size();
     ASSERT_GE(count, 8u);
     std::map<std::string, Drive> runs;
-    std::printf("| car | 0-60 km/h s | km/h after 5 s | top km/h | stop from 60 m | turn deg | slip deg | "
-                "lateral g |\n");
+    std::printf(
+        "| car | 0-60 km/h s | km/h after 5 s | top km/h | stop from 60 m | turn deg | lateral g |\n");
     for (std::size_t i = 0; i < count; ++i) {
         const std::string name = cardata::getCars()[i].getFullName();
         SCOPED_TRACE(name);
         const Drive r = drive(static_cast<int>(i));
         runs[name] = r;
-        std::printf("| %s | %.2f | %.0f | %.0f | %.1f | %.0f | %.1f | %.2f |\n", name.c_str(), r.zeroTo60,
-                    r.after5s, r.top, r.stopDistance, r.turnDegrees, r.slipDegrees, r.lateralG);
+        std::printf("| %s | %.2f | %.0f | %.0f | %.1f | %.0f | %.2f |\n", name.c_str(), r.zeroTo60, r.after5s,
+                    r.top, r.stopDistance, r.turnDegrees, r.lateralG);
         EXPECT_GT(r.zeroTo60, 0) << "never reached 60 km/h";
         EXPECT_LT(r.zeroTo60, 8);
         EXPECT_GT(r.top, 0.9f * r.configured) << "its own top speed, not another's";
