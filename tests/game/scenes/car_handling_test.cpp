@@ -5,8 +5,11 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/cars/cardata.h"
 #include "game/cars/menu_carselect.h"
+#include "game/driving/computer_driver.h"
 #include "game/race/carloader.h"
 #include "game/race/countdown.h"
+#include "game/race/timer.h"
+#include "game/scenes/map_file.h"
 #include "tests/support/game/race_scene_fixture.h"
 #include "tests/support/input_driver.h"
 
@@ -50,8 +53,8 @@ protected:
         return map;
     }
 
-    /// A fresh run with car `index` selected, stepped until the countdown lets it go.
-    void race(int index) {
+    /// A fresh run of `map` with car `index` selected, stepped until the countdown lets it go.
+    void race(int index, MapData map = plain()) {
         restartApp();
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
         InputKeyQuery::install();
@@ -59,7 +62,7 @@ protected:
         input.emplace(*harness);
         menu_carselect::setSelectedOwnedCar(index);
         chooseEvent(0);
-        startRace(plain());
+        startRace(std::move(map));
         ASSERT_TRUE(harness->stepUntil([] { return !countdown::isCountDownActive(); }, 600, FRAME));
         ASSERT_NE(car(), nullptr);
     }
@@ -155,6 +158,22 @@ TEST_F(CarHandlingTest, EveryCarPullsAwayReachesItsTopSpeedBrakesAndTurns) {
     for (const Drive* other : {&buggy, &heavy, &starter})
         EXPECT_GT(rally.lateralG, other->lateralG + 0.1f) << "sticky tyres and stiff springs hold the corner";
     EXPECT_GT(trophy.top, starter.top + 40);
+}
+
+// The shipped desert is raced to the finish by the computer driver in every car, steering and
+// pedalling through the same input stage as the player.
+TEST_F(CarHandlingTest, EveryCarFinishesTheDesertWithTheComputerDriver) {
+    for (std::size_t i = 0; i < cardata::getCars().size(); ++i) {
+        SCOPED_TRACE(cardata::getCars()[i].getFullName());
+        MapFile::Result file = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
+        ASSERT_TRUE(file.map);
+        race(static_cast<int>(i), std::move(*file.map));
+        harness->scene().createObject("ComputerDriver").addComponent<ComputerDriver>();
+        ASSERT_TRUE(harness->stepUntil([] { return timer::isGameFinished(); }, 60 * 300, FRAME));
+        std::printf("%s: Desert in %.2f s\n", cardata::getCars()[i].getFullName().c_str(),
+                    timer::Instance()->pasttime);
+        EXPECT_GT(timer::Instance()->pasttime, 10) << "through every gate, not past them";
+    }
 }
 
 } // namespace
