@@ -92,12 +92,12 @@ void underbody(CarShapeParts& p, const Frame& f) {
         p.trim.box(Vec3(0, f.R, side(sz) * f.base * 0.5f), Vec3(f.track, 0.1f, 0.1f));
 }
 
-void archFlares(CarShapeParts& p, const Frame& f, float height, MeshBuilder& into) {
+/// Flares over the four wheel arches, in `into`'s material.
+void archFlares(const Frame& f, float height, MeshBuilder& into) {
     for (int sx : {-1, 1})
         for (int sz : {-1, 1})
             into.box(Vec3(side(sx) * (f.W * 0.5f + 0.03f), f.bottom + f.R * 0.55f, side(sz) * f.base * 0.5f),
                      Vec3(0.12f, height, f.R * 2.3f));
-    (void)p;
 }
 
 /// A light bar of `n` lamps across the roof.
@@ -122,7 +122,7 @@ void heavy4x4(const CarBodyDef& s, CarShapeParts& p) {
     bumpers(p, f, bumperY);
     underbody(p, f);
     p.trim.setColor(TRIM);
-    archFlares(p, f, 0.12f, p.trim);
+    archFlares(f, 0.12f, p.trim);
     p.trim.box(Vec3(0, (f.bottom + f.belt) * 0.5f + 0.05f, f.L * 0.5f + 0.005f),
                Vec3(f.W * 0.45f, 0.22f, 0.02f));
     if (s.bullBar) {
@@ -227,7 +227,7 @@ void pickup(const CarBodyDef& s, CarShapeParts& p) {
     bumpers(p, f, f.bottom + 0.12f);
     underbody(p, f);
     p.trim.setColor(TRIM);
-    archFlares(p, f, 0.14f, p.trim);
+    archFlares(f, 0.14f, p.trim);
     p.trim.box(Vec3(0, (f.bottom + f.belt) * 0.5f + 0.05f, f.L * 0.5f + 0.005f),
                Vec3(f.W * 0.6f, 0.26f, 0.02f));
     headAndTailLamps(p, f, f.belt - 0.14f, f.belt + 0.1f, f.L * 0.5f - 0.02f, -f.L * 0.5f - 0.01f);
@@ -245,7 +245,7 @@ void rallyHatch(const CarBodyDef& s, CarShapeParts& p) {
                 Vec3(f.W - 0.15f, 0.05f, 0.35f));                                // spoiler
     p.paint.box(Vec3(0, f.roof + 0.1f, cabinZ + 0.15f), Vec3(0.4f, 0.1f, 0.4f)); // roof scoop
     p.trim.setColor(TRIM);
-    archFlares(p, f, 0.2f, p.paint);
+    archFlares(f, 0.2f, p.paint);
     for (int sx : {-1, 1}) // mud flaps behind every wheel
         for (int sz : {-1, 1})
             p.trim.box(Vec3(side(sx) * f.track * 0.5f, f.R * 0.55f, side(sz) * f.base * 0.5f - f.R - 0.08f),
@@ -382,7 +382,7 @@ void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
         p.trim.box(Vec3(side(sx) * (f.W * 0.5f - 0.25f), f.roof + 0.1f, cabinZ),
                    Vec3(0.04f, 0.04f, cabinLen * 0.8f));
     }
-    archFlares(p, f, 0.08f, p.trim);
+    archFlares(f, 0.08f, p.trim);
     bumpers(p, f, f.bottom + 0.1f, 0.1f);
     underbody(p, f);
     p.trim.box(Vec3(0, f.bottom + 0.28f, f.L * 0.5f + 0.02f), Vec3(f.W * 0.55f, 0.18f, 0.02f)); // wide grille
