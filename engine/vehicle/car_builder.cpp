@@ -10,6 +10,7 @@
 #include "engine/vehicle/vehicle_engine_audio.h"
 #include "engine/vehicle/vehicle_input_stage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -33,17 +34,19 @@ VehicleController& buildCar(SceneObject& root, const CarLayout& layout) {
                   {"WheelFR", halfTrack, halfBase},
                   {"WheelRL", -halfTrack, -halfBase},
                   {"WheelRR", halfTrack, -halfBase}};
-    // Springs carry a quarter of the weight at about 40 % of the travel; the damper is a little
-    // over half of critical, so landings settle in one swing.
+    // By default springs carry a quarter of the weight at about 40 % of the travel and the damper
+    // is a little over half of critical, so landings settle in one swing.
     const float quarter = layout.mass / 4;
-    const float spring = quarter * 9.81f / 0.125f;
-    const float damper = 1.1f * std::sqrt(spring * quarter);
+    const float travel = layout.suspensionTravel > 0 ? layout.suspensionTravel : 0.32f;
+    const float spring =
+        layout.springStiffness > 0 ? layout.springStiffness : quarter * 9.81f / (0.125f * (travel / 0.32f));
+    const float damper = 2 * std::max(layout.damping, 0.0f) * std::sqrt(spring * quarter);
     for (const auto& w : wheels) {
         SceneObject& o = root.createChild(w.name);
         o.transform().setLocalPosition(Vec3(w.x, 0.05f, w.z));
         auto& wc = o.addComponent<WheelCollider>();
         wc.radius = layout.wheelRadius;
-        wc.suspensionDistance = 0.32f;
+        wc.suspensionDistance = travel;
         wc.suspensionSpring = {spring, damper, 1.6f};
         wc.forceAppPointDistance = 0.25f;
     }

@@ -17,6 +17,10 @@ struct CarLayout {
     float track = 1.6f;                ///< m, between left and right wheels
     float wheelRadius = 0.36f;         ///< m
     Vec3 centerOfMass{0, 0.05f, 0.1f}; ///< local, low for stability
+    float suspensionTravel = 0.32f;    ///< m
+    /// N/m per wheel; 0 lets a quarter of the weight sit at about 40 % of the travel.
+    float springStiffness = 0;
+    float damping = 0.55f; ///< share of critical damping of a quarter of the car
 };
 
 /// Adds the body colliders, a rigid body, four wheels ("WheelFL", "WheelFR", "WheelRL", "WheelRR"),

@@ -59,10 +59,20 @@ void VehicleController::FixedUpdate() {
     const float handbrake = clamp01(std::isfinite(handbrakeInput) ? handbrakeInput : 0.0f);
     const float speed = forwardSpeed();
 
+    // The engine turns with the driven wheels, so a spinning rear axle revs it.
     float wheelSpeed = 0;
-    for (WheelCollider* w : wheels_)
-        wheelSpeed += w->rpm() * 2 * 3.14159265f / 60 * w->radius;
-    wheelSpeed /= static_cast<float>(wheels_.size());
+    int drivenCount = 0;
+    for (std::size_t i = 0; i < wheels_.size(); ++i)
+        if (driven(i)) {
+            wheelSpeed += wheels_[i]->rpm() * 2 * 3.14159265f / 60 * wheels_[i]->radius;
+            ++drivenCount;
+        }
+    if (drivenCount == 0) { // a car without wheels on the driven axle drives them all
+        for (WheelCollider* w : wheels_)
+            wheelSpeed += w->rpm() * 2 * 3.14159265f / 60 * w->radius;
+        drivenCount = static_cast<int>(wheels_.size());
+    }
+    wheelSpeed /= static_cast<float>(drivenCount);
     gearbox.update(wheelSpeed, throttle < -0.1f, maxSpeedForward, maxSpeedReverse, dt);
 
     // The drive force fades over the last 4 % below the top speed, so the car settles just under it.
@@ -76,14 +86,15 @@ void VehicleController::FixedUpdate() {
     }
     float power = std::max(maxDriveForce, 0.0f) * gearbox.torqueFactor() * limiter;
     if (auto* damage = getComponent<VehicleDamage>()) power *= damage->powerFactor();
-    const float driveForce = throttle * power / static_cast<float>(wheels_.size());
+    const float driveForce = throttle * power / static_cast<float>(drivenCount);
+    const bool allDriven = drivenCount == static_cast<int>(wheels_.size());
 
     const float speedShare = clamp01(std::abs(speed) / std::max(steerFadeSpeed, 1.0f));
     const float steerAngle = steer * (maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * speedShare);
     const float brakeForce = brake * std::max(maxBrakeForce, 0.0f) / static_cast<float>(wheels_.size());
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         WheelCollider& w = *wheels_[i];
-        w.motorTorque = driveForce * w.radius;
+        w.motorTorque = allDriven || driven(i) ? driveForce * w.radius : 0.0f;
         w.brakeTorque = brakeForce * w.radius + (front_[i] ? 0.0f : handbrake * handbrakeTorque);
         w.steerAngle = front_[i] ? steerAngle : 0.0f;
         w.forwardFriction.stiffness = frictionBaseForward_ * tireFriction;
@@ -98,6 +109,18 @@ void VehicleController::FixedUpdate() {
         sound->maxEngineRpm = gearbox.maxRpm;
         sound->throttle = std::abs(throttle) * limiter;
     }
+}
+
+bool VehicleController::driven(std::size_t wheel) const {
+    switch (drivetrain) {
+    case Drivetrain::FrontWheels:
+        return front_[wheel];
+    case Drivetrain::RearWheels:
+        return !front_[wheel];
+    case Drivetrain::AllWheels:
+        break;
+    }
+    return true;
 }
 
 void VehicleController::applyAntiRoll(Rigidbody& rb) {

@@ -16,19 +16,23 @@ class VehicleEngineSound;
 class VehicleInputStage;
 class WheelCollider;
 
+/// Which wheels the engine drives.
+enum class Drivetrain { AllWheels, FrontWheels, RearWheels };
+
 /// On the car's root object, beside its `Rigidbody`, with `WheelCollider`s below it (wheels in
-/// front of the centre steer; all wheels drive). Every fixed step it asks its `VehicleInputStage`
-/// (when the car has one) for the four drive inputs, then sets the wheels' torques and steering;
-/// the wheels' tyres do the rest. The defaults suit a light off-road car of about 1100 kg.
+/// front of the centre steer; `drivetrain` chooses the driven ones). Every fixed step it asks its
+/// `VehicleInputStage` (when the car has one) for the four drive inputs, then sets the wheels' torques and
+/// steering; the wheels' tyres do the rest. The defaults suit a light off-road car of about 1100 kg.
 class VehicleController final : public Component {
 public:
     VehicleController() { setExecutionOrder(-50); } // before other fixed updates read its outputs
     VehicleController(const VehicleController&) = default;
 
     // --- tuning
-    float maxSpeedForward = 24;     ///< m/s; the drive force fades out just below it
-    float maxSpeedReverse = 8;      ///< m/s
-    float maxDriveForce = 6500;     ///< N at the tyres, all driven wheels together
+    float maxSpeedForward = 24; ///< m/s; the drive force fades out just below it
+    float maxSpeedReverse = 8;  ///< m/s
+    float maxDriveForce = 6500; ///< N at the tyres, all driven wheels together
+    Drivetrain drivetrain = Drivetrain::AllWheels;
     float maxBrakeForce = 11000;    ///< N at the tyres, all wheels together
     float handbrakeTorque = 3000;   ///< N·m on each rear wheel
     float tireFriction = 1.0f;      ///< grip factor of every tyre
@@ -68,6 +72,7 @@ protected:
 
 private:
     void applyAntiRoll(Rigidbody& rb);
+    [[nodiscard]] bool driven(std::size_t wheel) const;
     std::vector<WheelCollider*> wheels_;
     std::vector<bool> front_, left_;
     std::vector<Collider*> ownColliders_;

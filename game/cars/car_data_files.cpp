@@ -22,6 +22,28 @@ float positive(FieldReader& r, const char* name) {
 
 constexpr VectorBounds POSITIVE{.positive = true};
 
+/// An optional number in `bounds`, 0 when absent.
+float optionalPositive(FieldReader& r, const char* name, Bounds bounds) {
+    return static_cast<float>(r.number(name, 0.0, bounds));
+}
+
+constexpr const char* DRIVETRAIN_NAMES[] = {"AWD", "FWD", "RWD"}; // in the order of `DriveWheels`
+
+/// The member as one of `names`, answered as the enum value of the same position.
+template <class Enum, std::size_t N>
+Enum choice(FieldReader& r, const char* name, const char* const (&names)[N], Enum fallback) {
+    const int before = r.errors().count();
+    const std::string value = r.text(name, "");
+    if (r.errors().count() != before || !r.has(name)) return fallback;
+    for (std::size_t i = 0; i < N; ++i)
+        if (value == names[i]) return static_cast<Enum>(i);
+    std::string all;
+    for (std::size_t i = 0; i < N; ++i)
+        all += std::string(i == 0 ? "\"" : i + 1 == N ? "\" or \"" : "\", \"") + names[i];
+    r.fail(name, "must be one of " + all + "\"");
+    return fallback;
+}
+
 CarModelSetup readModel(const nlohmann::json& value, const std::string& path, DataFileErrors& errors) {
     FieldReader r(value, path, errors);
     CarModelSetup m;
@@ -34,6 +56,17 @@ CarModelSetup readModel(const nlohmann::json& value, const std::string& path, Da
     m.trackWidth = positive(r, "trackWidth");
     m.wheelRadius = positive(r, "wheelRadius");
     m.bodySize = r.vec3("bodySize", {0, 0, 0}, Need::Required, POSITIVE);
+    m.bodyStyle = choice(r, "body", BODY_STYLE_NAMES, BodyStyle::Heavy4x4);
+    m.driveWheels = choice(r, "drivetrain", DRIVETRAIN_NAMES, DriveWheels::All);
+    m.suspension.travel = optionalPositive(r, "suspensionTravel", Bounds::between(0.05, 1.5));
+    m.suspension.springStiffness = optionalPositive(r, "springStiffness", Bounds::between(1000, 1e6));
+    m.suspension.damping = optionalPositive(r, "damping", Bounds::between(0.05, 3));
+    m.maxSteerAngle = optionalPositive(r, "maxSteerAngle", Bounds::between(5, 60));
+    m.wheelWidth = optionalPositive(r, "wheelWidth", Bounds::between(0.1, 1));
+    if (r.has("centerOfMass")) {
+        m.hasCenterOfMass = true;
+        m.centerOfMass = r.vec3("centerOfMass", {0, 0, 0}, Need::Optional, {.limit = 3});
+    }
     if (const nlohmann::json* children = r.list("children", Need::Required))
         for (std::size_t i = 0; i < children->size(); ++i) {
             FieldReader c((*children)[i], indexedPath(r.pathOf("children"), i), errors);

@@ -22,8 +22,30 @@ struct CarChildObject {
     engine::Vec3 rotation{0, 0, 0};
 };
 
+/// The shape of a car's procedural body.
+enum class BodyStyle { Heavy4x4, Buggy, Pickup, RallyHatch, TrophyTruck, ClassicJeep, SportSuv, DesertRacer };
+/// The names a car file gives the body styles, in the order of `BodyStyle`.
+inline constexpr const char* BODY_STYLE_NAMES[] = {"heavy4x4",    "buggy",       "pickup",   "rallyHatch",
+                                                   "trophyTruck", "classicJeep", "sportSuv", "desertRacer"};
+
+enum class DriveWheels { All, Front, Rear };
+
+/// How the car sits on its wheels; zero values leave the vehicle layer's defaults.
+struct SuspensionSetup {
+    float travel = 0;          ///< m
+    float springStiffness = 0; ///< N/m per wheel
+    float damping = 0;         ///< share of critical damping
+};
+
 struct CarModelSetup {
     PerformanceValues performance;
+    DriveWheels driveWheels = DriveWheels::All;
+    SuspensionSetup suspension;
+    float maxSteerAngle = 0; ///< degrees at walking speed; 0 keeps the vehicle layer's
+    bool hasCenterOfMass = false;
+    engine::Vec3 centerOfMass{0, 0, 0}; ///< local m, where the weight sits over the axles
+    BodyStyle bodyStyle = BodyStyle::Heavy4x4;
+    float wheelWidth = 0;  ///< m; 0 scales with the wheel radius
     float wheelBase = 0;   ///< m between front and rear axle
     float trackWidth = 0;  ///< m between left and right wheel centres
     float wheelRadius = 0; ///< m

@@ -6,8 +6,35 @@
 #include "engine/vehicle/car_builder.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/cars/cardata.h"
+#include "game/scenes/models/car_body.h"
 
 #include <algorithm>
+
+namespace {
+
+CarShape shapeOf(BodyStyle style) {
+    switch (style) {
+    case BodyStyle::Heavy4x4:
+        return CarShape::Heavy4x4;
+    case BodyStyle::Buggy:
+        return CarShape::Buggy;
+    case BodyStyle::Pickup:
+        return CarShape::Pickup;
+    case BodyStyle::RallyHatch:
+        return CarShape::RallyHatch;
+    case BodyStyle::TrophyTruck:
+        return CarShape::TrophyTruck;
+    case BodyStyle::ClassicJeep:
+        return CarShape::ClassicJeep;
+    case BodyStyle::SportSuv:
+        return CarShape::SportSuv;
+    case BodyStyle::DesertRacer:
+        return CarShape::DesertRacer;
+    }
+    return CarShape::Heavy4x4;
+}
+
+} // namespace
 
 engine::SceneObject& CarModels::build(engine::Scene& scene, const Car& car) {
     const CarModelSetup& m = car.modelSetup;
@@ -20,11 +47,37 @@ engine::SceneObject& CarModels::build(engine::Scene& scene, const Car& car) {
     layout.wheelBase = m.wheelBase;
     layout.track = m.trackWidth;
     layout.wheelRadius = m.wheelRadius;
+    if (m.hasCenterOfMass) layout.centerOfMass = m.centerOfMass;
+    if (m.suspension.travel > 0) layout.suspensionTravel = m.suspension.travel;
+    layout.springStiffness = m.suspension.springStiffness;
+    if (m.suspension.damping > 0) layout.damping = m.suspension.damping;
     engine::VehicleController& vehicle = engine::buildCar(root, layout);
     vehicle.maxSpeedForward = m.performance.maxSpeedForward;
     vehicle.maxSpeedReverse = m.performance.maxSpeedReverse;
     vehicle.maxDriveForce = m.performance.maxDriveForce;
     vehicle.tireFriction = m.performance.tireFriction;
+    vehicle.drivetrain = m.driveWheels == DriveWheels::Front  ? engine::Drivetrain::FrontWheels
+                         : m.driveWheels == DriveWheels::Rear ? engine::Drivetrain::RearWheels
+                                                              : engine::Drivetrain::AllWheels;
+    if (m.maxSteerAngle > 0) vehicle.maxSteerAngle = m.maxSteerAngle;
+
+    // The chase camera keeps about the same share of the picture for a small buggy and a long truck.
+    if (auto* view = root.getComponent<engine::VehicleViewConfig>()) {
+        view->viewDistance = 4.5f + 0.8f * m.bodySize.z;
+        view->viewHeight = 0.8f + m.bodySize.y;
+    }
+
+    CarBodyDef& look = root.addComponent<CarBodyLook>().def;
+    look.shape = shapeOf(m.bodyStyle);
+    look.length = m.bodySize.z;
+    look.width = m.bodySize.x;
+    look.height = m.bodySize.y;
+    look.wheelBase = m.wheelBase;
+    look.track = m.trackWidth;
+    look.wheelRadius = m.wheelRadius;
+    look.wheelWidth = m.wheelWidth > 0 ? m.wheelWidth : 0.8f * m.wheelRadius;
+    look.paint = car.getSelectedColor();
+    look.paint.a = 1;
     for (const CarChildObject& child : m.children) {
         engine::SceneObject* o = root.find(child.name);
         if (!o) o = &root.createChild(child.name);

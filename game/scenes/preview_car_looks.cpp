@@ -45,7 +45,8 @@ private:
                 if (d.paint) d.paint->color = paint; // painting shows at once
                 return;
             }
-        CarBodyDef def;
+        const auto* look = car->getComponent<CarBodyLook>();
+        CarBodyDef def = look ? look->def : CarBodyDef{};
         def.paint = paint;
         std::vector<WheelCollider*> wheels = car->getComponentsInChildren<WheelCollider>(true);
         if (wheels.size() >= 4) {

@@ -74,8 +74,9 @@ private:
         wheels_.clear();
         for (WheelCollider* w : car.getComponentsInChildren<WheelCollider>())
             wheels_.emplace_back(w);
-        CarBodyDef def;
-        def.paint = PAINT;
+        const auto* look = car.getComponent<CarBodyLook>();
+        CarBodyDef def = look ? look->def : CarBodyDef{};
+        if (!look) def.paint = PAINT;
         def.reflection = makeGradientCubemap(32, SKY_TOP, SKY_HORIZON, Color::rgba8(110, 90, 60));
         if (wheels_.size() >= 4) {
             const Vec3 a = wheels_[0]->transform().localPosition(),
@@ -143,8 +144,9 @@ void dressTrackObjects(Scene& scene) {
             continue;
         }
         auto* box = o->getComponent<BoxCollider>();
+        // A car's own body boxes are dressed by its body, not as crates.
         if (!box || box->isTrigger() || o->getComponent<MeshRenderer>() ||
-            o->getComponent<VehicleController>())
+            o->getComponentInParent<VehicleController>())
             continue;
         createMeshObject(scene, "Look", makeBoxMesh(box->size()), crate, o)
             .transform()

@@ -13,6 +13,8 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/store_session.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
+#include "game/cars/cardata.h"
+#include "game/cars/selected_car.h"
 #include "game/driving/input_key_query.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/ghost_file.h"
@@ -153,4 +155,37 @@ TEST_F(WindowRaceCamera, ARestartCountdownShowsTheCar) {
         EXPECT_GT(imageDifference(with, without), 0.005f)
             << "the car is not drawn " << t << " s into the countdown";
     }
+}
+
+// Every car of the catalogue at the race start wears its own body in its own paint: no two
+// start pictures are alike, and each car's body is about as tall as its catalogue entry says.
+TEST_F(WindowRaceCamera, EveryCarStartsTheRaceInItsOwnBody) {
+    testing_storage::TempDir dir;
+    StoreSession session(dir.path());
+    startRace();
+    std::vector<Bitmap> pictures;
+    const std::size_t count = cardata::getCars().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Car& entry = cardata::getCars()[i];
+        SCOPED_TRACE(entry.getFullName());
+        SelectedCar::setIndex(static_cast<int>(i));
+        ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
+        h->stepSeconds(3.5f, 0.1f);
+        car = carloader::getSpawnedCar();
+        ASSERT_TRUE(car && carBody());
+        EXPECT_EQ(car->findDeep("Look"), nullptr) << "the car's collision boxes are dressed as crates";
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (MeshRenderer* r : carBody()->getComponentsInChildren<MeshRenderer>()) {
+            const Bounds b = r->worldBounds();
+            lo = glm::min(lo, b.min);
+            hi = glm::max(hi, b.max);
+        }
+        const Vec3 size = entry.modelSetup.bodySize;
+        EXPECT_NEAR(hi.y - lo.y, size.y, 0.2f * size.y) << "the car's own height";
+        pictures.push_back(saved("window_race_start_" + entry.carModel + ".png"));
+    }
+    for (std::size_t a = 0; a < pictures.size(); ++a)
+        for (std::size_t b = a + 1; b < pictures.size(); ++b)
+            EXPECT_GT(imageDifference(pictures[a], pictures[b]), 0.002f)
+                << cardata::getCars()[a].carModel << " and " << cardata::getCars()[b].carModel;
 }

@@ -2,6 +2,7 @@
 // bumpers, lamps, a driver, and four wheels that steer and spin.
 #pragma once
 #include "engine/render/material.h"
+#include "engine/scene/component.h"
 
 #include <array>
 #include <string>
@@ -12,8 +13,11 @@ class ParticleEmitter;
 class SceneObject;
 } // namespace engine
 
+enum class CarShape { Heavy4x4, Buggy, Pickup, RallyHatch, TrophyTruck, ClassicJeep, SportSuv, DesertRacer };
+
 /// Dimensions in m. The car faces +Z with its origin on the ground between the axles.
 struct CarBodyDef {
+    CarShape shape = CarShape::Heavy4x4;
     float length = 4.3f;
     float width = 1.9f;
     float height = 1.85f;   ///< ground to roof
@@ -24,9 +28,17 @@ struct CarBodyDef {
     engine::Color paint = engine::Color::rgba8(200, 30, 30);
     /// Reflected by the paint; null for none.
     engine::CubemapPtr reflection;
+    // Extras of the 4x4.
     bool bullBar = true;
     bool roofRack = true;
     bool spareWheel = true;
+};
+
+/// On a car's root object: the body its looks are built from, so the race and the menus dress
+/// each car in its own shape.
+class CarBodyLook final : public engine::Component {
+public:
+    CarBodyDef def;
 };
 
 /// Wheel order: front left, front right, rear left, rear right.

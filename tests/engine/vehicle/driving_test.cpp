@@ -180,3 +180,48 @@ TEST(Driving, CopiesOfACarTemplateDriveIndependently) {
     EXPECT_NEAR(b->transform().position().x, 10, 0.05f);
     EXPECT_NEAR(original.transform().position().z, 0, 0.05f);
 }
+
+TEST(Driving, OnlyTheDrivenAxlePullsTheCar) {
+    const struct {
+        Drivetrain drivetrain;
+        bool front, rear;
+    } cases[] = {{Drivetrain::AllWheels, true, true},
+                 {Drivetrain::FrontWheels, true, false},
+                 {Drivetrain::RearWheels, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.drivetrain));
+        CarScene s;
+        s.car->drivetrain = c.drivetrain;
+        s.inputs(0, 1);
+        s.seconds(2);
+        EXPECT_GT(s.car->forwardSpeed(), 4) << "it pulls away";
+        for (WheelCollider* w : s.car->wheels()) {
+            const bool front = s.pose().inverseTransformPoint(w->transform().position()).z > 0;
+            EXPECT_EQ(w->motorTorque > 0, front ? c.front : c.rear) << w->sceneObject().name();
+        }
+    }
+}
+
+TEST(Driving, TheLayoutsSpringsSetHowFarTheCarSitsIntoItsTravel) {
+    const struct {
+        const char* what;
+        float travel, stiffness;
+        float sag; ///< m, the mean compression at rest
+    } cases[] = {{"defaults", 0, 0, 0.125f},
+                 {"long travel", 0.5f, 0, 0.195f},
+                 {"stiff springs", 0.32f, 60000, 1100 * 9.81f / 4 / 60000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CarLayout layout;
+        if (c.travel > 0) layout.suspensionTravel = c.travel;
+        layout.springStiffness = c.stiffness;
+        CarScene s(vehicle_test::flat, Vec3(0, 0.6f, 0), {}, layout);
+        s.seconds(2);
+        float sag = 0;
+        for (WheelCollider* w : s.car->wheels()) {
+            EXPECT_FLOAT_EQ(w->suspensionDistance, c.travel > 0 ? c.travel : 0.32f);
+            sag += w->compression() / 4;
+        }
+        EXPECT_NEAR(sag, c.sag, 0.01f);
+    }
+}

@@ -1,6 +1,5 @@
 // tests/engine/vehicle/vehicle_fixture.h — a physics app with a car on a terrain, stepped by fixed steps.
 #pragma once
-#include "tests/support/harness.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
@@ -9,6 +8,7 @@
 #include "engine/vehicle/car_builder.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/vehicle_input_stage.h"
+#include "tests/support/harness.h"
 
 #include <algorithm>
 #include <functional>
@@ -30,7 +30,8 @@ struct CarScene {
     static constexpr float HALF = 400, RANGE = 100;
 
     explicit CarScene(const Ground& ground = flat, const engine::Vec3& start = engine::Vec3(0, 0.6f, 0),
-                      const std::function<void(engine::Scene&)>& extra = {}) {
+                      const std::function<void(engine::Scene&)>& extra = {},
+                      const engine::CarLayout& layout = {}) {
         h.app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
         const int res = 257;
         terrain = std::make_shared<engine::TerrainData>(res, engine::Vec3(2 * HALF, RANGE, 2 * HALF));
@@ -47,7 +48,7 @@ struct CarScene {
             t.addComponent<engine::TerrainCollider>(terrain);
             engine::SceneObject& root = s.createObject("Car");
             root.transform().setPosition(start + engine::Vec3(0, ground(start.x, start.z), 0));
-            car = &engine::buildCar(root);
+            car = &engine::buildCar(root, layout);
             // Tests set the four inputs themselves.
             root.getComponent<engine::VehicleInputStage>()->setEnabled(false);
             if (extra) extra(s);

@@ -100,7 +100,7 @@ TEST_F(CarDataFilesTest, TheAppWideObjectServesTheShippedData) {
     harness->loadScene("Menu", [](engine::Scene&) {});
     harness->step();
     EXPECT_TRUE(read);
-    ASSERT_EQ(cardata::getCars().size(), 3u);
+    ASSERT_EQ(cardata::getCars().size(), 8u);
     EXPECT_EQ(customCarColors::getCarColors().size(), 8u);
     const Car& money = cardata::getCars()[1];
     EXPECT_EQ(money.getFullName(), "Brenner Ridge 45");
@@ -139,8 +139,33 @@ TEST_F(CarDataFilesTest, AReadCarKeepsEveryField) {
     EXPECT_EQ(m.children[1].rotation, engine::Vec3(0, 90, 0));
     EXPECT_EQ(m.children[0].rotation, engine::Vec3(0, 0, 0));
 
+    json handling = validCar();
+    handling["model"].update(json{{"body", "trophyTruck"},
+                                  {"drivetrain", "RWD"},
+                                  {"suspensionTravel", 0.6},
+                                  {"springStiffness", 30000},
+                                  {"damping", 0.45},
+                                  {"maxSteerAngle", 32},
+                                  {"wheelWidth", 0.4},
+                                  {"centerOfMass", {0, 0.05, -0.2}}});
+    const auto tuned = CarDataFiles::parseCars(catalogue({handling}), "test.json");
+    ASSERT_EQ(tuned.cars.size(), 1u);
+    const CarModelSetup& t = tuned.cars[0].modelSetup;
+    EXPECT_EQ(t.bodyStyle, BodyStyle::TrophyTruck);
+    EXPECT_EQ(t.driveWheels, DriveWheels::Rear);
+    EXPECT_EQ((std::vector<float>{t.suspension.travel, t.suspension.springStiffness, t.suspension.damping,
+                                  t.maxSteerAngle, t.wheelWidth}),
+              (std::vector<float>{0.6f, 30000, 0.45f, 32, 0.4f}));
+    EXPECT_TRUE(t.hasCenterOfMass);
+    EXPECT_EQ(t.centerOfMass, engine::Vec3(0, 0.05f, -0.2f));
+
     const auto withDefaults = CarDataFiles::parseCars(catalogue({validCar()}), "test.json");
     ASSERT_EQ(withDefaults.cars.size(), 1u);
+    const CarModelSetup& d = withDefaults.cars[0].modelSetup;
+    EXPECT_EQ(d.bodyStyle, BodyStyle::Heavy4x4);
+    EXPECT_EQ(d.driveWheels, DriveWheels::All);
+    EXPECT_FALSE(d.hasCenterOfMass);
+    EXPECT_EQ(d.suspension.travel, 0) << "the vehicle layer's own travel";
     EXPECT_TRUE(withDefaults.cars[0].lockedatfirststart) << "locked at first start unless the data says not";
     EXPECT_EQ(withDefaults.errors, 0);
 }
@@ -207,6 +232,25 @@ TEST_F(CarDataFilesTest, MalformedCarsAreNamedByFileAndFieldAndLeftOut) {
              return catalogue({with(validCar(), "/model/bodySize", {1, 2})});
          },
          "\"cars[0].model.bodySize\" must be three numbers above 0", 0},
+        {"body style", [] { return catalogue({with(validCar(), "/model/body", "tank")}); },
+         "\"cars[0].model.body\" must be one of \"heavy4x4\", \"buggy\"", 0},
+        {"body style number", [] { return catalogue({with(validCar(), "/model/body", 2)}); },
+         "\"cars[0].model.body\" must be a text", 0},
+        {"drivetrain", [] { return catalogue({with(validCar(), "/model/drivetrain", "4WD")}); },
+         "\"cars[0].model.drivetrain\" must be one of \"AWD\", \"FWD\" or \"RWD\"", 0},
+        {"no travel", [] { return catalogue({with(validCar(), "/model/suspensionTravel", 0)}); },
+         "\"cars[0].model.suspensionTravel\" must be from 0.05 to 1.5", 0},
+        {"spring text", [] { return catalogue({with(validCar(), "/model/springStiffness", "soft")}); },
+         "\"cars[0].model.springStiffness\" must be a number", 0},
+        {"damping", [] { return catalogue({with(validCar(), "/model/damping", -1)}); },
+         "\"cars[0].model.damping\" must be from 0.05 to 3", 0},
+        {"steering", [] { return catalogue({with(validCar(), "/model/maxSteerAngle", 90)}); },
+         "\"cars[0].model.maxSteerAngle\" must be from 5 to 60", 0},
+        {"centre of mass",
+         [] {
+             return catalogue({with(validCar(), "/model/centerOfMass", {0, 1})});
+         },
+         "\"cars[0].model.centerOfMass\" must be three numbers", 0},
         {"child position", [] { return catalogue({with(validCar(), "/model/children/1/position", "x")}); },
          "\"cars[0].model.children[1].position\" must be a list", 0},
         {"child name", [] { return catalogue({with(validCar(), "/model/children/1/name", "FPView")}); },

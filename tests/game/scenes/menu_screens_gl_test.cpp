@@ -16,6 +16,7 @@
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
+#include "game/cars/cardata.h"
 #include "game/driving/input_key_query.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
@@ -198,6 +199,17 @@ TEST_P(MenuScreens, EveryTextFitsItsBoxAndEveryButtonIsInsideTheWindow) {
     click("btnGarage");
     ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::garage);
     checkScreen("garage");
+    // Every car of the catalogue on the garage's stage, with its name and figures.
+    click("btnCar0");
+    for (std::size_t i = 0; i < cardata::getCars().size(); ++i) {
+        const Car& car = cardata::getCars()[i];
+        SCOPED_TRACE(car.getFullName());
+        if (i > 0) click("btnArrowR");
+        const auto* title = findUiObject("txtCarHeader");
+        ASSERT_TRUE(title && title->getComponent<Text>());
+        EXPECT_EQ(title->getComponent<Text>()->text, car.getFullName());
+        checkScreen("garage_" + car.carModel);
+    }
 }
 
 TEST_P(MenuScreens, TheProfileAndATutorialScreenFitTheWindow) {

@@ -2,13 +2,15 @@
 #include "game/scenes/models/car_body.h"
 #include "game/scenes/models/gate.h"
 
-#include "tests/support/harness.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace engine;
 
@@ -52,6 +54,65 @@ TEST(ProceduralCar, BodyPaintDriverAndWheelsThatSteerAndRoll) {
     EXPECT_NEAR(angleBetween(car.wheelPivots[0]->transform().forward(), Vec3(0.5f, 0, 0.866f)), 0, 0.1f);
     EXPECT_NEAR(tyre.position().y, 0.42f, 1e-3f); // rolling turns the tyre on its axle
     EXPECT_NEAR(angleBetween(tyre.up(), car.wheelPivots[0]->transform().forward()), 0, 0.1f);
+}
+
+TEST(ProceduralCar, EveryShapeFitsItsSizeStandsOnItsWheelsAndLooksItsOwn) {
+    struct Case {
+        CarShape shape;
+        const char* name;
+        float length, width, height, wheelRadius;
+        bool glass; ///< closed cabin or canopy
+    };
+    const Case cases[] = {
+        {CarShape::Heavy4x4, "heavy 4x4", 4.6f, 1.95f, 2.0f, 0.44f, true},
+        {CarShape::Buggy, "buggy", 3.1f, 1.6f, 1.55f, 0.34f, false},
+        {CarShape::Pickup, "pickup", 4.9f, 1.85f, 1.8f, 0.4f, true},
+        {CarShape::RallyHatch, "rally hatch", 3.95f, 1.75f, 1.45f, 0.33f, true},
+        {CarShape::TrophyTruck, "trophy truck", 5.3f, 2.05f, 1.95f, 0.46f, true},
+        {CarShape::ClassicJeep, "classic jeep", 3.6f, 1.65f, 1.7f, 0.36f, true},
+        {CarShape::SportSuv, "sport SUV", 4.7f, 1.95f, 1.7f, 0.4f, true},
+        {CarShape::DesertRacer, "desert racer", 4.4f, 1.95f, 1.75f, 0.42f, true},
+    };
+    std::vector<std::size_t> paintSizes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        CarBody car;
+        CarBodyDef def;
+        def.shape = c.shape;
+        def.length = c.length;
+        def.width = c.width;
+        def.height = c.height;
+        def.wheelRadius = c.wheelRadius;
+        def.wheelBase = c.length * 0.6f;
+        def.track = c.width * 0.85f;
+        h.loadScene("Car", [&](Scene& s) { car = buildOffroadCar(s, def, "Car"); });
+        ASSERT_TRUE(car.root && car.body && car.driver && car.paint);
+        EXPECT_EQ(car.root->find("Body/Glass") != nullptr, c.glass);
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (MeshRenderer* r : car.root->getComponentsInChildren<MeshRenderer>()) {
+            const Bounds b = r->worldBounds();
+            lo = glm::min(lo, b.min);
+            hi = glm::max(hi, b.max);
+        }
+        EXPECT_NEAR(hi.z - lo.z, def.length, 0.2f * def.length);
+        EXPECT_NEAR(hi.x - lo.x, def.width, 0.15f * def.width);
+        EXPECT_NEAR(hi.y, def.height, 0.15f * def.height);
+        EXPECT_NEAR(lo.y, 0, 0.02f);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(car.wheelPivots[static_cast<std::size_t>(i)]->transform().position().y, c.wheelRadius,
+                        1e-3f);
+        // The driver sits inside the body, not in front of or above it.
+        const Vec3 seat = car.driver->transform().position();
+        EXPECT_LT(std::abs(seat.z), def.length * 0.5f);
+        EXPECT_LT(seat.y + 0.8f, def.height + 0.1f);
+        const auto* paint = car.root->find("Body/Paint")->getComponent<MeshRenderer>();
+        paintSizes.push_back(paint->mesh->positions.size());
+    }
+    // No two shapes share one painted shell.
+    for (std::size_t a = 0; a < paintSizes.size(); ++a)
+        for (std::size_t b = a + 1; b < paintSizes.size(); ++b)
+            EXPECT_NE(paintSizes[a], paintSizes[b]) << cases[a].name << " and " << cases[b].name;
 }
 
 TEST(ProceduralProps, GateHasLampsThatCanBlink) {

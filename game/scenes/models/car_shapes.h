@@ -1,0 +1,15 @@
+// game/scenes/models/car_shapes.h — the painted shell, glass, trim and lamps of each body shape.
+#pragma once
+#include "engine/render/procedural/mesh_builder.h"
+#include "game/scenes/models/car_body.h"
+
+/// What one shape adds to the car, in the car's space (faces +Z, origin on the ground).
+struct CarShapeParts {
+    engine::MeshBuilder paint, glass, trim, lamps;
+    engine::Vec3 seat{0, 0, 0}; ///< where the driver figure sits
+    bool spareWheel = false;    ///< a spare at `spareAt`, its axle along X
+    engine::Vec3 spareAt{0, 0, 0};
+    bool spareFlat = false; ///< lying on its side, as on a truck's bed
+};
+
+void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts);
