@@ -22,6 +22,7 @@
 #include "game/scenes/menu_pictures.h"
 #include "game/scenes/race_dressing.h"
 #include "game/scenes/race_start.h"
+#include "game/settings/display_settings.h"
 #include "game/settings/performance_quality_settings.h"
 
 #include <cstdio>
@@ -62,6 +63,15 @@ int runWindowed(const Options& options) {
     }
     if (opened != engine::WindowBackend::EXIT_OK) return opened;
     rememberWindowState(*window);
+    DisplaySettings::install({[w = window.get()] { return w->fullscreen(); },
+                              [w = window.get()](bool on) { w->setFullscreen(on); },
+                              [w = window.get()] {
+                                  const engine::WindowSize size = w->state().size;
+                                  return DisplaySettings::Size{size.width, size.height};
+                              },
+                              [w = window.get()](DisplaySettings::Size size) {
+                                  w->setWindowSize({size.width, size.height});
+                              }});
     if (options.frameTimeSet) window->setFixedFrameSeconds(options.frameSeconds);
 
     // Devices first, so every later module sees this frame's input; the renderer draws what
