@@ -67,6 +67,8 @@ void RacePauseMenu::pauseGame(bool ispaused) {
     if (InGameUI* ui = InGameUI::Instance()) {
         setActive(ui->panelPause, ispaused);
         setActive(ui->panelGame, !ispaused);
+        // Resuming from the settings must not leave them over the race.
+        if (!ispaused) setActive(ui->panelSettings, false);
     }
 }
 

@@ -26,7 +26,7 @@ void addRaceNavigation(engine::Scene& scene) {
         if (o->name() == "HUD") hud = o;
     if (!hud) return;
     auto& nav = scene.createObject("Navigation").addComponent<engine::FocusNavigator>();
-    for (const char* panel : {"panelPause", "panelFinish", "panelPauseFreeCam"})
+    for (const char* panel : {"panelPause", "panelFinish", "panelPauseFreeCam", "panelSettings"})
         if (engine::SceneObject* p = hud->find(panel)) nav.roots.emplace_back(p);
 }
 

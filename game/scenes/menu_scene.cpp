@@ -12,6 +12,7 @@
 #include "game/progression/select_cup.h"
 #include "game/race/select_event.h"
 #include "game/scenes/menu_data.h"
+#include "game/scenes/settings_screen.h"
 #include "game/scenes/ui_build.h"
 
 #include <map>
@@ -94,16 +95,21 @@ void buildHeader(Scene& s, MenuStateManager& ms) {
     ms.txtTitle = &label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34,
                          TextAnchor::MiddleLeft);
 
-    for (const char* name : {"pnlProfile", "pnlStore", "pnlSettings"}) {
+    for (const char* name : {"pnlProfile", "pnlStore"}) {
         SceneObject& panel = area(root, name, Vec2(0.18f, 0.1f), Vec2(0.82f, 0.8f));
         fill(panel, PANEL);
         const std::string caption = std::string(name).substr(3);
         textIn(panel, "Text", caption + "\n\n(back closes this panel)", 30);
         panel.setActive(false);
-        (std::string(name) == "pnlProfile" ? ui.pnlProfile
-         : std::string(name) == "pnlStore" ? ui.pnlStore
-                                           : ui.pnlSettings) = &panel;
+        (std::string(name) == "pnlProfile" ? ui.pnlProfile : ui.pnlStore) = &panel;
     }
+    // Under the header, over the rest: the layout editor's controls keep to the lower corners,
+    // where the race screen has them.
+    SceneObject& settings = area(root, "pnlSettings", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -HEADER_HEIGHT));
+    fill(settings, Color(0.02f, 0.02f, 0.03f, 0.75f));
+    settings_screen::build(settings, {}, true);
+    settings.setActive(false);
+    ui.pnlSettings = &settings;
 
     SceneObject& dialogs = canvas(s, "canvasDialogs", 20);
     SceneObject& messageBox = dialogPanel(dialogs, "pnlMessageBox");

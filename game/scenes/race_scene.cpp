@@ -38,6 +38,7 @@
 #include "game/scenes/car_models.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
+#include "game/scenes/settings_screen.h"
 
 #include <algorithm>
 #include <limits>
@@ -332,6 +333,7 @@ void RaceScene::build(Scene& s, const MapData& map) {
     for (std::size_t i = 0; i < map.layouts.size(); ++i)
         loader.tracks.push_back(buildLayout(s, map.layouts[i], static_cast<int>(i)));
     layOutRaceHud(s);
+    settings_screen::buildForRace(s);
 }
 
 int RaceScene::registerScene(SceneManager& scenes, MapData map) {

@@ -1,6 +1,8 @@
 #include "game/settings/adjust_steering_mode_menu.h"
 
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
+#include "game/settings/change_ui_button_position_per_drag.h"
 
 void AdjustSteeringModeMenu::Start() {
     const engine::Ref<AdjustSteeringModeMenu> self(this);
@@ -12,6 +14,10 @@ void AdjustSteeringModeMenu::Start() {
         ok->onClick.addListener([self] {
             if (!self) return;
             if (!self->btnOKPressedEvent.empty()) self->btnOKPressedEvent();
+            // The race's own controls take the stored places now, not only when shown again.
+            if (engine::SceneManager* scenes = engine::SceneManager::current())
+                for (auto* control : scenes->findObjectsOfType<ChangeUIButtonPositionPerDrag>(true))
+                    if (!control->m_menu) control->placeNow();
             self->sceneObject().setActive(false);
         });
 }

@@ -25,12 +25,16 @@ float ChangeUIButtonPositionPerDrag::unitsPerPixel() const {
     return scale > 0 ? 1.0f / scale : 1.0f;
 }
 
-void ChangeUIButtonPositionPerDrag::OnEnable() {
+void ChangeUIButtonPositionPerDrag::placeNow() {
     const std::string keyX = PersistentKeys::controlX(PlayerPrefString);
     const std::string keyY = PersistentKeys::controlY(PlayerPrefString);
     if (engine::RectTransform* r = rect())
         r->setAnchoredPosition({PlayerPrefs::getFloat(keyX, x_Coordinate_Editor_Value),
                                 PlayerPrefs::getFloat(keyY, y_Coordinate_Editor_Value)});
+}
+
+void ChangeUIButtonPositionPerDrag::OnEnable() {
+    placeNow();
     if (AdjustSteeringModeMenu* menu = m_menu.get()) {
         menu->btnResetPressedEvent.add<&ChangeUIButtonPositionPerDrag::ResetPosition>(this);
         menu->btnOKPressedEvent.add<&ChangeUIButtonPositionPerDrag::StorePosition>(this);

@@ -44,10 +44,19 @@ public:
     /// Stores the current place, only after a drag.
     void StorePosition();
     void setCanvasVisible(bool visible);
+    /// Moves the control to its stored place (the default when none is stored).
+    void placeNow();
 
-    void onBeginDrag(engine::PointerEventData&) override { ObjectBeginDrag(); }
-    void onDrag(engine::PointerEventData& data) override { ObjectDrag(data); }
-    void onEndDrag(engine::PointerEventData&) override { ObjectEndDrag(); }
+    // Only the editor's copies move: a race control (a joystick) keeps its drags for itself.
+    void onBeginDrag(engine::PointerEventData&) override {
+        if (m_menu) ObjectBeginDrag();
+    }
+    void onDrag(engine::PointerEventData& data) override {
+        if (m_menu) ObjectDrag(data);
+    }
+    void onEndDrag(engine::PointerEventData&) override {
+        if (m_menu && ghost) ObjectEndDrag();
+    }
 
 protected:
     void OnEnable() override;
