@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
+#include "game/framework/settings_panel_start.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/race_camera.h"
 #include "game/race/race_exit.h"
@@ -58,6 +59,7 @@ void RacePauseMenu::start(MenuPause& menu) {
 
 void RacePauseMenu::update(MenuPause& /*menu*/) {
     if (timer::gameFinished || !engine::Input::getKeyDown(engine::Key::Escape)) return;
+    if (KeyCapture::busy(engine::Time::frameCount())) return;
     pauseGame(engine::Time::timeScale() != 0);
 }
 

@@ -24,7 +24,7 @@ namespace settings_screen {
 namespace {
 
 constexpr Vec2 BOX{1200, 560};
-constexpr float COLUMN = 380;
+constexpr float COLUMN = 360;
 const Color TRACK{1, 1, 1, 0.12f};
 
 /// The movable controls of each set, by the names the race screen gives them.

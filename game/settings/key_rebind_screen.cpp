@@ -1,16 +1,24 @@
 #include "game/settings/key_rebind_screen.h"
 
+#include "engine/core/static_state.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/text.h"
+#include "game/framework/settings_panel_start.h"
 
 using engine::GamepadButton;
 using engine::Key;
 using Slot = KeyBindings::Slot;
 
 namespace {
+const engine::StaticReset captureReset{[] {
+    KeyCapture::waiting = false;
+    KeyCapture::lastFrame = 0;
+}};
+
 void setLabel(const engine::Ref<engine::Button>& button, const std::string& text, bool warn) {
     engine::SceneObject* o = button ? &button->sceneObject() : nullptr;
     engine::SceneObject* label = o ? o->find("Text") : nullptr;
@@ -70,6 +78,7 @@ void KeyRebindScreen::close() {
 
 void KeyRebindScreen::listen(KeyBindings::Action action, Slot slot) {
     waiting_ = Waiting{action, slot};
+    KeyCapture::waiting = true;
     if (!navigator)
         if (engine::SceneManager* scenes = engine::SceneManager::current())
             navigator = scenes->findObjectOfType<engine::FocusNavigator>();
@@ -80,6 +89,8 @@ void KeyRebindScreen::listen(KeyBindings::Action action, Slot slot) {
 void KeyRebindScreen::stopListening() {
     if (!waiting_) return;
     waiting_.reset();
+    KeyCapture::waiting = false;
+    KeyCapture::lastFrame = engine::Time::frameCount();
     if (engine::FocusNavigator* nav = navigator.get()) nav->setEnabled(true);
 }
 
