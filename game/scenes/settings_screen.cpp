@@ -87,7 +87,7 @@ Button& switchButton(SceneObject& parent, const std::string& name, const std::st
 
 /// A steering mode's button: an icon as first child, its name under it.
 Button& modeButton(SceneObject& parent, const std::string& name, const std::string& text, float x) {
-    SceneObject& o = at(parent, name, Vec2(x, -60), Vec2(116, 96));
+    SceneObject& o = at(parent, name, Vec2(x, -60), Vec2(110, 96));
     fill(o, BUTTON);
     fill(box(o, "Icon", Vec2(0.5f, 1), Vec2(0, -32), Vec2(44, 36)), Color::white(), false);
     label(area(o, "Text", Vec2(0), Vec2(1, 0.4f)), text, 17);
@@ -216,8 +216,8 @@ MenuSettings& build(SceneObject& panel, const ControlSets& given, bool closeOnBa
     SceneObject& steer = at(general, "colSteering", Vec2(30, -20), Vec2(COLUMN, 520));
     caption(steer, "Caption", "STEERING", Vec2(0, -10));
     settings.Accelerometer = &modeButton(steer, "Accelerometer", "TILT", 0);
-    settings.Joystick = &modeButton(steer, "Joystick", "JOYSTICK", 132);
-    settings.Arrows = &modeButton(steer, "Arrows", "BUTTONS", 264);
+    settings.Joystick = &modeButton(steer, "Joystick", "JOYSTICK", 125);
+    settings.Arrows = &modeButton(steer, "Arrows", "BUTTONS", 250);
     settings.Accelerometer_sensivity = &slider(steer, "Accelerometer_sensivity", Vec2(0, -206), COLUMN, 0.1f);
     caption(settings.Accelerometer_sensivity->sceneObject(), "Caption", "TILT SENSITIVITY", Vec2(-52, 34),
             COLUMN, 18, MUTED);

@@ -15,13 +15,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
-#include "tests/support/ui_driver.h"
 #include "engine/ui/ui_find.h"
 #include "game/driving/input_key_query.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/menu_pictures.h"
+#include "tests/support/ui_driver.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +197,25 @@ TEST_P(MenuScreens, EveryTextFitsItsBoxAndEveryButtonIsInsideTheWindow) {
     click("btnGarage");
     ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::garage);
     checkScreen("garage");
+}
+
+// The header's settings, the rebinding screen and the layout editor in each steering mode.
+TEST_P(MenuScreens, TheSettingsScreensFitTheWindow) {
+    h->scenes().loadScene(0);
+    h->step();
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
+    h->stepSeconds(1.5f, 0.1f);
+    click("btnSettings");
+    checkScreen("settings");
+    click("btnKeyBindings");
+    checkScreen("key_bindings");
+    click("btnBindingsBack");
+    for (const char* mode : {"Accelerometer", "Joystick", "Arrows"}) {
+        click(mode);
+        click("btnLayoutEditor");
+        checkScreen(std::string("layout_editor_") + mode);
+        click("btnLayoutOK");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
