@@ -78,7 +78,7 @@ Slider& slider(SceneObject& parent, const std::string& name, Vec2 topLeft, float
 
 /// A button whose first child is the "on" look and second the "off" look.
 Button& switchButton(SceneObject& parent, const std::string& name, const std::string& text, Vec2 topLeft) {
-    SceneObject& o = at(parent, name, topLeft, Vec2(180, 52));
+    SceneObject& o = at(parent, name, topLeft, Vec2(170, 52));
     fill(o, BUTTON);
     textIn(o, "On", text + " ON", 20);
     textIn(o, "Off", text + " OFF", 20, TextAnchor::MiddleCenter, MUTED);
@@ -236,7 +236,7 @@ MenuSettings& build(SceneObject& panel, const ControlSets& given, bool closeOnBa
     SceneObject& sound = at(general, "colSound", Vec2(30 + COLUMN + 20, -20), Vec2(COLUMN, 520));
     caption(sound, "Caption", "SOUND", Vec2(0, -10));
     settings.btnSound = &switchButton(sound, "btnSound", "SOUND", Vec2(0, -60));
-    settings.btnMusic = &switchButton(sound, "btnMusic", "MUSIC", Vec2(196, -60));
+    settings.btnMusic = &switchButton(sound, "btnMusic", "MUSIC", Vec2(190, -60));
     const std::tuple<const char*, const char*, Ref<Slider>*> volumes[] = {
         {"sliderMasterVolume", "MASTER VOLUME", &desktop.sliderMasterVolume},
         {"sliderEffectsVolume", "EFFECTS VOLUME", &desktop.sliderEffectsVolume},
