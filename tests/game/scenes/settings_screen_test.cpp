@@ -12,6 +12,7 @@
 #include "game/driving/driving_extensions.h"
 #include "game/progression/persistent_keys.h"
 #include "game/race/carloader.h"
+#include "game/settings/display_settings.h"
 #include "game/settings/key_bindings.h"
 #include "game/settings/menu_settings.h"
 #include "game/settings/performance_quality_settings.h"
@@ -215,6 +216,83 @@ TEST_F(SettingsScreenTest, ARebindingThatSharesAKeyIsShownUntilTheDefaultsReturn
     EXPECT_EQ(label->text, "w");
     EXPECT_FALSE(
         PlayerPrefs::hasKey(KeyBindings::storeKey(KeyBindings::Action::Throttle, KeyBindings::Slot::AltKey)));
+}
+
+TEST_F(SettingsScreenTest, AGamePadButtonIsReboundByPressingIt) {
+    race();
+    openSettings();
+    click("btnKeyBindings");
+    click("pnlKeyBindings/Box/Row5/btnPad");
+    engine::InputSystem* input = engine::Input::current();
+    ASSERT_NE(input, nullptr);
+    input->gamepadConnected(0, true);
+    ui->input().setGamepadButton(engine::GamepadButton::West, true);
+    harness->step(2);
+    ui->input().setGamepadButton(engine::GamepadButton::West, false);
+    harness->step(1);
+    EXPECT_EQ(engine::findWidget<engine::Text>("Row5/btnPad/Text")->text, "pad west");
+    EXPECT_EQ(
+        PlayerPrefs::getString(KeyBindings::storeKey(KeyBindings::Action::Handbrake, KeyBindings::Slot::Pad)),
+        "pad west");
+    // The handbrake's axis answers the new button and no longer the old one.
+    ui->input().setGamepadButton(engine::GamepadButton::South, true);
+    harness->step(1);
+    EXPECT_EQ(engine::Input::getAxisRaw("Jump"), 0);
+    ui->input().setGamepadButton(engine::GamepadButton::South, false);
+    ui->input().setGamepadButton(engine::GamepadButton::West, true);
+    harness->step(1);
+    EXPECT_EQ(engine::Input::getAxisRaw("Jump"), 1);
+}
+
+TEST_F(SettingsScreenTest, TheTiltAtRestBecomesStraightAheadAndIsKept) {
+    race();
+    openSettings();
+    ui->input().setAcceleration({0.25f, 0, -1});
+    harness->step(1);
+    EXPECT_GT(DrivingExtensions::computeMobileSteerInput(), 0.25f) << "tilted before the calibration";
+    click("btnCalibrateTilt");
+    EXPECT_NEAR(PlayerPrefs::getFloat(PersistentKeys::TILT_ZERO), 0.25f, 1e-5f);
+    EXPECT_NEAR(DrivingExtensions::computeMobileSteerInput(), 0, 1e-5f);
+    restartGame();
+    race();
+    ui->input().setAcceleration({0.25f, 0, -1});
+    harness->step(1);
+    EXPECT_NEAR(DrivingExtensions::computeMobileSteerInput(), 0, 1e-5f) << "the next race keeps the zero";
+    ui->input().setAcceleration({0.75f, 0, -1});
+    harness->step(1);
+    EXPECT_NEAR(DrivingExtensions::computeMobileSteerInput(), 1.15f * 0.5f + 0.82f * 0.25f, 1e-4f);
+}
+
+TEST_F(SettingsScreenTest, TheWindowButtonsChangeTheWindowAndShowOnlyWithOne) {
+    race();
+    openSettings();
+    EXPECT_FALSE(shown("btnWindowSize")) << "no window, nothing to change";
+    EXPECT_TRUE(shown("txtNoWindow"));
+
+    struct FakeWindow {
+        DisplaySettings::Size size{1280, 720};
+        bool fullscreen = false;
+    } window;
+    restartGame(); // the app hands in its window when it starts
+    DisplaySettings::install({[&] { return window.fullscreen; }, [&](bool on) { window.fullscreen = on; },
+                              [&] { return window.size; },
+                              [&](DisplaySettings::Size s) { window.size = s; }});
+    race();
+    openSettings();
+    EXPECT_FALSE(shown("txtNoWindow"));
+    ASSERT_TRUE(shown("btnWindowSize"));
+    const DisplaySettings::Size expected[] = {{1600, 900}, {1920, 1080}, {2400, 1080}, {1280, 720}};
+    for (const DisplaySettings::Size& next : expected) {
+        click("btnWindowSize");
+        EXPECT_EQ(window.size, next);
+        EXPECT_EQ(engine::findWidget<engine::Text>("btnWindowSize/Text")->text,
+                  "WINDOW " + std::to_string(next.width) + " x " + std::to_string(next.height));
+    }
+    click("btnFullscreen");
+    EXPECT_TRUE(window.fullscreen);
+    EXPECT_EQ(engine::findWidget<engine::Text>("btnFullscreen/Text")->text, "FULLSCREEN: ON");
+    click("btnFullscreen");
+    EXPECT_FALSE(window.fullscreen);
 }
 
 TEST(KeyBindingsTest, ConflictsNameEveryInputTwoActionsShare) {
