@@ -42,6 +42,7 @@ std::string usage() {
            "                      and pause\n"
            "  --telemetry FILE    write the races as JSON lines to FILE (window, --race and --script)\n"
            "  --script FILE       play the player steps of FILE (window or headless; see the README)\n"
+           "  --no-quality-probe  a first launch keeps the default quality, measuring nothing\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
@@ -75,6 +76,8 @@ Options parseOptions(int argc, char** argv) {
             o.headless = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--no-quality-probe") {
+            o.noQualityProbe = true;
         } else if (arg == "--demo") {
             o.demo = true;
         } else if (arg == "--data-dir") {

@@ -15,11 +15,13 @@ inline constexpr int EXIT_RESULT_NOT_SAVED = 4; ///< the race finished, but its 
 struct Options {
     bool headless = false; ///< --headless: no window
     bool verbose = false;
+    /// --no-quality-probe (or VAROK_NO_QUALITY_PROBE=1): a first launch measures no quality step.
+    bool noQualityProbe = false;
     bool showHelp = false;
     std::uint64_t frames = 120;
     bool framesSet = false; ///< --frames was given
     float frameSeconds = 1.0f / 60.0f;
-    bool frameTimeSet = false; ///< --frame-time was given: the window advances by it too
+    bool frameTimeSet = false;     ///< --frame-time was given: the window advances by it too
     std::string dataDir;           ///< --data-dir: overrides the app data folder
     std::string raceMap;           ///< --race: a map name; runs one race with the computer driver
     int track = 0;                 ///< --track: the layout of the map

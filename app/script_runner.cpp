@@ -50,7 +50,14 @@ std::string storedText(const std::string& kind, const std::string& key, bool& fo
     }
     found = engine::PlayerPrefs::hasKey(key);
     const std::string text = engine::PlayerPrefs::getString(key);
-    return text.empty() ? std::to_string(engine::PlayerPrefs::getInt(key)) : text;
+    if (!text.empty()) return text;
+    // A decimal setting (a volume) reads as its shortest text, a whole number as itself.
+    const int whole = engine::PlayerPrefs::getInt(key);
+    const float decimal = engine::PlayerPrefs::getFloat(key, static_cast<float>(whole));
+    if (decimal == static_cast<float>(whole)) return std::to_string(whole);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(decimal));
+    return buffer;
 }
 
 } // namespace

@@ -15,17 +15,23 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/storage/store_session.h"
 #include "engine/ui/event_system.h"
 #include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
 #include "game/race/build_numbers.h"
 #include "game/scenes/menu_pictures.h"
+#include "game/scenes/quality_measure.h"
 #include "game/scenes/race_dressing.h"
 #include "game/scenes/race_start.h"
+#include "game/settings/display_settings.h"
 #include "game/settings/performance_quality_settings.h"
+#include "game/settings/quality_probe.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -38,9 +44,27 @@ std::string displayName() {
     return display && *display ? display : "";
 }
 
+// A first launch measures each quality step, unless told not to or run by a script (which must
+// play the same on every machine) or for one race.
+bool wantsQualityProbe(const Options& options) {
+    const char* off = std::getenv("VAROK_NO_QUALITY_PROBE");
+    if (options.noQualityProbe || (off && *off && std::string(off) != "0")) return false;
+    if (options.quality || !options.script.empty() || options.frameTimeSet || options.windowRace())
+        return false;
+    return engine::StoreSession::hasCurrent() &&
+           !engine::PlayerPrefs::hasKey(PerformanceQualitySettings::PERFORMANCE_SETTING_PLAYER_PREF_KEY);
+}
+
 } // namespace
 
 int runWindowed(const Options& options) {
+    // Before the game's application: the measurement makes its own, off screen.
+    std::optional<std::array<float, 3>> measured;
+    if (wantsQualityProbe(options)) {
+        std::string why;
+        measured = quality_measure::measure({}, why);
+        if (!measured) engine::logWarning("[settings] the first start measured no quality step: " + why);
+    }
     engine::Application application;
     auto window = std::make_unique<engine::WindowBackend>(application);
     const int opened = window->open(storedWindowSettings());
@@ -62,6 +86,15 @@ int runWindowed(const Options& options) {
     }
     if (opened != engine::WindowBackend::EXIT_OK) return opened;
     rememberWindowState(*window);
+    DisplaySettings::install({[w = window.get()] { return w->fullscreen(); },
+                              [w = window.get()](bool on) { w->setFullscreen(on); },
+                              [w = window.get()] {
+                                  const engine::WindowSize size = w->state().size;
+                                  return DisplaySettings::Size{size.width, size.height};
+                              },
+                              [w = window.get()](DisplaySettings::Size size) {
+                                  w->setWindowSize({size.width, size.height});
+                              }});
     if (options.frameTimeSet) window->setFixedFrameSeconds(options.frameSeconds);
 
     // Devices first, so every later module sees this frame's input; the renderer draws what
@@ -78,6 +111,11 @@ int runWindowed(const Options& options) {
     application.addSubsystem(std::move(renderer));
     InputKeyQuery::install();
     (void)PerformanceQualitySettings::SelectedQuality(); // the stored step picks the engine level
+    if (measured) {
+        const quality_probe::Step step = quality_probe::pickStep(*measured);
+        quality_probe::apply({step, *measured});
+        engine::logInfo("[settings] " + quality_probe::describe());
+    }
     if (options.quality)
         PerformanceQualitySettings::SetQualityForThisRun(
             static_cast<PerformanceQualitySettings::QualitySetting>(*options.quality));

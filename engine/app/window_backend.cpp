@@ -180,6 +180,21 @@ void WindowBackend::setFullscreen(bool fullscreen) {
     if (impl_->isFullscreen() != was) impl_->notifyState();
 }
 
+void WindowBackend::setWindowSize(WindowSize size) {
+    if (!impl_->window) return;
+    size.width = std::max(size.width, MIN_WINDOW.width);
+    size.height = std::max(size.height, MIN_WINDOW.height);
+    if (size == impl_->windowedSize) return;
+    impl_->windowedSize = size;
+    if (!impl_->isFullscreen()) {
+        SDL_SetWindowSize(impl_->window, size.width, size.height);
+        // The size events it causes report the size just set; they need no second notice.
+        impl_->settlingEvents = 3;
+        impl_->updateScreen();
+    }
+    impl_->notifyState();
+}
+
 bool WindowBackend::fullscreen() const {
     return impl_->isFullscreen();
 }

@@ -68,6 +68,9 @@ public:
     void addEventHandler(WindowEventHandler handler);
     void setFullscreen(bool fullscreen);
     [[nodiscard]] bool fullscreen() const;
+    /// The windowed size (at least `MIN_WINDOW`); while fullscreen it is the size leaving it
+    /// returns to. Raises the state handler when it changed.
+    void setWindowSize(WindowSize size);
     /// The size when not fullscreen and whether it is fullscreen now.
     [[nodiscard]] WindowState state() const;
     /// Called after the player resized the window or toggled fullscreen; one handler.

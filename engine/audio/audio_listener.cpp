@@ -19,6 +19,7 @@ struct AudioListenerReset {
     static void reset() {
         AudioListener::volume_ = 1;
         AudioListener::paused_ = false;
+        AudioListener::groupVolumes_.fill(1);
     }
 };
 
@@ -36,6 +37,16 @@ void AudioListener::setVolume(float volume) {
 
 void AudioListener::setPause(bool paused) {
     paused_ = paused;
+}
+
+float AudioListener::groupVolume(AudioGroup group) {
+    const auto i = static_cast<std::size_t>(group);
+    return i < groupVolumes_.size() ? groupVolumes_[i] : 1.0f;
+}
+
+void AudioListener::setGroupVolume(AudioGroup group, float volume) {
+    const auto i = static_cast<std::size_t>(group);
+    if (i < groupVolumes_.size()) groupVolumes_[i] = std::clamp(volume, 0.0f, 1.0f);
 }
 
 AudioListener* AudioListener::active() {

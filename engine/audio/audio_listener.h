@@ -1,6 +1,9 @@
 // engine/audio/audio_listener.h — the ears of the scene and the global volume and pause.
 #pragma once
+#include "engine/audio/audio_source.h"
 #include "engine/scene/component.h"
+
+#include <array>
 
 namespace engine {
 
@@ -19,6 +22,9 @@ public:
     /// While true, every source that does not ignore the pause holds its place, silent.
     [[nodiscard]] static bool pause() { return paused_; }
     static void setPause(bool paused);
+    /// Volume 0..1 (clamped) of one mixing group (effects, music); 1 in a fresh application.
+    [[nodiscard]] static float groupVolume(AudioGroup group);
+    static void setGroupVolume(AudioGroup group, float volume);
 
     /// The listener 3D sources are heard from; null when none is enabled.
     [[nodiscard]] static AudioListener* active();
@@ -32,6 +38,7 @@ private:
     friend struct AudioListenerReset;
     static inline float volume_ = 1;
     static inline bool paused_ = false;
+    static inline std::array<float, static_cast<std::size_t>(AudioGroup::Count)> groupVolumes_{1, 1};
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_generator.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
 #include "engine/scene/transform.h"
 
@@ -29,10 +30,10 @@ AudioSource::AudioSource() : registryIndex_(NOT_LISTED) {}
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other), loop(other.loop), playOnAwake(other.playOnAwake),
       ignoreListenerVolume(other.ignoreListenerVolume), ignoreListenerPause(other.ignoreListenerPause),
-      minDistance(other.minDistance), maxDistance(other.maxDistance), rolloff(other.rolloff),
-      clip_(other.clip_), generator_(other.generator_), volume_(other.volume_), pitch_(other.pitch_),
-      panStereo_(other.panStereo_), spatialBlend_(other.spatialBlend_), sourceChanged_(true),
-      registryIndex_(NOT_LISTED) {}
+      group(other.group), minDistance(other.minDistance), maxDistance(other.maxDistance),
+      rolloff(other.rolloff), clip_(other.clip_), generator_(other.generator_), volume_(other.volume_),
+      pitch_(other.pitch_), panStereo_(other.panStereo_), spatialBlend_(other.spatialBlend_),
+      sourceChanged_(true), registryIndex_(NOT_LISTED) {}
 
 AudioSource::~AudioSource() {
     releaseVoices();
@@ -130,7 +131,7 @@ float AudioSource::distanceGain(float distance) const {
 
 VoiceParams AudioSource::voiceParams(const ListenerPose* listener) const {
     VoiceParams p;
-    p.volume = volume_;
+    p.volume = volume_ * AudioListener::groupVolume(group);
     p.pitch = pitch_;
     p.pan = panStereo_;
     p.loop = loop;

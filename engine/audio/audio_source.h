@@ -18,6 +18,9 @@ enum class AudioRolloff {
     Linear,      ///< full up to the minimum distance, falling in a straight line to silence at the maximum
 };
 
+/// The mixing group a source belongs to; the listener holds one volume per group.
+enum class AudioGroup { Effects, Music, Count };
+
 /// Where the active listener is, handed to sources when they sync.
 struct ListenerPose {
     Vec3 position{0, 0, 0};
@@ -56,6 +59,8 @@ public:
     bool ignoreListenerVolume = false;
     /// Keeps playing while the listener is paused (menu sounds of a paused game).
     bool ignoreListenerPause = false;
+    /// Scaled by the listener's volume of this group, whether or not it ignores the global one.
+    AudioGroup group = AudioGroup::Effects;
 
     /// 0 = plain 2D, 1 = fully placed in 3D relative to the active listener.
     [[nodiscard]] float spatialBlend() const { return spatialBlend_; }

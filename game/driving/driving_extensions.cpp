@@ -16,25 +16,32 @@ using namespace engine;
 namespace {
 constexpr float JOYSTICK_DEAD_ZONE = 0.1f;
 
-bool steeringKeyHeld() {
-    return Input::getKey(Key::LeftArrow) || Input::getKey(Key::RightArrow) || Input::getKey(Key::A) ||
-           Input::getKey(Key::D);
+// The keys bound to the steering axis, as the player may have rebound them.
+bool steeringKeyHeld(std::string_view axisName) {
+    const InputSystem* input = Input::current();
+    if (!input) return false;
+    for (const AxisDefinition& a : input->axes()) {
+        if (a.source != AxisSource::KeyOrButton || a.name != axisName) continue;
+        for (Key k : {a.negativeKey, a.positiveKey, a.altNegativeKey, a.altPositiveKey})
+            if (k != Key::None && input->key(k)) return true;
+    }
+    return false;
 }
 } // namespace
 
 float DrivingExtensions::getSteerInput(std::string_view axisName) {
-    if (steeringKeyHeld()) return std::clamp(Input::getAxis(axisName), -1.0f, 1.0f);
+    if (steeringKeyHeld(axisName)) return std::clamp(Input::getAxis(axisName), -1.0f, 1.0f);
     return computeMobileSteerInput();
 }
 
 float DrivingExtensions::computeMobileSteerInput() {
     if (Inputmode != Steeringmode::Accelerometer) return steerinputjoystick;
-    const float a = Input::acceleration().x;
+    const float a = Input::acceleration().x - tiltZero;
     return a + 0.15f * a + steeringamplification * a * std::abs(a);
 }
 
 float DrivingExtensions::pedalInput(std::string_view axisName, float sign, float steeringButtons::*button,
-                                     bool pedalHeld) {
+                                    bool pedalHeld) {
     const float v = std::clamp(sign * Input::getAxis(axisName), 0.0f, 1.0f);
     switch (Inputmode) {
     case Steeringmode::Buttons:
@@ -75,6 +82,8 @@ void DrivingExtensions::Init() {
 
 void DrivingExtensions::Start_() {
     steeringamplification = PlayerPrefs::getFloat(STEERING_AMPLIFICATION_KEY, STEERING_AMPLIFICATION_DEFAULT);
+    const float zero = PlayerPrefs::getFloat(PersistentKeys::TILT_ZERO, 0);
+    tiltZero = std::isfinite(zero) ? std::clamp(zero, -1.0f, 1.0f) : 0.0f;
     registerEventHandler();
     engine::DriveInputSource::setCurrent(&vehicleSource_);
 }

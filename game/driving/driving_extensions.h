@@ -26,6 +26,9 @@ public:
     static inline Steeringmode Inputmode = Steeringmode::Accelerometer;
     /// Tilt sensitivity; read from the plain store when a race scene starts.
     static inline float steeringamplification = STEERING_AMPLIFICATION_DEFAULT;
+    /// The device's resting x acceleration in g, taken as straight ahead by the tilt mode; the
+    /// settings' calibration stores it and a race scene reads it when it starts.
+    static inline float tiltZero = 0;
     /// Steering value of the joystick and buttons modes, refreshed each frame.
     static inline float steerinputjoystick = 0;
     /// Whether the race is over (the pedal pictures then stay as they are); the race clock sets
@@ -101,6 +104,7 @@ private:
         Inputmode = Steeringmode::Accelerometer;
         steeringamplification = STEERING_AMPLIFICATION_DEFAULT;
         steerinputjoystick = 0;
+        tiltZero = 0;
         isRaceFinished = nullptr;
     }};
 };

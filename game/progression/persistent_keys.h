@@ -54,6 +54,11 @@ inline constexpr const char* STEERING_AMPLIFICATION = "steeringamplification1"; 
 inline constexpr const char* SOUND_ENABLED = "SOUND_ENABLED";                            // int 1 on, 1
 inline constexpr const char* MUSIC_ENABLED = "MUSIC_ENABLED";                            // int 1 on, 1
 inline constexpr const char* QUALITY_LEVEL = "xcvpeqwrnmmyefioajsdpfolxcvmasdkjfweokrl"; // int 0 to 2, 3
+// float 0..1 each, 1: the desktop's volume sliders and the tilt mode's resting x acceleration in g, 0
+inline constexpr const char* MASTER_VOLUME = "MASTER_VOLUME";
+inline constexpr const char* EFFECTS_VOLUME = "EFFECTS_VOLUME";
+inline constexpr const char* MUSIC_VOLUME = "MUSIC_VOLUME";
+inline constexpr const char* TILT_ZERO = "TILT_ZERO_X";
 inline constexpr float STEERING_AMPLIFICATION_DEFAULT = 0.82f;
 inline constexpr int QUALITY_LEVEL_DEFAULT = 3;
 

@@ -12,6 +12,7 @@
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/framework/menu_pause.h"
+#include "game/framework/settings_panel_start.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/countdown.h"
@@ -71,6 +72,12 @@ void InGameUI::Init() {
     if (maxDriveForce != UNINITIALIZED)
         if (engine::VehicleController* vehicle = carloader::getSpawnedCarController())
             vehicle->maxDriveForce = maxDriveForce;
+    // Only a panel that has started runs again: it shows the settings as they are now.
+    if (engine::SceneObject* panel = panelSettings.get())
+        if (auto* settings = panel->getComponent<SettingsPanelStart>())
+            if (auto* component = dynamic_cast<engine::Component*>(settings);
+                component && component->hasStarted())
+                settings->startPanel();
 }
 
 void InGameUI::Start_() {

@@ -8,6 +8,7 @@ void MusicSoundSource::Start() {
     auto* source = getComponent<engine::AudioSource>();
     if (!source) return;
     source->ignoreListenerVolume = true;
+    source->group = engine::AudioGroup::Music;
     const bool musicEnabled = engine::PlayerPrefs::getInt(PersistentKeys::MUSIC_ENABLED, 1) == 1;
     source->setVolume(musicEnabled ? 1.0f : 0.0f);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
+#include "game/framework/settings_panel_start.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/race_camera.h"
 #include "game/race/race_exit.h"
@@ -60,6 +61,7 @@ void RacePauseMenu::update(MenuPause& /*menu*/) {
     if (timer::gameFinished || !engine::Input::getKeyDown(engine::Key::Escape)) return;
     // While a tutorial screen hides the race screen, its pause panel could not be seen.
     if (const InGameUI* ui = InGameUI::Instance(); ui && !ui->sceneObject().activeSelf()) return;
+    if (KeyCapture::busy(engine::Time::frameCount())) return;
     pauseGame(engine::Time::timeScale() != 0);
 }
 
@@ -69,6 +71,8 @@ void RacePauseMenu::pauseGame(bool ispaused) {
     if (InGameUI* ui = InGameUI::Instance()) {
         setActive(ui->panelPause, ispaused);
         setActive(ui->panelGame, !ispaused);
+        // Resuming from the settings must not leave them over the race.
+        if (!ispaused) setActive(ui->panelSettings, false);
     }
 }
 

@@ -325,12 +325,17 @@ void layOutRaceHud(Scene& scene) {
     SceneObject* controls = rootNamed(scene, "TouchControls");
     if (!controls) return;
     scaleCanvas(controls, 4);
-    layOutPedals(controls);
-    if (SceneObject* set = controls->find("joystickUI")) {
+    layOutTouchControls(*controls);
+}
+
+void layOutTouchControls(SceneObject& controls) {
+    hud_pictures::registerPictures();
+    layOutPedals(controls.find("accelerometerUI") ? controls.find("accelerometerUI") : &controls);
+    if (SceneObject* set = controls.find("joystickUI")) {
         stretch(set);
         layOutJoysticks(set);
     }
-    if (SceneObject* set = controls->find("ButtonsUI")) {
+    if (SceneObject* set = controls.find("ButtonsUI")) {
         stretch(set);
         layOutButtons(set);
     }

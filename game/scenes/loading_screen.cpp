@@ -12,11 +12,13 @@
 #include "game/scenes/menu_data.h"
 #include "game/scenes/race_scene.h"
 #include "game/scenes/ui_build.h"
+#include "game/settings/stored_settings.h"
 
 using namespace engine;
 using namespace ui_build;
 
 void LoadingScreenScene::build(Scene& s, const MenuData& menu, const std::filesystem::path& dataFolder) {
+    stored_settings::apply();
     // The start-up object comes first: its creation hook makes the app-wide object.
     auto& loader = s.createObject("SceneLoader").addComponent<sceneloader>();
     loader.gamesetup = ObjectTemplate::ofBuilder([dataFolder](Scene& scene) -> SceneObject& {

@@ -14,6 +14,7 @@
 #include "game/scenes/menu_data.h"
 #include "game/scenes/profile_screen.h"
 #include "game/scenes/online_screens.h"
+#include "game/scenes/settings_screen.h"
 #include "game/scenes/ui_build.h"
 
 #include <map>
@@ -102,14 +103,13 @@ void buildHeader(Scene& s, MenuStateManager& ms) {
     ui.pnlProfile = &profile;
     online_screens::buildStorePanel(root, ui, HEADER_HEIGHT);
     online_screens::buildLeaderboardPanel(root, ui, HEADER_HEIGHT);
-    for (const char* name : {"pnlSettings"}) {
-        SceneObject& panel = area(root, name, Vec2(0.18f, 0.1f), Vec2(0.82f, 0.8f));
-        fill(panel, PANEL);
-        const std::string caption = std::string(name).substr(3);
-        textIn(panel, "Text", caption + "\n\n(back closes this panel)", 30);
-        panel.setActive(false);
-        ui.pnlSettings = &panel;
-    }
+    // Under the header, over the rest: the layout editor's controls keep to the lower corners,
+    // where the race screen has them.
+    SceneObject& settings = area(root, "pnlSettings", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -HEADER_HEIGHT));
+    fill(settings, Color(0.02f, 0.02f, 0.03f, 0.75f));
+    settings_screen::build(settings, {}, true);
+    settings.setActive(false);
+    ui.pnlSettings = &settings;
 
     SceneObject& dialogs = canvas(s, "canvasDialogs", 20);
     SceneObject& messageBox = dialogPanel(dialogs, "pnlMessageBox");

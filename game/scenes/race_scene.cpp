@@ -39,6 +39,7 @@
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
 #include "game/scenes/tutorial_scene.h"
+#include "game/scenes/settings_screen.h"
 
 #include <algorithm>
 #include <limits>
@@ -341,6 +342,7 @@ void RaceScene::build(Scene& s, const MapData& map) {
         TutorialScene::buildTutorial(s, *loader.tracks[i].trackObjects.get(), t, cameraObject);
     }
     layOutRaceHud(s);
+    settings_screen::buildForRace(s);
 }
 
 int RaceScene::registerScene(SceneManager& scenes, MapData map) {

@@ -236,6 +236,25 @@ TEST_P(MenuScreens, TheProfileAndATutorialScreenFitTheWindow) {
     checkScreen("tutorial");
 }
 
+// The header's settings, the rebinding screen and the layout editor in each steering mode.
+TEST_P(MenuScreens, TheSettingsScreensFitTheWindow) {
+    h->scenes().loadScene(0);
+    h->step();
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
+    h->stepSeconds(1.5f, 0.1f);
+    click("btnSettings");
+    checkScreen("settings");
+    click("btnKeyBindings");
+    checkScreen("key_bindings");
+    click("btnBindingsBack");
+    for (const char* mode : {"Accelerometer", "Joystick", "Arrows"}) {
+        click(mode);
+        click("btnLayoutEditor");
+        checkScreen(std::string("layout_editor_") + mode);
+        click("btnLayoutOK");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
                          ::testing::Values(WindowSize{1280, 720}, WindowSize{2400, 1080}),
                          [](const auto& info) {
