@@ -259,7 +259,9 @@ ScriptRunner::Progress ScriptRunner::run(const Step& step) {
     if (step.command == "expect-text") {
         if (!need(2, "expect-text PATH TEXT")) return Progress::Done;
         const engine::SceneObject* o = engine::findUiObject(step.args[0]);
-        const auto* text = o ? o->getComponentInChildren<engine::Text>(true) : nullptr;
+        // A switch holds an on and an off look: the one shown is the one a player reads.
+        const engine::Text* text = o ? o->getComponentInChildren<engine::Text>(false) : nullptr;
+        if (!text && o) text = o->getComponentInChildren<engine::Text>(true);
         if (!text)
             fail(step, "no text widget " + step.args[0]);
         else if (text->text.find(step.rest) == std::string::npos)
