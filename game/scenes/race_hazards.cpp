@@ -21,6 +21,8 @@ namespace {
 
 constexpr float ROCK_MASS = 300;   // kg: enough to shove a car
 constexpr float BRIDGE_MASS = 150; // kg per plank
+// kg: light, as the computer car's engine gives its most torque only in its top gears
+constexpr float COMPUTER_CAR_MASS = 400;
 
 void place(SceneObject& o, const MapPose& pose) {
     o.transform().setPosition(pose.position);
@@ -109,7 +111,7 @@ void buildComputerCar(Scene& s, SceneObject& root, const MapComputerCar& c) {
         s.createObject("Waypoint" + std::to_string(i), &path).transform().setPosition(c.path[i]);
     SceneObject& car = s.createObject(HazardNames::COMPUTER_CAR, &root);
     place(car, c.spawn);
-    car.addComponent<Rigidbody>().setMass(1100);
+    car.addComponent<Rigidbody>().setMass(COMPUTER_CAR_MASS);
     car.addComponent<BoxCollider>(Vec3(1.8f, 0.6f, 3.9f)).setCenter(Vec3(0, 0.3f, 0));
     SceneObject& com = s.createObject("CenterOfMass", &car);
     com.transform().setLocalPosition(Vec3(0, 0.05f, 0.1f));
