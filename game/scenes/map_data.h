@@ -70,13 +70,11 @@ struct MapWater {
     float clearance = 10; ///< m
 };
 
-/// A scenery behaviour on a box: "blink" (a light toggling every half second), "spawner" (a copy
-/// of the box every `interval` s), "copyZone" (the box shown as a short-lived copy while
-/// something is in the zone `zone`).
+/// A scenery behaviour on a box: "blink" (a beacon whose lamp toggles every half second) or
+/// "copyZone" (the box shown as a short-lived copy while something is in the zone `zone`).
 struct MapScenery {
     std::string kind;
     MapBox box;
-    float interval = 10; ///< s
     MapBox zone;
 };
 

@@ -145,10 +145,9 @@ void readHazards(FieldReader& r, DataFileErrors& errors, MapLayout& l) {
     l.scenery = readList<MapScenery>(r, "scenery", errors, [&](FieldReader& o, std::size_t i) {
         MapScenery s;
         s.kind = o.text("kind", "", Need::Required, true);
-        if (!s.kind.empty() && s.kind != "blink" && s.kind != "spawner" && s.kind != "copyZone")
-            o.fail("kind", "must be \"blink\", \"spawner\" or \"copyZone\", not \"" + s.kind + "\"");
+        if (!s.kind.empty() && s.kind != "blink" && s.kind != "copyZone")
+            o.fail("kind", "must be \"blink\" or \"copyZone\", not \"" + s.kind + "\"");
         s.box = readBox(o, "Scenery" + std::to_string(i));
-        s.interval = static_cast<float>(o.number("interval", s.interval, Bounds::above(0)));
         if (const json* zone = o.member("zone", s.kind == "copyZone" ? Need::Required : Need::Optional)) {
             FieldReader z(*zone, o.pathOf("zone"), errors);
             s.zone = readBox(z, "Zone" + std::to_string(i));
