@@ -91,14 +91,14 @@ MapTerrain readTerrain(FieldReader& r, DataFileErrors& errors) {
     return t;
 }
 
-// Hazards, scenery and the computer car of a layout. Every key is optional:
-//   "breakables": [{box, "parts": [box...], "impactOnlyFromCar": bool}]
-//   "rockfalls":  [{box (the zone), "rocks": [box...], "bridge": [box...], "bridgeDelay": s}]
-//   "mud":        [{"name", "position" (surface centre), "size": [x, z], "resolution", "heightRange",
-//   "frequency"}] "water":      [{box (the zone), "surface": y, "clearance": m}] "scenery":    [{"kind":
-//   "blink"|"spawner"|"copyZone", box, "interval": s, "zone": box}] "computerCar": {"spawn": pose, "path":
-//   [[x, y, z]...] (2 or more, looped), "gears": [ratio...]}
-// where box is {"name", "position", "rotation", "scale", "size"}.
+// Hazards, scenery and the computer car of a layout; every key is optional. A box is
+// {"name", "position", "rotation", "scale", "size"}.
+// - "breakables": [{box, "parts": [box...], "impactOnlyFromCar": bool}]
+// - "rockfalls": [{box (the zone), "rocks": [box...], "bridge": [box...], "bridgeDelay": s}]
+// - "mud": [{"name", "position" (surface centre), "size": [x, z], "resolution", "heightRange", "frequency"}]
+// - "water": [{box (the zone), "surface": y, "clearance": m}]
+// - "scenery": [{"kind": "blink" or "copyZone", box, "zone": box}]
+// - "computerCar": {"spawn": pose, "path": [[x, y, z]...] (2 or more, looped), "gears": [ratio...]}
 void readHazards(FieldReader& r, DataFileErrors& errors, MapLayout& l) {
     const auto boxes = [&errors](FieldReader& parent, const char* name, const char* prefix) {
         return readList<MapBox>(parent, name, errors, [prefix](FieldReader& o, std::size_t i) {
