@@ -67,9 +67,15 @@ void dressMud(DestructTerrain& mud) {
     TerrainCollider* collider = mud.mud.get();
     if (!collider || !collider->data() || collider->sceneObject().getComponent<Terrain>()) return;
     auto& t = collider->sceneObject().addComponent<Terrain>(collider->data());
-    TerrainLayer wet{makeGroundTexture(GroundKind::Dirt, 5), 3};
-    wet.tint = Color::rgba8(120, 92, 66);
-    t.layers = {wet};
+    TerrainLayer mudLayer{makeGroundTexture(GroundKind::Dirt, 5), 3};
+    mudLayer.tint = Color::rgba8(120, 92, 66);
+    // The dents are shallow: the wet, darker mud they bare makes the tracks read from afar.
+    TerrainLayer dented{makeGroundTexture(GroundKind::Dirt, 9), 2};
+    dented.tint = Color::rgba8(60, 42, 30);
+    dented.minHeight = 0;
+    dented.maxHeight = 0.5f * (DestructTerrain::FLAT_HEIGHT + DestructTerrain::DENT_HEIGHT);
+    dented.blend = 0.0001f;
+    t.layers = {mudLayer, dented};
 }
 
 void dressWater(Scene& s, Falltrigger& w) {

@@ -83,7 +83,7 @@ struct MapComputerCar {
     bool present = false;
     MapPose spawn;
     std::vector<engine::Vec3> path;
-    std::vector<float> gears{4.0f, 2.6f, 1.8f, 1.3f, 1.0f};
+    std::vector<float> gears{12, 8, 5, 3.5f}; ///< ratios, lowest gear first
 };
 
 struct MapLayout {
