@@ -4,7 +4,9 @@
 
 #include "engine/physics/physics.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/physics/wheel_collider.h"
 #include "game/track/destruct_terrain.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -85,6 +87,61 @@ TEST_F(MudTest, ARestartKeepsOrFlattensTheDentsAsTheMudIsSet) {
         harness->step(1, FRAME);
         EXPECT_EQ(dents(), flatten ? 0 : made);
         EXPECT_EQ(mud().wheels.size(), 4u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Wheels placed by hand on a bare mud patch: where each lands on the grid, and which end the pass.
+TEST(DestructTerrainGrid, AWheelOnTheLowEdgeEndsThePassAndOneOnTheLastIndexDents) {
+    constexpr int RES = 9;
+    constexpr float SIZE = 18; // m: one grid step of the deformation is SIZE / RES = 2 m
+    struct Case {
+        const char* what;
+        std::vector<float> wheelX; // m from the mud's origin, in order; z is 6 m (row 3)
+        std::vector<int> dentedColumns;
+    };
+    const float step = SIZE / RES;
+    const Case cases[] = {
+        {"inside", {2.9f * step, 5.1f * step}, {3, 5}},
+        {"halves round to even", {2.5f * step, 3.5f * step}, {2, 4}},
+        {"last index", {(RES - 1) * step}, {RES - 1}},
+        {"first on the low edge ends the pass", {0.2f * step, 4 * step}, {}},
+        {"one past the last ends the pass", {4 * step, RES * step, 6 * step}, {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Harness h;
+        DestructTerrain* mud = nullptr;
+        std::vector<engine::WheelCollider*> wheels;
+        h.loadScene("Mud", [&](engine::Scene& s) {
+            engine::SceneObject& o = s.createObject("Mud");
+            o.transform().setPosition(Vec3(100, -50, 200));
+            auto& collider = o.addComponent<engine::TerrainCollider>(
+                std::make_shared<engine::TerrainData>(RES, Vec3(SIZE, 100, SIZE)));
+            mud = &o.addComponent<DestructTerrain>();
+            mud->mud = &collider;
+            mud->frequency = 1;
+            for (float x : c.wheelX) {
+                engine::SceneObject& w = s.createObject("Wheel");
+                w.transform().setPosition(Vec3(100 + x, 0, 200 + 3 * step));
+                wheels.push_back(&w.addComponent<engine::WheelCollider>());
+            }
+        });
+        h.step(1);
+        for (engine::WheelCollider* w : wheels)
+            mud->wheels.emplace_back(w);
+        h.step(1);
+        std::vector<int> dented;
+        for (int x = 0; x < RES; ++x)
+            for (int z = 0; z < RES; ++z)
+                if (mud->mud->data()->height(x, z) < DestructTerrain::FLAT_HEIGHT) {
+                    EXPECT_EQ(z, 3);
+                    dented.push_back(x);
+                }
+        EXPECT_EQ(dented, c.dentedColumns);
     }
 }
 
