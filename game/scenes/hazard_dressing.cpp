@@ -41,11 +41,16 @@ void look(Scene& s, SceneObject& o, MeshPtr mesh, const MaterialPtr& material, c
     createMeshObject(s, "Look", std::move(mesh), material, &o).transform().setLocalPosition(offset);
 }
 
+// Posts and rails along the obstacle's length, boards between them.
 void dressBreakable(Scene& s, collision& c) {
     const MaterialPtr wood = makeMaterial(WOOD, "FenceWood");
-    look(s, c.sceneObject(), makeBoxMesh(boxSize(c.sceneObject())), wood);
+    const Vec3 size = boxSize(c.sceneObject());
+    const int posts = std::max(2, static_cast<int>(size.x / 2) + 1);
+    look(s, c.sceneObject(), makeFenceMesh(size.x, size.y, posts, WOOD), wood,
+         Vec3(-0.5f * size.x, -0.5f * size.y, 0));
+    const MaterialPtr board = makeMaterial(PLANK, "FenceBoard");
     for (const auto& part : c.childs)
-        if (SceneObject* p = part.get()) look(s, *p, makeBoxMesh(boxSize(*p)), wood);
+        if (SceneObject* p = part.get()) look(s, *p, makeBoxMesh(boxSize(*p) * Vec3(1, 0.8f, 0.6f)), board);
 }
 
 void dressRockfall(Scene& s, Rockfall& f) {
