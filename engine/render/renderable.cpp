@@ -92,6 +92,12 @@ const MeshPtr& Terrain::mesh(int step) const {
         return mesh_;
     }
     if (builtFrom_ == data.get() && builtVersion_ == data->version() && builtStep_ == step) return mesh_;
+    if (builtFrom_ == data.get() && builtStep_ == step && !mesh_->positions.empty() && layersAsBuilt() &&
+        data->editsSince(builtVersion_, edits_)) {
+        builtVersion_ = data->version();
+        patch();
+        return mesh_;
+    }
     builtFrom_ = data.get();
     builtVersion_ = data->version();
     builtStep_ = step;
@@ -102,25 +108,29 @@ const MeshPtr& Terrain::mesh(int step) const {
     m.uvs.clear();
     m.colors.clear();
     m.indices.clear();
+    m.patchedSpans.clear();
+    m.patchedFrom = ~0u;
     const int res = data->resolution();
     const Vec2 cell = data->cellSize();
     usedLayers_ = 0;
+    for (int& count : layerVertices_)
+        count = 0;
+    builtLayers_ = layers;
     std::vector<int> samples;
     for (int i = 0; i < res; i += step)
         samples.push_back(i);
     if (samples.back() != res - 1) samples.push_back(res - 1);
+    samples_ = samples;
     const int n = static_cast<int>(samples.size());
     for (int zi = 0; zi < n; ++zi)
         for (int xi = 0; xi < n; ++xi) {
             const float x = static_cast<float>(samples[static_cast<std::size_t>(xi)]) * cell.x;
             const float z = static_cast<float>(samples[static_cast<std::size_t>(zi)]) * cell.y;
-            m.positions.emplace_back(x, data->heightAt(x, z), z);
-            m.normals.push_back(data->normalAt(x, z));
+            m.positions.emplace_back(x, 0, z);
+            m.normals.emplace_back(VEC3_UP);
             m.uvs.emplace_back(x, z);
-            const Vec4 w = layerWeights(x, z);
-            m.colors.emplace_back(w.x, w.y, w.z, w.w);
-            for (int i = 0; i < 4; ++i)
-                if (w[i] > 0) usedLayers_ |= 1u << i;
+            m.colors.emplace_back(0, 0, 0, 0);
+            setVertex(m.positions.size() - 1, x, z);
         }
     for (int zi = 0; zi + 1 < n; ++zi)
         for (int xi = 0; xi + 1 < n; ++xi) {
@@ -131,6 +141,75 @@ const MeshPtr& Terrain::mesh(int step) const {
         }
     ++m.version;
     return mesh_;
+}
+
+bool Terrain::layersAsBuilt() const {
+    if (layers.size() != builtLayers_.size()) return false;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const TerrainLayer &a = layers[i], &b = builtLayers_[i];
+        if (a.texture != b.texture || a.tileSize != b.tileSize || a.minHeight != b.minHeight ||
+            a.maxHeight != b.maxHeight || a.minSlope != b.minSlope || a.maxSlope != b.maxSlope ||
+            a.blend != b.blend || !(a.tint == b.tint))
+            return false;
+    }
+    return true;
+}
+
+// Height, normal and layer weights of vertex `v` at local (x, z); the used-layer counts follow.
+void Terrain::setVertex(std::size_t v, float x, float z) const {
+    Mesh& m = *mesh_;
+    const Color old = m.colors[v];
+    const Vec4 w = layerWeights(x, z);
+    for (int i = 0; i < 4; ++i) {
+        layerVertices_[i] += (w[i] > 0) - (Vec4(old.r, old.g, old.b, old.a)[i] > 0);
+        if (layerVertices_[i] > 0)
+            usedLayers_ |= 1u << i;
+        else
+            usedLayers_ &= ~(1u << i);
+    }
+    m.positions[v].y = data->heightAt(x, z);
+    m.normals[v] = data->normalAt(x, z);
+    m.colors[v] = Color(w.x, w.y, w.z, w.w);
+}
+
+// A vertex's height reads its own sample, its normal and layer weights the neighbouring ones too:
+// the tiles holding vertices within one sample of an edit are rewritten, the rest stays.
+void Terrain::patch() const {
+    Mesh& m = *mesh_;
+    m.patchedSpans.clear();
+    m.patchedFrom = m.version;
+    ++m.version;
+    const int n = static_cast<int>(samples_.size());
+    const int tiles = (n + PATCH_TILE - 1) / PATCH_TILE;
+    dirtyTiles_.assign(static_cast<std::size_t>(tiles) * static_cast<std::size_t>(tiles), 0);
+    const auto range = [this](int lo, int hi, int& first, int& last) {
+        first = static_cast<int>(std::lower_bound(samples_.begin(), samples_.end(), lo) - samples_.begin());
+        last =
+            static_cast<int>(std::upper_bound(samples_.begin(), samples_.end(), hi) - samples_.begin()) - 1;
+    };
+    for (const TerrainData::Sample& e : edits_) {
+        int x0, x1, z0, z1;
+        range(e.x - 1, e.x + 1, x0, x1);
+        range(e.z - 1, e.z + 1, z0, z1);
+        for (int tz = z0 / PATCH_TILE; tz <= z1 / PATCH_TILE && z0 <= z1; ++tz)
+            for (int tx = x0 / PATCH_TILE; tx <= x1 / PATCH_TILE && x0 <= x1; ++tx)
+                dirtyTiles_[static_cast<std::size_t>(tz * tiles + tx)] = 1;
+    }
+    const Vec2 cell = data->cellSize();
+    for (int tz = 0; tz < tiles; ++tz)
+        for (int tx = 0; tx < tiles; ++tx) {
+            if (!dirtyTiles_[static_cast<std::size_t>(tz * tiles + tx)]) continue;
+            const int xBegin = tx * PATCH_TILE, xEnd = std::min(xBegin + PATCH_TILE, n);
+            const int zBegin = tz * PATCH_TILE, zEnd = std::min(zBegin + PATCH_TILE, n);
+            for (int zi = zBegin; zi < zEnd; ++zi) {
+                const float z = static_cast<float>(samples_[static_cast<std::size_t>(zi)]) * cell.y;
+                for (int xi = xBegin; xi < xEnd; ++xi)
+                    setVertex(static_cast<std::size_t>(zi * n + xi),
+                              static_cast<float>(samples_[static_cast<std::size_t>(xi)]) * cell.x, z);
+                m.patchedSpans.push_back(
+                    {static_cast<std::uint32_t>(zi * n + xBegin), static_cast<std::uint32_t>(xEnd - xBegin)});
+            }
+        }
 }
 
 } // namespace engine

@@ -45,6 +45,10 @@ struct RenderStats {
     int postPasses = 0;
     /// Meshes and textures sent to the GPU during the frame (0 once a scene is loaded).
     int uploads = 0;
+    /// Of those, meshes that sent only their changed vertex spans (terrain edits).
+    int partialUploads = 0;
+    /// Bytes of vertex and index data sent for meshes during the frame.
+    std::size_t meshBytes = 0;
 };
 
 /// A `Subsystem` that draws every enabled camera after the late updates, then the `Draw2D` list.

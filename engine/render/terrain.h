@@ -34,15 +34,27 @@ public:
     [[nodiscard]] Bounds worldBounds() const override;
     /// The layer weights (summing to 1) at a local point, the same ones the mesh carries.
     [[nodiscard]] Vec4 layerWeights(float x, float z) const;
-    /// The mesh of the current data, every `step`-th sample; rebuilt when the data's version or
-    /// the step changes. Layer weights go into the vertex colours, uv in m.
+    /// The mesh of the current data, every `step`-th sample; rebuilt when the step or the layers
+    /// change or the samples were replaced. After single-sample edits only the tiles of
+    /// `PATCH_TILE` × `PATCH_TILE` vertices around them are rewritten (listed in the mesh's
+    /// `patchedSpans`). Layer weights go into the vertex colours, uv in m.
     [[nodiscard]] const MeshPtr& mesh(int step = 1) const;
     /// Bit i set when layer i has weight somewhere on the mesh last built by `mesh`; layers
     /// without it cannot show and are not sampled.
     [[nodiscard]] unsigned usedLayers() const { return usedLayers_; }
+    static constexpr int PATCH_TILE = 8;
 
 private:
+    void patch() const;
+    [[nodiscard]] bool layersAsBuilt() const;
+    void setVertex(std::size_t v, float x, float z) const;
+
     mutable MeshPtr mesh_;
+    mutable std::vector<int> samples_; // the sample index of each mesh column and row
+    mutable std::vector<TerrainData::Sample> edits_;
+    mutable std::vector<char> dirtyTiles_;
+    mutable std::vector<TerrainLayer> builtLayers_;
+    mutable int layerVertices_[4] = {}; // vertices where each layer has weight
     mutable unsigned builtVersion_ = ~0u;
     mutable int builtStep_ = 0;
     mutable const TerrainData* builtFrom_ = nullptr;

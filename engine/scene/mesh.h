@@ -21,6 +21,14 @@ struct Mesh {
     std::vector<std::uint32_t> indices;
     /// Bumped by whoever edits the arrays, so GPU copies and collision shapes know to rebuild.
     unsigned version = 0;
+    /// A vertex span: first vertex and count.
+    struct Span {
+        std::uint32_t first = 0, count = 0;
+    };
+    /// Set by an editor that changed only some vertices (not their number, nor the indices): a copy
+    /// at version `patchedFrom` catches up with `version` by these spans alone. Otherwise empty.
+    std::vector<Span> patchedSpans;
+    unsigned patchedFrom = ~0u;
 
     [[nodiscard]] std::size_t triangleCount() const { return indices.size() / 3; }
     /// Smooth normals from the triangles (area weighted).

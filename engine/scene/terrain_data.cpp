@@ -12,22 +12,43 @@ TerrainData::TerrainData(int resolution, const Vec3& size)
 float TerrainData::height(int x, int z) const {
     x = std::clamp(x, 0, resolution_ - 1);
     z = std::clamp(z, 0, resolution_ - 1);
-    return heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) + static_cast<std::size_t>(x)];
+    return heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) +
+                    static_cast<std::size_t>(x)];
 }
 
 void TerrainData::setHeight(int x, int z, float height01) {
     if (x < 0 || z < 0 || x >= resolution_ || z >= resolution_) return;
-    heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) + static_cast<std::size_t>(x)] =
-        clamp01(height01);
+    heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution_) +
+             static_cast<std::size_t>(x)] = clamp01(height01);
     ++version_;
+    if (edits_.size() == EDIT_MEMORY) {
+        // Forget the older half at once, so a steady stream of edits costs no shuffling per edit.
+        const std::size_t half = EDIT_MEMORY / 2;
+        editsFrom_ = edits_[half - 1].version;
+        edits_.erase(edits_.begin(), edits_.begin() + static_cast<std::ptrdiff_t>(half));
+    }
+    edits_.push_back({version_, x, z});
+}
+
+bool TerrainData::editsSince(unsigned version, std::vector<Sample>& out) const {
+    out.clear();
+    if (version < editsFrom_ || version > version_) return false;
+    auto first = std::upper_bound(edits_.begin(), edits_.end(), version,
+                                  [](unsigned v, const Edit& e) { return v < e.version; });
+    for (; first != edits_.end(); ++first)
+        out.push_back({first->x, first->z});
+    return true;
 }
 
 void TerrainData::setHeights(std::vector<float> heights) {
     assert(heights.size() == heights_.size() && "TerrainData::setHeights: needs resolution² samples");
     if (heights.size() != heights_.size()) return;
-    for (auto& h : heights) h = clamp01(h);
+    for (auto& h : heights)
+        h = clamp01(h);
     heights_ = std::move(heights);
     ++version_;
+    edits_.clear();
+    editsFrom_ = version_;
 }
 
 Vec2 TerrainData::cellSize() const {

@@ -34,11 +34,31 @@ public:
     /// Distance between neighbouring samples, in m, along X and Z.
     [[nodiscard]] Vec2 cellSize() const;
 
+    /// A sample's column and row.
+    struct Sample {
+        int x = 0, z = 0;
+    };
+    /// The samples set one by one since `version` (a version this data had) into `out`, oldest
+    /// first, so copies of the samples can follow by those alone. False (and `out` empty) when
+    /// they must be taken whole: every sample was replaced since, or too many edits came to
+    /// remember them all.
+    bool editsSince(unsigned version, std::vector<Sample>& out) const;
+
+    /// Single-sample edits remembered for `changedSince`.
+    static constexpr std::size_t EDIT_MEMORY = 1024;
+
 private:
+    struct Edit {
+        unsigned version;
+        int x, z;
+    };
     int resolution_;
     Vec3 size_;
     std::vector<float> heights_;
     unsigned version_ = 0;
+    /// Every edit after `editsFrom_`, oldest first.
+    std::vector<Edit> edits_;
+    unsigned editsFrom_ = 0;
 };
 
 using TerrainDataPtr = std::shared_ptr<TerrainData>;

@@ -56,6 +56,55 @@ struct MapTutorial {
     MapTutorialScreen afterRace;
 };
 
+/// An obstacle the car drives through: its box and its parts turn into loose bodies when hit.
+struct MapBreakable {
+    MapBox box;
+    std::vector<MapBox> parts;
+    bool impactOnlyFromCar = true;
+};
+
+/// A zone that drops its rocks when the car enters and lets its bridge fall `bridgeDelay` s later.
+struct MapRockfall {
+    MapBox zone;
+    std::vector<MapBox> rocks;
+    std::vector<MapBox> bridge;
+    float bridgeDelay = 2; ///< s
+};
+
+/// A flat mud patch the wheels dent, centred on `position` (its surface height), `size` m wide
+/// (x) and long (z).
+struct MapMud {
+    std::string name;
+    engine::Vec3 position{0, 0, 0};
+    engine::Vec2 size{20, 20};
+    int resolution = 33;
+    float heightRange = 300; ///< m; a dent sinks 0.0007 of it
+    int frequency = 4;       ///< frames per deformation pass
+};
+
+/// A zone that wrecks the car; the cameras keep `clearance` m above the surface at `surface` (y).
+struct MapWater {
+    MapBox zone;
+    float surface = 0;    ///< m
+    float clearance = 10; ///< m
+};
+
+/// A scenery behaviour on a box: "blink" (a beacon whose lamp toggles every half second) or
+/// "copyZone" (the box shown as a short-lived copy while something is in the zone `zone`).
+struct MapScenery {
+    std::string kind;
+    MapBox box;
+    MapBox zone;
+};
+
+/// A computer car lapping `path` (world positions in order, looped), started at `spawn`.
+struct MapComputerCar {
+    bool present = false;
+    MapPose spawn;
+    std::vector<engine::Vec3> path;
+    std::vector<float> gears{12, 8, 5, 3.5f}; ///< ratios, lowest gear first
+};
+
 struct MapLayout {
     std::string name;
     bool usable = true; ///< false without a start point: kept only so later layouts keep their index
@@ -68,6 +117,12 @@ struct MapLayout {
     std::vector<MapBox> explosives;
     std::vector<MapRestorable> restorables;
     MapTutorial tutorial;
+    std::vector<MapBreakable> breakables;
+    std::vector<MapRockfall> rockfalls;
+    std::vector<MapMud> mud;
+    std::vector<MapWater> water;
+    std::vector<MapScenery> scenery;
+    MapComputerCar computerCar;
 };
 
 /// Heights are `base` plus a sum of waves, 0..1 of the height range, unless `heights` is given.

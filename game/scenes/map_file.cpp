@@ -123,6 +123,100 @@ MapTutorial readTutorial(FieldReader& r, DataFileErrors& errors) {
     return t;
 }
 
+// Hazards, scenery and the computer car of a layout; every key is optional. A box is
+// {"name", "position", "rotation", "scale", "size"}.
+// - "breakables": [{box, "parts": [box...], "impactOnlyFromCar": bool}]
+// - "rockfalls": [{box (the zone), "rocks": [box...], "bridge": [box...], "bridgeDelay": s}]
+// - "mud": [{"name", "position" (surface centre), "size": [x, z], "resolution", "heightRange", "frequency"}]
+// - "water": [{box (the zone), "surface": y, "clearance": m}]
+// - "scenery": [{"kind": "blink" or "copyZone", box, "zone": box}]
+// - "computerCar": {"spawn": pose, "path": [[x, y, z]...] (2 or more, looped), "gears": [ratio...]}
+void readHazards(FieldReader& r, DataFileErrors& errors, MapLayout& l) {
+    const auto boxes = [&errors](FieldReader& parent, const char* name, const char* prefix) {
+        return readList<MapBox>(parent, name, errors, [prefix](FieldReader& o, std::size_t i) {
+            return readBox(o, prefix + std::to_string(i));
+        });
+    };
+    l.breakables = readList<MapBreakable>(r, "breakables", errors, [&](FieldReader& o, std::size_t i) {
+        MapBreakable b;
+        b.box = readBox(o, "Breakable" + std::to_string(i));
+        b.parts = boxes(o, "parts", "Part");
+        b.impactOnlyFromCar = o.flag("impactOnlyFromCar", true);
+        return b;
+    });
+    l.rockfalls = readList<MapRockfall>(r, "rockfalls", errors, [&](FieldReader& o, std::size_t i) {
+        MapRockfall f;
+        f.zone = readBox(o, "Rockfall" + std::to_string(i));
+        f.rocks = boxes(o, "rocks", "Rock");
+        f.bridge = boxes(o, "bridge", "BridgePart");
+        f.bridgeDelay = static_cast<float>(o.number("bridgeDelay", f.bridgeDelay, Bounds::between(0, 3600)));
+        return f;
+    });
+    l.mud = readList<MapMud>(r, "mud", errors, [](FieldReader& o, std::size_t i) {
+        MapMud m;
+        m.name = o.text("name", "Mud" + std::to_string(i), Need::Optional, true);
+        m.position =
+            o.vec3("position", m.position, Need::Required, {.positive = false, .limit = MAX_COORDINATE});
+        const std::vector<float> size =
+            o.numbers("size", 2, Need::Optional, {.positive = true, .limit = 10000});
+        if (!size.empty()) m.size = engine::Vec2(size[0], size[1]);
+        m.resolution = o.integer("resolution", m.resolution, 3, MAX_RESOLUTION);
+        m.heightRange =
+            static_cast<float>(o.number("heightRange", m.heightRange, Bounds::between(0.01, 10000)));
+        m.frequency = o.integer("frequency", m.frequency, 1, 1000);
+        return m;
+    });
+    l.water = readList<MapWater>(r, "water", errors, [](FieldReader& o, std::size_t i) {
+        MapWater w;
+        w.zone = readBox(o, "Water" + std::to_string(i));
+        w.surface = static_cast<float>(
+            o.number("surface", w.zone.pose.position.y, Bounds::between(-MAX_COORDINATE, MAX_COORDINATE)));
+        w.clearance = static_cast<float>(o.number("clearance", w.clearance, Bounds::between(0, 1000)));
+        return w;
+    });
+    l.scenery = readList<MapScenery>(r, "scenery", errors, [&](FieldReader& o, std::size_t i) {
+        MapScenery s;
+        s.kind = o.text("kind", "", Need::Required, true);
+        if (!s.kind.empty() && s.kind != "blink" && s.kind != "copyZone")
+            o.fail("kind", "must be \"blink\" or \"copyZone\", not \"" + s.kind + "\"");
+        s.box = readBox(o, "Scenery" + std::to_string(i));
+        if (const json* zone = o.member("zone", s.kind == "copyZone" ? Need::Required : Need::Optional)) {
+            FieldReader z(*zone, o.pathOf("zone"), errors);
+            s.zone = readBox(z, "Zone" + std::to_string(i));
+        }
+        return s;
+    });
+    if (const json* car = r.member("computerCar")) {
+        FieldReader c(*car, r.pathOf("computerCar"), errors);
+        if (const json* spawn = c.member("spawn", Need::Required)) {
+            FieldReader sp(*spawn, c.pathOf("spawn"), errors);
+            l.computerCar.spawn = readPose(sp);
+        }
+        if (const json* path = c.list("path", Need::Required)) {
+            for (std::size_t i = 0; i < path->size(); ++i) {
+                const std::vector<float> p =
+                    numbersOf((*path)[i], 3, {.positive = false, .limit = MAX_COORDINATE});
+                if (p.size() == 3)
+                    l.computerCar.path.emplace_back(p[0], p[1], p[2]);
+                else
+                    errors.report(indexedPath(c.pathOf("path"), i), "must be 3 numbers [x, y, z]");
+            }
+            if (l.computerCar.path.size() < 2) c.fail("path", "needs 2 or more points");
+        }
+        if (const json* gears = c.list("gears")) {
+            std::vector<float> ratios;
+            for (const json& g : *gears)
+                if (g.is_number() && g.get<double>() > 0 && g.get<double>() < 100)
+                    ratios.push_back(g.get<float>());
+            if (ratios.size() != gears->size() || ratios.empty())
+                c.fail("gears", "must hold ratios above 0 and below 100; the default gears are used");
+            else
+                l.computerCar.gears = ratios;
+        }
+        l.computerCar.present = c.ok();
+    }
+}
+
 // `usable` is false when the layout has no start point; broken parts of it are only left out.
 MapLayout readLayout(FieldReader& r, std::size_t index, DataFileErrors& errors, bool& usable) {
     MapLayout l;
@@ -168,6 +262,7 @@ MapLayout readLayout(FieldReader& r, std::size_t index, DataFileErrors& errors, 
         FieldReader t(*tutorial, r.pathOf("tutorial"), errors);
         l.tutorial = readTutorial(t, errors);
     }
+    readHazards(r, errors, l);
     return l;
 }
 

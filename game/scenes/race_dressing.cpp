@@ -1,4 +1,5 @@
 #include "game/scenes/race_dressing.h"
+#include "game/scenes/hazard_dressing.h"
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -145,7 +146,7 @@ void dressTrackObjects(Scene& scene) {
         }
         auto* box = o->getComponent<BoxCollider>();
         // A car's own body boxes are dressed by its body, not as crates.
-        if (!box || box->isTrigger() || o->getComponent<MeshRenderer>() ||
+        if (!box || box->isTrigger() || o->getComponent<MeshRenderer>() || o->find("Look") ||
             o->getComponentInParent<VehicleController>())
             continue;
         createMeshObject(scene, "Look", makeBoxMesh(box->size()), crate, o)
@@ -292,6 +293,7 @@ void dressRaceScene(Scene& scene) {
     sun.transform().setEulerAngles(Vec3(50, -30, 0));
     sun.addComponent<Light>().shadows = LightShadows::Soft;
 
+    dressHazards(scene);
     dressTerrain(scene);
     dressTrackObjects(scene);
     dressCamera(scene);

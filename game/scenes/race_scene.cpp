@@ -40,6 +40,7 @@
 #include "game/scenes/map_file.h"
 #include "game/scenes/tutorial_scene.h"
 #include "game/scenes/settings_screen.h"
+#include "game/scenes/race_hazards.h"
 
 #include <algorithm>
 #include <limits>
@@ -285,6 +286,7 @@ carloader::Track buildLayout(Scene& s, const MapLayout& l, int index) {
         o.addComponent<Rigidbody>().setMass(m.mass);
         o.addComponent<RestoreObjectPositionOnGameRestart>();
     }
+    buildHazards(s, root, l);
     track.trackObjects = &root;
     track.spawnPoint = &spawn;
     track.driveForceMultiplier = l.driveForceMultiplier;
@@ -331,6 +333,7 @@ void RaceScene::build(Scene& s, const MapData& map) {
     if (map.bounds.present) buildBounds(raceControl, map);
 
     if (map.terrain.present) buildTerrain(s, map.terrain);
+    buildHazardControls(s, map);
     for (std::size_t i = 0; i < map.layouts.size(); ++i)
         loader.tracks.push_back(buildLayout(s, map.layouts[i], static_cast<int>(i)));
     bool overlay = false;

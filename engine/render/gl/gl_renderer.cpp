@@ -319,6 +319,8 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
 void GlRenderer::draw(const RenderFrame& frame) {
     const int w = std::max(Screen::width(), 1), h = std::max(Screen::height(), 1);
     const int uploadsBefore = res_->uploads();
+    const int partialBefore = res_->partialUploads();
+    const std::size_t bytesBefore = res_->meshBytes();
     output_.ensure(w, h, true, false);
     prepareSun(frame);
     drawShadows(frame);
@@ -340,6 +342,8 @@ void GlRenderer::draw(const RenderFrame& frame) {
     }
     glBindVertexArray(0);
     stats_.uploads = res_->uploads() - uploadsBefore;
+    stats_.partialUploads = res_->partialUploads() - partialBefore;
+    stats_.meshBytes = res_->meshBytes() - bytesBefore;
     hasFrame_ = true;
 }
 

@@ -52,6 +52,18 @@ Resources::~Resources() {
     glDeleteTextures(1, &greyCube_);
 }
 
+namespace {
+// Interleaved: position 3, normal 3, uv 2, colour 4.
+void packVertex(const Mesh& m, std::size_t i, float* v) {
+    const Vec3& p = m.positions[i];
+    const Vec3 nn = i < m.normals.size() ? m.normals[i] : VEC3_UP;
+    const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
+    const Color c = i < m.colors.size() ? m.colors[i] : Color::white();
+    v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z;
+    v[6] = uv.x, v[7] = uv.y, v[8] = c.r, v[9] = c.g, v[10] = c.b, v[11] = c.a;
+}
+} // namespace
+
 const GpuMesh& Resources::mesh(const Mesh& m, const std::shared_ptr<const void>& owner) {
     MeshEntry& e = meshes_[&m];
     if (e.owner.expired() || e.owner.lock() != owner) {
@@ -59,6 +71,25 @@ const GpuMesh& Resources::mesh(const Mesh& m, const std::shared_ptr<const void>&
         e.gpu.version = ~0u;
     }
     if (e.gpu.version == m.version && e.gpu.vao) return e.gpu;
+    if (e.gpu.vao && e.gpu.version == m.patchedFrom && m.version == m.patchedFrom + 1) {
+        // Only some vertices moved: send those spans into the buffer that already holds the rest.
+        glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
+        for (const Mesh::Span& span : m.patchedSpans) {
+            if (span.first + span.count > m.positions.size()) continue;
+            scratch_.resize(std::size_t{span.count} * 12);
+            for (std::uint32_t i = 0; i < span.count; ++i)
+                packVertex(m, span.first + i, &scratch_[std::size_t{i} * 12]);
+            const auto bytes = static_cast<GLsizeiptr>(scratch_.size() * sizeof(float));
+            glBufferSubData(GL_ARRAY_BUFFER,
+                            static_cast<GLintptr>(std::size_t{span.first} * 12 * sizeof(float)), bytes,
+                            scratch_.data());
+            meshBytes_ += static_cast<std::size_t>(bytes);
+        }
+        e.gpu.version = m.version;
+        ++uploads_;
+        ++partialUploads_;
+        return e.gpu;
+    }
     if (!e.gpu.vao) {
         glGenVertexArrays(1, &e.gpu.vao);
         glGenBuffers(1, &e.gpu.vbo);
@@ -67,15 +98,8 @@ const GpuMesh& Resources::mesh(const Mesh& m, const std::shared_ptr<const void>&
     // Interleaved: position 3, normal 3, uv 2, colour 4.
     const std::size_t n = m.positions.size();
     std::vector<float> data(n * 12);
-    for (std::size_t i = 0; i < n; ++i) {
-        float* v = &data[i * 12];
-        const Vec3& p = m.positions[i];
-        const Vec3 nn = i < m.normals.size() ? m.normals[i] : VEC3_UP;
-        const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
-        const Color c = i < m.colors.size() ? m.colors[i] : Color::white();
-        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z;
-        v[6] = uv.x, v[7] = uv.y, v[8] = c.r, v[9] = c.g, v[10] = c.b, v[11] = c.a;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        packVertex(m, i, &data[i * 12]);
     glBindVertexArray(e.gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
@@ -96,6 +120,7 @@ const GpuMesh& Resources::mesh(const Mesh& m, const std::shared_ptr<const void>&
     glBindVertexArray(0);
     e.gpu.indexCount = static_cast<GLsizei>(m.indices.size());
     e.gpu.version = m.version;
+    meshBytes_ += data.size() * sizeof(float) + m.indices.size() * sizeof(std::uint32_t);
     ++uploads_;
     return e.gpu;
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine::gl {
 
@@ -34,6 +35,9 @@ public:
     /// Frees copies whose owners are gone.
     void collect();
     [[nodiscard]] int uploads() const { return uploads_; }
+    [[nodiscard]] int partialUploads() const { return partialUploads_; }
+    /// Vertex and index bytes sent for meshes so far.
+    [[nodiscard]] std::size_t meshBytes() const { return meshBytes_; }
 
 private:
     struct MeshEntry {
@@ -50,6 +54,9 @@ private:
     std::unordered_map<const void*, TexEntry> cubes_;
     GLuint white_ = 0, greyCube_ = 0;
     int uploads_ = 0;
+    int partialUploads_ = 0;
+    std::size_t meshBytes_ = 0;
+    std::vector<float> scratch_; // one vertex span at a time, reused
 };
 
 /// False once the context the renderer drew with is gone (its objects went with it), so

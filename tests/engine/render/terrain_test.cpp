@@ -1,8 +1,10 @@
 // tests/engine/render/terrain_test.cpp
-#include "tests/support/harness.h"
 #include "engine/render/terrain.h"
+#include "tests/support/harness.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using namespace engine;
 
@@ -91,4 +93,93 @@ TEST(Terrain, UsedLayersAreThoseSomeVertexWeighs) {
     t.data->setHeight(0, 0, 0.06f); // a new data version rebuilds the mesh with the new layers
     (void)t.mesh(1);
     EXPECT_EQ(t.usedLayers(), 0b1000u);
+}
+
+// Edits of single samples rewrite only the vertices around them, and the result is the mesh a
+// rebuild of the edited data gives.
+TEST(Terrain, SampleEditsPatchTheMeshAsARebuildWould) {
+    struct Case {
+        int step;
+        std::vector<std::pair<int, int>> edits; // sample x, z
+    };
+    const Case cases[] = {{1, {{10, 12}}},
+                          {1, {{0, 0}, {32, 32}}},
+                          {1, {{5, 5}, {7, 6}, {6, 9}, {8, 8}}},
+                          {2, {{11, 4}}},
+                          {4, {{16, 16}, {17, 16}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.step) + ", first edit " + std::to_string(c.edits[0].first));
+        Harness h;
+        Terrain& t = addTerrain(h);
+        const MeshPtr mesh = t.mesh(c.step);
+        const unsigned before = mesh->version;
+        const std::vector<Vec2> uvs = mesh->uvs;
+        const std::vector<std::uint32_t> indices = mesh->indices;
+        for (const auto& [x, z] : c.edits)
+            t.data->setHeight(x, z, 0.4f);
+        ASSERT_EQ(t.mesh(c.step).get(), mesh.get());
+        EXPECT_EQ(mesh->patchedFrom, before);
+        EXPECT_EQ(mesh->version, before + 1);
+        std::size_t patched = 0;
+        for (const Mesh::Span& s : mesh->patchedSpans)
+            patched += s.count;
+        if (c.step < 4) EXPECT_LT(patched, mesh->positions.size() / 4) << "only the tiles around the edits";
+
+        Terrain fresh(std::make_shared<TerrainData>(*t.data));
+        fresh.layers = t.layers;
+        const MeshPtr& rebuilt = fresh.mesh(c.step);
+        ASSERT_EQ(rebuilt->positions.size(), mesh->positions.size());
+        for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+            ASSERT_NEAR(glm::length(mesh->positions[i] - rebuilt->positions[i]), 0, 1e-5f) << "vertex " << i;
+            ASSERT_NEAR(glm::length(mesh->normals[i] - rebuilt->normals[i]), 0, 1e-5f) << "vertex " << i;
+            ASSERT_NEAR(mesh->colors[i].r - rebuilt->colors[i].r, 0, 1e-5f) << "vertex " << i;
+            ASSERT_NEAR(mesh->colors[i].g - rebuilt->colors[i].g, 0, 1e-5f) << "vertex " << i;
+        }
+        EXPECT_EQ(mesh->uvs, uvs);
+        EXPECT_EQ(mesh->indices, indices);
+    }
+}
+
+TEST(Terrain, ReplacingEverySampleRebuildsTheWholeMesh) {
+    Harness h;
+    Terrain& t = addTerrain(h);
+    const MeshPtr mesh = t.mesh();
+    t.data->setHeight(3, 3, 0.5f);
+    (void)t.mesh();
+    t.data->setHeights(std::vector<float>(33 * 33, 0.2f));
+    (void)t.mesh();
+    EXPECT_TRUE(mesh->patchedSpans.empty());
+    EXPECT_NEAR(mesh->positions[3 * 33 + 3].y, 0.2f * 50, 1e-4f);
+}
+
+TEST(TerrainData, EditsSinceAVersionAreTheSamplesSetAfterIt) {
+    TerrainData d(17, Vec3(16, 1, 16));
+    const unsigned start = d.version();
+    d.setHeight(4, 5, 0.1f);
+    const unsigned afterFirst = d.version();
+    d.setHeight(9, 2, 0.1f);
+    d.setHeight(-1, 3, 0.1f); // outside: not an edit
+    std::vector<TerrainData::Sample> edits;
+    const auto xz = [&] {
+        std::vector<std::array<int, 2>> out;
+        for (const auto& e : edits)
+            out.push_back({e.x, e.z});
+        return out;
+    };
+    ASSERT_TRUE(d.editsSince(start, edits));
+    EXPECT_EQ(xz(), (std::vector<std::array<int, 2>>{{4, 5}, {9, 2}}));
+    ASSERT_TRUE(d.editsSince(afterFirst, edits));
+    EXPECT_EQ(xz(), (std::vector<std::array<int, 2>>{{9, 2}}));
+    ASSERT_TRUE(d.editsSince(d.version(), edits));
+    EXPECT_TRUE(edits.empty());
+
+    for (std::size_t i = 0; i <= TerrainData::EDIT_MEMORY; ++i)
+        d.setHeight(1, 1, 0.2f);
+    EXPECT_FALSE(d.editsSince(start, edits)) << "too many edits since to remember";
+    const unsigned recent = d.version();
+    d.setHeight(2, 2, 0.3f);
+    EXPECT_TRUE(d.editsSince(recent, edits));
+    EXPECT_EQ(edits.size(), 1u);
+    d.setHeights(std::vector<float>(17 * 17, 0.5f));
+    EXPECT_FALSE(d.editsSince(recent, edits)) << "every sample replaced";
 }

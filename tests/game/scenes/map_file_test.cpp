@@ -403,3 +403,103 @@ TEST(MapFile, OversizedOrNonRegularFilesAreRefusedUnread) {
         capture.sink().contains(engine::LogLevel::Error, "[maps] Desert.json: is larger than 16777216"));
     EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, "[maps] Ice.json: is not a regular file"));
 }
+
+namespace {
+
+TEST(MapFile, HazardsSceneryAndComputerCarOfALayout) {
+    engine::ScopedLogCapture capture;
+    const MapFile::Result r = MapFile::parse(mapText(R"(,
+        "breakables": [{"name": "Fence", "position": [0, 1, 5], "size": [8, 1, 0.2],
+                        "parts": [{"position": [1, 1, 5]}, {"position": [2, 1, 5]}], "impactOnlyFromCar": false}],
+        "rockfalls": [{"position": [0, 1, 9], "rocks": [{"position": [0, 9, 9]}],
+                       "bridge": [{"position": [3, 1, 9]}], "bridgeDelay": 4}],
+        "mud": [{"position": [0, 0.2, 20], "size": [10, 12], "resolution": 17}],
+        "water": [{"position": [0, 0, 40], "size": [10, 3, 10], "surface": 0.5}],
+        "scenery": [{"kind": "blink", "position": [1, 0, 1]},
+                    {"kind": "copyZone", "position": [0, 1, 40], "zone": {"position": [0, 1, 40]}}],
+        "computerCar": {"spawn": {"position": [5, 1, 0]}, "path": [[5, 0, 50], [-5, 0, 50]]})"),
+                                             "Ice.json");
+    ASSERT_TRUE(r.map);
+    EXPECT_EQ(r.errors, 0) << capture.sink().count(engine::LogLevel::Error);
+    const MapLayout& l = r.map->layouts.at(0);
+    ASSERT_EQ(l.breakables.size(), 1u);
+    EXPECT_EQ(l.breakables[0].box.name, "Fence");
+    EXPECT_EQ(l.breakables[0].parts.size(), 2u);
+    EXPECT_FALSE(l.breakables[0].impactOnlyFromCar);
+    ASSERT_EQ(l.rockfalls.size(), 1u);
+    EXPECT_EQ(l.rockfalls[0].rocks.size(), 1u);
+    EXPECT_EQ(l.rockfalls[0].bridge.size(), 1u);
+    EXPECT_FLOAT_EQ(l.rockfalls[0].bridgeDelay, 4);
+    ASSERT_EQ(l.mud.size(), 1u);
+    EXPECT_EQ(l.mud[0].size, engine::Vec2(10, 12));
+    EXPECT_EQ(l.mud[0].resolution, 17);
+    EXPECT_EQ(l.mud[0].frequency, 4) << "every fourth frame unless set";
+    ASSERT_EQ(l.water.size(), 1u);
+    EXPECT_FLOAT_EQ(l.water[0].surface, 0.5f);
+    EXPECT_FLOAT_EQ(l.water[0].clearance, 10);
+    ASSERT_EQ(l.scenery.size(), 2u);
+    EXPECT_EQ(l.scenery[1].kind, "copyZone");
+    ASSERT_TRUE(l.computerCar.present);
+    EXPECT_EQ(l.computerCar.path.size(), 2u);
+    EXPECT_FALSE(l.computerCar.gears.empty()) << "default gears";
+}
+
+TEST(MapFile, BrokenHazardEntriesAreNamedAndLeftOut) {
+    struct Case {
+        const char* what;
+        std::string layoutExtra;
+        const char* errorLine;
+    };
+    const Case cases[] = {
+        {"rock without position",
+         R"(, "rockfalls": [{"position": [0, 1, 9], "rocks": [{"size": [1, 1, 1]}]}])",
+         "Ice.json: layouts[0].rockfalls[0].rocks[0].position is missing"},
+        {"negative bridge delay", R"(, "rockfalls": [{"position": [0, 1, 9], "bridgeDelay": -1}])",
+         "Ice.json: layouts[0].rockfalls[0].bridgeDelay must be a number"},
+        {"mud resolution 2", R"(, "mud": [{"position": [0, 0, 0], "resolution": 2}])",
+         "Ice.json: layouts[0].mud[0].resolution must be a whole number from 3"},
+        {"mud size of three", R"(, "mud": [{"position": [0, 0, 0], "size": [1, 2, 3]}])",
+         "Ice.json: layouts[0].mud[0].size must be 2 numbers"},
+        {"unknown scenery", R"(, "scenery": [{"kind": "fountain", "position": [0, 0, 0]}])",
+         "Ice.json: layouts[0].scenery[0].kind must be \"blink\" or \"copyZone\""},
+        {"copy zone without zone", R"(, "scenery": [{"kind": "copyZone", "position": [0, 0, 0]}])",
+         "Ice.json: layouts[0].scenery[0].zone is missing"},
+        {"path of one point", R"(, "computerCar": {"spawn": {"position": [0, 1, 0]}, "path": [[0, 0, 9]]})",
+         "Ice.json: layouts[0].computerCar.path needs 2 or more points"},
+        {"path point of two numbers",
+         R"(, "computerCar": {"spawn": {"position": [0, 1, 0]}, "path": [[0, 9], [1, 0, 9], [2, 0, 9]]})",
+         "Ice.json: layouts[0].computerCar.path[0] must be 3 numbers"},
+        {"gear ratio 0",
+         R"(, "computerCar": {"spawn": {"position": [0, 1, 0]}, "path": [[0, 0, 9], [1, 0, 9]], "gears": [2, 0]})",
+         "Ice.json: layouts[0].computerCar.gears must hold ratios above 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::ScopedLogCapture capture;
+        const MapFile::Result r = MapFile::parse(mapText(c.layoutExtra), "Ice.json");
+        ASSERT_TRUE(r.map) << "the map stays";
+        EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, std::string("[maps] ") + c.errorLine));
+        const MapLayout& l = r.map->layouts.at(0);
+        EXPECT_TRUE(l.rockfalls.empty() && l.mud.empty() && l.scenery.empty() && !l.computerCar.present)
+            << "the broken entry is left out";
+    }
+}
+
+TEST(MapFile, ShippedTestMapHoldsEachHazardKindOffTheFirstLayoutsGates) {
+    const MapFile::Result r = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
+    ASSERT_TRUE(r.map);
+    const MapLayout& l = r.map->layouts.at(0);
+    EXPECT_EQ(l.breakables.size(), 1u);
+    EXPECT_EQ(l.rockfalls.size(), 1u);
+    EXPECT_EQ(l.mud.size(), 1u);
+    EXPECT_EQ(l.water.size(), 1u);
+    EXPECT_EQ(l.scenery.size(), 2u);
+    EXPECT_TRUE(r.map->layouts.at(1).computerCar.present);
+    float gateLine = 0;
+    for (const MapGate& g : l.gates)
+        gateLine = std::max(gateLine, std::abs(g.box.pose.position.x) + 0.5f * g.box.size.x);
+    for (const MapBox* b : {&l.breakables[0].box, &l.rockfalls[0].zone, &l.water[0].zone})
+        EXPECT_GT(std::abs(b->pose.position.x) - 0.5f * b->size.x, gateLine + 10) << b->name;
+}
+
+} // namespace
