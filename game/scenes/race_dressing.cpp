@@ -107,21 +107,6 @@ void dressTerrain(Scene& scene) {
     }
 }
 
-// The gate's pillars, beam and banner as solid shapes, so the camera's cast (and the car) meets
-// what it sees; the gate's own trigger stays as it is.
-void solidifyGate(Scene& scene, const GateParts& gate, const GateDef& def) {
-    const float half = def.width * 0.5f + def.thickness * 0.5f, t = def.thickness;
-    const auto box = [&](const char* name, const Vec3& center, const Vec3& size) {
-        SceneObject& o = scene.createObject(name, gate.root);
-        o.transform().setLocalPosition(center);
-        o.addComponent<BoxCollider>(size);
-    };
-    box("PillarLeft", Vec3(-half, def.height * 0.5f, 0), Vec3(t, def.height, t));
-    box("PillarRight", Vec3(half, def.height * 0.5f, 0), Vec3(t, def.height, t));
-    box("Beam", Vec3(0, def.height + t * 0.5f, 0), Vec3(def.width + t * 2, t, t * 1.2f));
-    if (def.banner) box("BannerShape", Vec3(0, def.height - 0.4f, 0), Vec3(def.width, 0.8f, 0.05f));
-}
-
 void dressTrackObjects(Scene& scene) {
     std::vector<SceneObject*> all;
     for (const auto& o : scene.objects())
@@ -129,17 +114,17 @@ void dressTrackObjects(Scene& scene) {
     const MaterialPtr crate = makeMaterial(Color::rgba8(150, 108, 62), "Crate");
     for (SceneObject* o : all) {
         if (o->getComponent<checkpointcollider>() || o->getComponent<FinishlineCollider>()) {
+            // The race scene made the gate's solid frame; it gets the looks that match it.
+            SceneObject* frame = o->find(RaceScene::GATE_FRAME);
             const auto* box = o->getComponent<BoxCollider>();
+            if (!frame || !box) continue;
             GateDef def;
             def.banner = o->getComponent<FinishlineCollider>() != nullptr;
-            if (box) {
-                def.width = std::max(3.0f, box->size().x);
-                def.height = std::max(2.5f, box->size().y);
-            }
-            GateParts gate = buildGate(scene, def, "Look", o);
-            if (box)
-                gate.root->transform().setLocalPosition(box->center() - Vec3(0, 0.5f * box->size().y, 0));
-            solidifyGate(scene, gate, def);
+            const Vec2 opening = RaceScene::gateOpening(box->size());
+            def.width = opening.x;
+            def.height = opening.y;
+            def.thickness = RaceScene::GATE_THICKNESS;
+            buildGateOn(scene, def, *frame);
             continue;
         }
         auto* box = o->getComponent<BoxCollider>();
