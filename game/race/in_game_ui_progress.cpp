@@ -75,9 +75,9 @@ void InGameUI::showRaceProgress() {
     }
     if (engine::Text* t = txtGear.get()) {
         const engine::VehicleController* vehicle = carloader::getSpawnedCarController();
-        const bool standing = vehicle && std::abs(vehicle->forwardSpeed()) < 0.3f &&
-                              std::abs(vehicle->throttleInput) < 0.01f;
-        t->text = gearText(vehicle ? vehicle->gear() : 1,
-                           !vehicle || standing || countdown::isCountDownActive());
+        const bool standing =
+            vehicle && std::abs(vehicle->forwardSpeed()) < 0.3f && std::abs(vehicle->throttleInput) < 0.01f;
+        t->text =
+            gearText(vehicle ? vehicle->gear() : 1, !vehicle || standing || countdown::isCountDownActive());
     }
 }

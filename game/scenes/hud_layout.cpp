@@ -142,7 +142,7 @@ void layOutRaceScreen(SceneObject* hud) {
     iconButton(put(game, "btnPause", {0, 1}, {24, -86}, {64, 64}), {64, 64}, hud_pictures::ICON_PAUSE);
     // Beside the pause button: the arrow to the next gate and the gates passed of all.
     picture(put(game, "imgNextGate", {0, 1}, {104, -86}, {64, 64}), {});
-    textStyle(put(game, "txtGates", {0, 1}, {178, -90}, {150, 56}), 40, TextAnchor::MiddleLeft);
+    textStyle(put(game, "txtGates", {0, 1}, {176, -90}, {124, 56}), 36, TextAnchor::MiddleLeft);
     // Top centre: the race clock, the gap to the ghost under it, then the messages.
     textStyle(put(game, "time", {0.5f, 1}, {0, -14}, {360, 64}), 52, TextAnchor::UpperCenter);
     textStyle(put(game, "txtDistanceToGhost", {0.5f, 1}, {0, -82}, {300, 40}), 28, TextAnchor::UpperCenter);

@@ -154,8 +154,8 @@ TexturePtr gateArrow(float clockwise) {
         p,
         [f, s](Vec2 q) {
             const float head = d::triangle(q, f * 0.72f, s * 0.46f + f * 0.06f, -s * 0.46f + f * 0.06f);
-            return d::unite(
-                head, d::box(Vec2(glm::dot(q, f), glm::dot(q, s)), {-0.3f, 0}, {0.38f, 0.14f}, 0.03f));
+            return d::unite(head,
+                            d::box(Vec2(glm::dot(q, f), glm::dot(q, s)), {-0.3f, 0}, {0.38f, 0.14f}, 0.03f));
         },
         Color{1, 0.86f, 0.25f, 1});
     return p.toTexture("hud");

@@ -230,7 +230,8 @@ Button& pageButton(SceneObject& parent, const std::string& name, const std::stri
     return button(box(parent, name, anchor, pos, size), text, font, color);
 }
 
-void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject& spawn, const HeaderUI& header) {
+void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject& spawn,
+               const HeaderUI& header) {
     SceneObject& root = canvas(s, "canvasMainMenu", 1);
     ms.canvasMainMenu = &root;
     Image& black = fill(area(root, "pnlBlack", Vec2(0), Vec2(1)), Color(0, 0, 0, 0), false);
