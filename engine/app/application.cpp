@@ -18,10 +18,18 @@ Application::Application(ApplicationSettings settings) : settings_(settings) {
     RoutineScheduler::bind(&routines_);
     InvokeScheduler::bind(&invokes_);
     SceneManager::bind(&scenes_);
+    scenes_.sceneLoaded.add<&Application::onSceneLoaded>(this);
+}
+
+// A scene's fixed steps start with its first frame, so how many frames the scenes before it took
+// (a menu clicked through a window's queue, a longer load) does not shift its physics.
+void Application::onSceneLoaded(Scene&) {
+    accumulator_ = 0;
 }
 
 Application::~Application() {
-    for (auto& s : subsystems_) s->shutdown();
+    for (auto& s : subsystems_)
+        s->shutdown();
     scenes_.unloadEverything();
     routines_.stopEverything();
     subsystems_.clear();
@@ -44,7 +52,8 @@ void Application::frame(float unscaledSeconds) {
     t.time += t.deltaTime;
     scenes_.setInFrame(true);
 
-    for (auto& s : subsystems_) s->beginFrame();
+    for (auto& s : subsystems_)
+        s->beginFrame();
     scenes_.runStarts();
 
     // Fixed steps catch up with scaled time, at most a bounded number per frame.
@@ -61,7 +70,8 @@ void Application::frame(float unscaledSeconds) {
         t.fixedTime += step;
         t.inFixedStep = true;
         scenes_.runFixedUpdate();
-        for (auto& s : subsystems_) s->fixedStep(static_cast<float>(step));
+        for (auto& s : subsystems_)
+            s->fixedStep(static_cast<float>(step));
         t.inFixedStep = false;
     }
 
@@ -69,14 +79,18 @@ void Application::frame(float unscaledSeconds) {
     routines_.resumeAfterUpdate();
     invokes_.run();
     scenes_.runLateUpdate();
-    for (auto& s : subsystems_) s->render();
+    for (auto& s : subsystems_)
+        s->render();
     routines_.resumeEndOfFrame();
     scenes_.endFrame();
     scenes_.setInFrame(false);
-    for (auto& s : subsystems_) s->endFrame();
+    for (auto& s : subsystems_)
+        s->endFrame();
 }
 
-void Application::pause(bool paused) { scenes_.sendApplicationPause(paused); }
+void Application::pause(bool paused) {
+    scenes_.sendApplicationPause(paused);
+}
 
 void Application::quit() {
     quitRequested_ = true;

@@ -35,8 +35,10 @@
 #include "game/race/finishline_collider.h"
 #include "game/race/game_finish.h"
 #include "game/race/in_game_ui.h"
+#include "game/race/loading_scene_fade_out.h"
 #include "game/scenes/models/car_body.h"
 #include "game/scenes/models/gate.h"
+#include "game/scenes/ui_build.h"
 #include "game/settings/post_processing_enable_disable.h"
 
 #include <vector>
@@ -260,6 +262,25 @@ void dressCamera(Scene& scene) {
     }
 }
 
+// The black overlay the track appears from once the car loader has made the layout's controls.
+void dressLoadingOverlay(Scene& scene) {
+    carloader* loader = nullptr;
+    for (const auto& o : scene.objects())
+        if ((loader = o->getComponent<carloader>())) break;
+    if (!loader) return;
+    SceneObject& root = ui_build::canvas(scene, "LoadingOverlay", 30);
+    SceneObject& panel = ui_build::area(root, "pnlLoading", Vec2(0), Vec2(1));
+    auto& overlay = root.addComponent<LoadingSceneFadeOut>();
+    overlay.pnlLoading = &panel;
+    overlay.BlackImage = &ui_build::fill(panel, Color::black(), false);
+    overlay.ImagesToFadeOut = {&ui_build::fill(
+        ui_build::box(panel, "imgLoading", Vec2(0.5f), Vec2(0, -30), Vec2(420, 8)), ui_build::ACCENT, false)};
+    overlay.loadingScreenText =
+        &ui_build::textIn(ui_build::box(panel, "txtLoading", Vec2(0.5f), Vec2(0, 20), Vec2(600, 60)), "Text",
+                          "Loading track", 30);
+    loader->loadingSceneOverlay = &overlay;
+}
+
 } // namespace
 
 void dressRaceScene(Scene& scene) {
@@ -279,6 +300,7 @@ void dressRaceScene(Scene& scene) {
     dressTrackObjects(scene);
     dressCamera(scene);
     dressGhost(scene);
+    dressLoadingOverlay(scene);
     registerMedalPictures();
     scene.createObject("CarBody").addComponent<CarBodyFollower>();
 }

@@ -29,6 +29,7 @@
 #include "game/race/event_handler.h"
 #include "game/race/eventresources.h"
 #include "game/race/explosive_object.h"
+#include "game/race/finish_camera.h"
 #include "game/race/finishline_collider.h"
 #include "game/race/game_finish.h"
 #include "game/race/in_game_ui.h"
@@ -344,9 +345,11 @@ void RaceScene::build(Scene& s, const MapData& map) {
     SceneObject& raceControl = s.createObject("RaceControl");
     raceControl.addComponent<EventHandler>();
     raceControl.addComponent<timer>();
+    raceControl.addComponent<FinishCamera>();
     auto& loader = raceControl.addComponent<carloader>();
     loader.startDirectlyfromScene = map.startDirectlyfromScene;
     loader.cameraScript = &camera;
+    loader.trackControls = &s.createObject("TrackControls");
     buildHud(s, raceControl, menu);
     buildTouchControls(s, s.createObject("DrivingControls").addComponent<DrivingExtensions>());
     if (map.bounds.present) buildBounds(raceControl, map);
