@@ -1,6 +1,5 @@
 #include "game/race/finish_camera.h"
 
-#include "engine/physics/collider.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
@@ -16,8 +15,7 @@ void FinishCamera::LateUpdate() {
     engine::SceneObject* car = carloader::getSpawnedCar();
     engine::Camera* camera = engine::Camera::main();
     FinishlineCollider* finish = scenes ? scenes->findObjectOfType<FinishlineCollider>() : nullptr;
-    const auto* box = finish ? finish->getComponent<engine::BoxCollider>() : nullptr;
-    if (!car || !camera || !box) return;
+    if (!car || !camera || !finish) return;
     const engine::Transform& arch = finish->transform();
     engine::Transform& eye = camera->transform();
     const engine::Vec3 carAt = car->transform().position();
@@ -25,12 +23,11 @@ void FinishCamera::LateUpdate() {
     const float side = arch.inverseTransformPoint(carAt).z;
     if (std::abs(side) < 1e-3f) return;
     const engine::Vec3 scale = glm::abs(arch.lossyScale());
-    const engine::Vec3 half = box->size() * 0.5f * scale;
+    // Clear: on the car's side of the arch by `clearance`, so no part of it is near the lens or
+    // between the lens and the car.
     const auto clear = [&](const engine::Vec3& world) {
-        const engine::Vec3 at = arch.inverseTransformPoint(world) * scale;
-        const bool carSide = at.z * (side > 0 ? 1.0f : -1.0f) >= clearance;
-        const bool beside = std::abs(at.x) > half.x + clearance || at.y > half.y + clearance;
-        return carSide || beside;
+        const float z = arch.inverseTransformPoint(world).z * scale.z;
+        return z * (side > 0 ? 1.0f : -1.0f) >= clearance;
     };
     if (clear(eye.position())) return;
     // Round the car, at the same distance and height, until the arch is out of the picture.

@@ -7,7 +7,7 @@
 class FinishCamera final : public engine::Component {
 public:
     /// m kept between the camera and the arch's plane, on the car's side.
-    float clearance = 1.5f;
+    float clearance = 2.5f;
 
     FinishCamera() { setExecutionOrder(100); } // after the camera has placed itself
 

@@ -63,8 +63,10 @@ void InGameUI::showRaceProgress() {
     }
     if (engine::Image* arrow = imgNextGate.get()) {
         engine::SceneObject* target = nextGate_.get();
-        arrow->sceneObject().setActive(car && target);
-        if (car && target) {
+        // Once the run is over there is nowhere left to go.
+        const bool shown = car && target && !timer::gameFinished;
+        arrow->sceneObject().setActive(shown);
+        if (shown) {
             const engine::Transform& heading = car->transform();
             const engine::Vec3 to = target->transform().position() - heading.position();
             const float ahead = glm::dot(to, heading.forward()), right = glm::dot(to, heading.right());

@@ -62,6 +62,14 @@ TEST_F(RaceProgressHudTest, GateCountArrowAndGearFollowTheRunDrivenWithTheKeys) 
     keys.press(Key::DownArrow);
     ASSERT_TRUE(harness->stepUntil([] { return gearIs("R"); }, 900));
     keys.release(Key::DownArrow);
+
+    // Over the line: nowhere left to point to.
+    keys.press(Key::UpArrow);
+    ASSERT_TRUE(harness->stepUntil([] { return timer::gameFinished; }, 900));
+    harness->step(1);
+    EXPECT_TRUE(ui().panelGame->activeSelf()) << "still the race screen, saying FINISHED";
+    EXPECT_FALSE(ui().imgNextGate->sceneObject().activeSelf());
+    keys.release(Key::UpArrow);
 }
 
 TEST_F(RaceProgressHudTest, TheArrowTurnsByTheDirectionOfTheNextGateFromTheCarsHeading) {
