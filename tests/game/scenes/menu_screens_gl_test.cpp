@@ -15,13 +15,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
-#include "tests/support/ui_driver.h"
 #include "engine/ui/ui_find.h"
 #include "game/driving/input_key_query.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/menu_pictures.h"
+#include "tests/support/ui_driver.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -197,6 +197,24 @@ TEST_P(MenuScreens, EveryTextFitsItsBoxAndEveryButtonIsInsideTheWindow) {
     click("btnGarage");
     ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::garage);
     checkScreen("garage");
+}
+
+TEST_P(MenuScreens, TheRaceScreenStartedFromTheCampFitsItsTexts) {
+    h->scenes().loadScene(0);
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
+    h->stepSeconds(1.5f, 0.1f);
+    click("btnCareer");
+    click("Cup1");
+    click("pnlCup1/Event1");
+    click("btnAction");
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "Desert"; }, 600));
+    h->stepSeconds(4.0f, 0.1f); // past the countdown: clock, gates, gear and speed show
+    for (const char* path :
+         {"HUD/panelGame/txtGates", "HUD/panelGame/txtGear", "HUD/panelGame/imgNextGate"}) {
+        const SceneObject* o = findUiObject(path);
+        EXPECT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
+    }
+    checkScreen("race");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
