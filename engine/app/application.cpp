@@ -23,13 +23,10 @@ Application::Application(ApplicationSettings settings) : settings_(settings) {
 
 // A scene's fixed steps start with its first frame, so how many frames the scenes before it took
 // (a menu clicked through a window's queue, a longer load) does not shift its physics.
-void Application::onSceneLoaded(Scene&) {
-    accumulator_ = 0;
-}
+void Application::onSceneLoaded(Scene&) { accumulator_ = 0; }
 
 Application::~Application() {
-    for (auto& s : subsystems_)
-        s->shutdown();
+    for (auto& s : subsystems_) s->shutdown();
     scenes_.unloadEverything();
     routines_.stopEverything();
     subsystems_.clear();
@@ -52,8 +49,7 @@ void Application::frame(float unscaledSeconds) {
     t.time += t.deltaTime;
     scenes_.setInFrame(true);
 
-    for (auto& s : subsystems_)
-        s->beginFrame();
+    for (auto& s : subsystems_) s->beginFrame();
     scenes_.runStarts();
 
     // Fixed steps catch up with scaled time, at most a bounded number per frame.
@@ -70,8 +66,7 @@ void Application::frame(float unscaledSeconds) {
         t.fixedTime += step;
         t.inFixedStep = true;
         scenes_.runFixedUpdate();
-        for (auto& s : subsystems_)
-            s->fixedStep(static_cast<float>(step));
+        for (auto& s : subsystems_) s->fixedStep(static_cast<float>(step));
         t.inFixedStep = false;
     }
 
@@ -79,18 +74,14 @@ void Application::frame(float unscaledSeconds) {
     routines_.resumeAfterUpdate();
     invokes_.run();
     scenes_.runLateUpdate();
-    for (auto& s : subsystems_)
-        s->render();
+    for (auto& s : subsystems_) s->render();
     routines_.resumeEndOfFrame();
     scenes_.endFrame();
     scenes_.setInFrame(false);
-    for (auto& s : subsystems_)
-        s->endFrame();
+    for (auto& s : subsystems_) s->endFrame();
 }
 
-void Application::pause(bool paused) {
-    scenes_.sendApplicationPause(paused);
-}
+void Application::pause(bool paused) { scenes_.sendApplicationPause(paused); }
 
 void Application::quit() {
     quitRequested_ = true;

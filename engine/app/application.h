@@ -36,12 +36,14 @@ public:
     [[nodiscard]] InvokeScheduler& invokes() { return invokes_; }
 
     /// Takes ownership; modules are called in the order they were added.
-    template <class T> T& addSubsystem(std::unique_ptr<T> subsystem) {
+    template <class T>
+    T& addSubsystem(std::unique_ptr<T> subsystem) {
         T& ref = *subsystem;
         subsystems_.push_back(std::move(subsystem));
         return ref;
     }
-    template <class T> [[nodiscard]] T* subsystem() const {
+    template <class T>
+    [[nodiscard]] T* subsystem() const {
         for (const auto& s : subsystems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
