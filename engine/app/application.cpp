@@ -18,7 +18,12 @@ Application::Application(ApplicationSettings settings) : settings_(settings) {
     RoutineScheduler::bind(&routines_);
     InvokeScheduler::bind(&invokes_);
     SceneManager::bind(&scenes_);
+    scenes_.sceneLoaded.add<&Application::onSceneLoaded>(this);
 }
+
+// A scene's fixed steps start with its first frame, so how many frames the scenes before it took
+// (a menu clicked through a window's queue, a longer load) does not shift its physics.
+void Application::onSceneLoaded(Scene&) { accumulator_ = 0; }
 
 Application::~Application() {
     for (auto& s : subsystems_) s->shutdown();

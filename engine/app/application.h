@@ -61,6 +61,7 @@ public:
     [[nodiscard]] int lastFixedSteps() const { return lastFixedSteps_; }
 
 private:
+    void onSceneLoaded(Scene&);
     ApplicationSettings settings_;
     TimeState time_;
     ScreenState screen_;

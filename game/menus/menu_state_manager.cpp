@@ -107,6 +107,8 @@ void MenuStateManager::CupSelection::onBackButtonClicked(MenuStateManager&) {
 }
 
 void MenuStateManager::Garage::enterState(MenuStateManager& ms) {
+    // Opened from the camp, the bar would still name the cup.
+    setTitle(ms, GARAGE_TEXT);
     show(ms.sceneGarage, true);
     if (!dynamic_cast<NewCar*>(ms.oldState)) show(ms.canvasGarage, true);
     show(ms.canvasCamp, true);
@@ -137,6 +139,8 @@ void MenuStateManager::Garage::onBackButtonClicked(MenuStateManager&) {
 }
 
 void MenuStateManager::Camp::enterState(MenuStateManager& ms) {
+    // Back from the new-car presentation the bar names the cup again.
+    if (selectCup* cup = ms.getCurrentCup()) setTitle(ms, cup->CupName);
     show(ms.sceneCamp, true);
     show(ms.canvasCamp, true);
     show(ms.pnlCarDots, false);

@@ -76,6 +76,8 @@ public:
     };
 
     static constexpr const char* CAREER_TEXT = "Career";
+    /// The menu-bar title while the garage shows.
+    static constexpr const char* GARAGE_TEXT = "Garage";
     static constexpr const char* CAREER_DESCRIPTION_TEXT =
         "Win trophies to climb the career ladder to get the best offroad driver on the world!";
 

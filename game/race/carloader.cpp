@@ -13,6 +13,7 @@
 #include "game/cars/selected_car.h"
 #include "game/cars/upgrade_tuning.h"
 #include "game/race/in_game_ui.h"
+#include "game/race/loading_scene_fade_out.h"
 #include "game/race/select_event.h"
 
 #include <sstream>
@@ -62,7 +63,7 @@ void carloader::Awake() {
         engine::logError("[carloader] No track layout can be activated: the car cannot be placed");
         return;
     }
-    const engine::SceneObject* spawn = tracks[static_cast<std::size_t>(activeTrack)].spawnPoint.get();
+    const engine::SceneObject* spawn = activateTrack(tracks[static_cast<std::size_t>(activeTrack)]);
     if (!spawn) {
         engine::logError("[carloader] Track " + std::to_string(activeTrack) + " has no spawn point");
         return;
@@ -81,6 +82,36 @@ void carloader::Awake() {
         cameraScript->modeExtended = VehicleTouchCameraController::ModeExtended::AttachTo;
 }
 
+engine::SceneObject* carloader::activateTrack(Track& track) {
+    if (track.trackObjects) track.trackObjects->setActive(true);
+    loadTracControlsAsync(track.trackControls);
+    return track.spawnPoint.get();
+}
+
+void carloader::loadTracControlsAsync(const engine::ObjectTemplate& asset) {
+    if (trackControlsLoad_) stopRoutine(trackControlsLoad_);
+    trackControlsLoad_ = startRoutine(LoadTrackControls(asset));
+}
+
+engine::Routine carloader::LoadTrackControls(engine::ObjectTemplate asset) {
+    trackControlsProgress = 0;
+    // The engine makes objects at once: the controls come in the next frame, after the scene's
+    // first, so the overlay has been drawn and its fade starts from the track's first picture.
+    co_await engine::NextFrame{};
+    engine::SceneManager* scenes = engine::SceneManager::current();
+    if (asset.valid() && scenes) {
+        const engine::SceneObject* anchor = trackControls.get();
+        const engine::Vec3 at = anchor ? anchor->transform().position() : engine::Vec3(0);
+        const engine::Quat turn = anchor ? anchor->transform().rotation() : engine::Quat(1, 0, 0, 0);
+        scenes->instantiate(asset, at, turn, trackControls.get());
+    }
+    trackControlsProgress = 1;
+    // Done: the loading pictures give way to black, then the black to the track.
+    if (LoadingSceneFadeOut* overlay = loadingSceneOverlay.get()) overlay->fade_in();
+    loadingSceneOverlay.reset();
+    trackControlsLoad_ = {};
+}
+
 int carloader::chooseTrack(float& multiplier, bool& driverView) {
     int n = startDirectlyfromScene;
     if (selectEvent::currentEvent)
@@ -93,7 +124,6 @@ int carloader::chooseTrack(float& multiplier, bool& driverView) {
     const int count = static_cast<int>(tracks.size());
     if (n >= 0 && n < count && tracks[static_cast<std::size_t>(n)].trackObjects) {
         const Track& t = tracks[static_cast<std::size_t>(n)];
-        t.trackObjects->setActive(true);
         multiplier = t.driveForceMultiplier;
         driverView = t.startWithDriverView;
         return n;
@@ -101,7 +131,6 @@ int carloader::chooseTrack(float& multiplier, bool& driverView) {
     engine::logError("Invalid track number: The selected track has track number " + std::to_string(n) +
                      ", but the current map has only " + std::to_string(count) + " tracks.");
     if (tracks[0].trackObjects) {
-        tracks[0].trackObjects->setActive(true);
         multiplier = 1;
         driverView = false;
         return 0;

@@ -2,7 +2,9 @@
 // the player's car, links the race camera and moves the car back at a restart. A scene without
 // layouts (a test, a benchmark) places the car itself and sets `clonecar`.
 #pragma once
+#include "engine/core/routine.h"
 #include "engine/scene/object.h"
+#include "engine/scene/scene_manager.h"
 #include "game/framework/in_game_script.h"
 #include "game/race/store_transform.h"
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 class Car;
+class LoadingSceneFadeOut;
 class VehicleTouchCameraController;
 struct PerformanceValues;
 
@@ -40,6 +43,9 @@ public:
         /// Factor on both top speeds and the drive force; 0 counts as 1.
         float driveForceMultiplier = 1;
         bool startWithDriverView = false;
+        /// The layout's control objects, made under the loader's `trackControls` when the layout is
+        /// chosen; an empty template has nothing to make.
+        engine::ObjectTemplate trackControls;
     };
 
     /// The player's spawned car.
@@ -55,6 +61,13 @@ public:
     /// Start pose of the chosen layout; none when no layout could be activated.
     std::optional<StoreTransform> startSpawnPoint;
     engine::Ref<VehicleTouchCameraController> cameraScript;
+    /// Where a layout's control objects are made.
+    engine::Ref<engine::SceneObject> trackControls;
+    /// Faded away while the control objects are made; optional, and may be set until the first
+    /// frame (the window adds it with the scene's looks).
+    engine::Ref<LoadingSceneFadeOut> loadingSceneOverlay;
+    /// Share of the layout's control objects made, 0..1.
+    float trackControlsProgress = 0;
     /// The layout that was activated, or -1.
     int activeTrack = -1;
 
@@ -81,5 +94,10 @@ private:
     /// Which layout to use, with its multiplier and view flag; -1 when none can be activated.
     int chooseTrack(float& multiplier, bool& driverView);
     engine::SceneObject* spawnRunningCar(const Car& car, const StoreTransform& spawnPoint);
+    /// Switches the layout on, starts making its control objects; answers its start point.
+    engine::SceneObject* activateTrack(Track& track);
+    void loadTracControlsAsync(const engine::ObjectTemplate& asset);
+    engine::Routine LoadTrackControls(engine::ObjectTemplate asset);
+    engine::RoutineId trackControlsLoad_;
     void linkCarCamera(engine::SceneObject& car);
 };

@@ -155,6 +155,7 @@ void InGameUI::Update() {
         if (rules) speed = rules->currentSpeed;
         showCurrentSpeed(speed);
     }
+    showRaceProgress();
     const bool buttonShown = btnRespawn && btnRespawn->sceneObject().activeSelf();
     if (!carDestroyed && buttonShown && speed > EventHandler::EventFunctions::MINIMUM_SPEED &&
         timeRespawnButtonIsActive < engine::Time::realtimeSinceStartup())

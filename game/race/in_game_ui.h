@@ -39,6 +39,10 @@ public:
     /// A button with a text inside.
     engine::Ref<engine::Button> btnRespawn;
     engine::Ref<engine::Button> btnChangeCamera;
+    /// Gates passed of all ("3/8"), the arrow to the gate to pass next (the finish line once all
+    /// are passed), the gear beside the engine-speed bar.
+    engine::Ref<engine::Text> txtGates, txtGear;
+    engine::Ref<engine::Image> imgNextGate;
     engine::Color greenMessage = engine::Color::green();
     engine::Color redMessage = engine::Color::red();
     engine::Color neutralMessage = engine::Color::white();
@@ -52,6 +56,14 @@ public:
     bool carDestroyed = false;
     /// The car's own maximum drive force, remembered in the first frame.
     float maxDriveForce = UNINITIALIZED;
+    /// Degrees from the car's heading to the next gate, clockwise seen from above (90 on the
+    /// right, −90 on the left, ±180 behind).
+    float nextGateAngle = 0;
+
+    /// The arrow is painted in this many directions; its sprite is the prefix and the step's
+    /// angle in whole degrees, clockwise from straight ahead ("ui/hud/gate_arrow_90").
+    static constexpr int ARROW_STEPS = 24;
+    static constexpr const char* ARROW_SPRITE_PREFIX = "ui/hud/gate_arrow_";
 
     /// Shows `message` on the message box, whose picture takes `textColor` and whose text the
     /// black or white that reads on it: 2 s in the red colour, 1000 s in the neutral one, else 1 s.
@@ -84,6 +96,12 @@ public:
     [[nodiscard]] static std::string speedText(float kmh);
     /// Engine speed over its maximum, 0..1; 0 when the maximum is not positive.
     [[nodiscard]] static float rpmFill(float engineSpeed, float maxEngineSpeed);
+    /// "passed/all"; empty for a layout without gates.
+    [[nodiscard]] static std::string gateCountText(int passed, int all);
+    /// "R" backwards, "N" for a car held or standing without throttle, else the gear number.
+    [[nodiscard]] static std::string gearText(int gear, bool neutral);
+    /// The arrow sprite nearest to `degrees` (any value; wraps around).
+    [[nodiscard]] static std::string arrowSprite(float degrees);
 
 protected:
     void Awake() override;
@@ -98,4 +116,8 @@ private:
     /// Smooth follow, then the driver's view, then the free orbit, then smooth follow again.
     void changeCameraMode();
     void showFinished();
+    /// Gate count, the arrow to the next gate and the gear; in in_game_ui_progress.cpp.
+    void showRaceProgress();
+    engine::Ref<engine::SceneObject> nextGate_;
+    int nextGateNumber_ = -1;
 };

@@ -140,6 +140,9 @@ void layOutRaceScreen(SceneObject* hud) {
     // Top left: points, with the pause button under them.
     textStyle(put(game, "points", {0, 1}, {24, -18}, {420, 56}), 40, TextAnchor::UpperLeft);
     iconButton(put(game, "btnPause", {0, 1}, {24, -86}, {64, 64}), {64, 64}, hud_pictures::ICON_PAUSE);
+    // Beside the pause button: the arrow to the next gate and the gates passed of all.
+    picture(put(game, "imgNextGate", {0, 1}, {104, -86}, {64, 64}), {});
+    textStyle(put(game, "txtGates", {0, 1}, {176, -90}, {124, 56}), 36, TextAnchor::MiddleLeft);
     // Top centre: the race clock, the gap to the ghost under it, then the messages.
     textStyle(put(game, "time", {0.5f, 1}, {0, -14}, {360, 64}), 52, TextAnchor::UpperCenter);
     textStyle(put(game, "txtDistanceToGhost", {0.5f, 1}, {0, -82}, {300, 40}), 28, TextAnchor::UpperCenter);
@@ -167,6 +170,8 @@ void layOutRaceScreen(SceneObject* hud) {
     textStyle(put(game, "txtSpeed", {0.5f, 0}, {0, 22}, {300, 60}), 44, TextAnchor::LowerCenter);
     filled(put(game, "imgRpm", {0.5f, 0}, {0, 88}, {300, 16}), hud_pictures::RPM_FILL,
            Color{1, 0.55f, 0.1f, 0.95f});
+    textStyle(put(game, "txtGear", {0.5f, 0}, {184, 74}, {48, 44}), 36, TextAnchor::MiddleCenter,
+              Color{1, 0.8f, 0.45f, 1});
     if (SceneObject* respawn = put(game, "btnRespawn", {0.5f, 0}, {0, 124}, {420, 64})) {
         plate(respawn, PlateKind::Button, {420, 64}, true);
         if (SceneObject* i = icon(respawn, hud_pictures::ICON_RESPAWN))

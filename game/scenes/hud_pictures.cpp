@@ -3,6 +3,7 @@
 #include "engine/render/procedural/sdf_painter.h"
 #include "engine/render/texture.h"
 #include "engine/render/ui_renderer.h"
+#include "game/race/in_game_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,25 @@ TexturePtr arrowButton(float direction, Color rim) {
         return d::unite(head,
                         d::box(Vec2(glm::dot(q, f), glm::dot(q, s)), {-0.22f, 0}, {0.26f, 0.14f}, 0.03f));
     });
+    return p.toTexture("hud");
+}
+
+// The way to the next gate: an arrow on a dark disc, `clockwise` degrees from pointing up.
+TexturePtr gateArrow(float clockwise) {
+    SdfPainter p(64, 64);
+    auto disc = [](Vec2 q) { return d::circle(q, {0, 0}, 0.92f); };
+    p.fill(disc, PLATE);
+    p.stroke(disc, 0.07f, Color{1, 1, 1, 0.6f});
+    const float a = 1.5707963f - glm::radians(clockwise);
+    const Vec2 f(std::cos(a), std::sin(a)), s(-f.y, f.x);
+    glyph(
+        p,
+        [f, s](Vec2 q) {
+            const float head = d::triangle(q, f * 0.72f, s * 0.46f + f * 0.06f, -s * 0.46f + f * 0.06f);
+            return d::unite(head,
+                            d::box(Vec2(glm::dot(q, f), glm::dot(q, s)), {-0.3f, 0}, {0.38f, 0.14f}, 0.03f));
+        },
+        Color{1, 0.86f, 0.25f, 1});
     return p.toTexture("hud");
 }
 
@@ -282,6 +302,10 @@ void registerPictures() {
     };
     for (const auto& [path, paint] : pictures)
         keep(path, paint);
+    for (int step = 0; step < InGameUI::ARROW_STEPS; ++step) {
+        const float degrees = 360.0f * static_cast<float>(step) / InGameUI::ARROW_STEPS;
+        keep(InGameUI::arrowSprite(degrees), [degrees] { return gateArrow(degrees); });
+    }
 }
 
 std::string plate(PlateKind kind, Vec2 size) {

@@ -42,6 +42,21 @@ protected:
     }
 };
 
+/// A cup's event list covers the menu page: the home page under it is switched off meanwhile, so
+/// it takes no clicks and the bar's back button (hidden on the home page) shows.
+class CoversHomePage final : public Component {
+public:
+    Ref<SceneObject> home;
+
+protected:
+    void OnEnable() override {
+        if (home) home->setActive(false);
+    }
+    void OnDisable() override {
+        if (home) home->setActive(true);
+    }
+};
+
 Button& headerButton(SceneObject& parent, const std::string& name, const std::string& text, float right,
                      float width, Color color = BUTTON) {
     SceneObject& o = box(parent, name, Vec2(1, 0.5f), Vec2(-right, 0), Vec2(width, 52));
@@ -58,7 +73,7 @@ SceneObject& dialogPanel(SceneObject& root, const std::string& name) {
     return panel;
 }
 
-void buildHeader(Scene& s, MenuStateManager& ms) {
+HeaderUI& buildHeader(Scene& s, MenuStateManager& ms) {
     SceneObject& root = canvas(s, "canvasHeader", 5);
     SceneObject& header = area(root, "pnlHeader", Vec2(0, 1), Vec2(1, 1), Vec2(0, -HEADER_HEIGHT), Vec2(0));
     auto& ui = root.addComponent<HeaderUI>();
@@ -123,6 +138,7 @@ void buildHeader(Scene& s, MenuStateManager& ms) {
         &button(box(*simple.find("Box"), "btnOkMessageBox", Vec2(0.5f, 0), Vec2(0, 24), Vec2(190, 56)), "OK",
                 24, ACCENT);
     ui.pnlSimpleMessage = &simple;
+    return ui;
 }
 
 // One tile of an event list.
@@ -220,7 +236,8 @@ Button& pageButton(SceneObject& parent, const std::string& name, const std::stri
     return button(box(parent, name, anchor, pos, size), text, font, color);
 }
 
-void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject& spawn) {
+void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject& spawn,
+               const HeaderUI& header) {
     SceneObject& root = canvas(s, "canvasMainMenu", 1);
     ms.canvasMainMenu = &root;
     Image& black = fill(area(root, "pnlBlack", Vec2(0), Vec2(1)), Color(0, 0, 0, 0), false);
@@ -281,6 +298,14 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
         &pageButton(homePage, "btnCareer", "CAREER", Vec2(1, 0), Vec2(-40, 40), Vec2(300, 90), ACCENT, 34);
     controls.btnSettings =
         &pageButton(homePage, "btnAbout", "ABOUT", Vec2(0, 0), Vec2(40, 40), Vec2(200, 70));
+    // On the home page the bar's back button has nothing to go back to.
+    auto& hideBack = content.addComponent<HideBackButtonInMainMenu>();
+    if (ms.btnBack) hideBack.backButton = &ms.btnBack->sceneObject();
+    hideBack.pnlHome = &homePage;
+    hideBack.pnlProfile = header.pnlProfile;
+    hideBack.pnlStore = header.pnlStore;
+    // The career stop is 0.85 itself; the cup list there keeps its back button.
+    hideBack.disableMaxPosition = ScrollButtonControls::LEAGUE_POSITION - 0.01f;
 
     // Career page (right stop): the cup list and the events offered directly.
     SceneObject& career = area(content, "pnlCareer", Vec2(0.6f, 0), Vec2(0.894f, 1));
@@ -307,6 +332,7 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
         SceneObject& list =
             area(root, "pnlCup" + std::to_string(i + 1), Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
         fill(list, Color(0.05f, 0.06f, 0.08f, 1));
+        list.addComponent<CoversHomePage>().home = &homePage;
         for (std::size_t k = 0; k < menu.cups[i].events.size(); ++k)
             eventTile(list, menu.cups[i].events[k], static_cast<int>(k));
         entry.pnlCup = &list;
@@ -329,8 +355,8 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
 void MenuScene::build(Scene& s, const MenuData& menu) {
     auto& ms = s.createObject("MenuStateManager").addComponent<MenuStateManager>();
     const Sets sets = buildSets(s, ms);
-    buildHeader(s, ms);
-    buildPage(s, ms, menu, *sets.mainMenu);
+    const HeaderUI& header = buildHeader(s, ms);
+    buildPage(s, ms, menu, *sets.mainMenu, header);
     buildCarScreens(s, ms, sets);
     online_screens::buildOnlineObject(s);
     auto& nav = s.createObject("Navigation").addComponent<FocusNavigator>();

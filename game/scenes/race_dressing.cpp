@@ -36,8 +36,10 @@
 #include "game/race/finishline_collider.h"
 #include "game/race/game_finish.h"
 #include "game/race/in_game_ui.h"
+#include "game/race/loading_scene_fade_out.h"
 #include "game/scenes/models/car_body.h"
 #include "game/scenes/models/gate.h"
+#include "game/scenes/ui_build.h"
 #include "game/settings/post_processing_enable_disable.h"
 
 #include <vector>
@@ -109,21 +111,6 @@ void dressTerrain(Scene& scene) {
     }
 }
 
-// The gate's pillars, beam and banner as solid shapes, so the camera's cast (and the car) meets
-// what it sees; the gate's own trigger stays as it is.
-void solidifyGate(Scene& scene, const GateParts& gate, const GateDef& def) {
-    const float half = def.width * 0.5f + def.thickness * 0.5f, t = def.thickness;
-    const auto box = [&](const char* name, const Vec3& center, const Vec3& size) {
-        SceneObject& o = scene.createObject(name, gate.root);
-        o.transform().setLocalPosition(center);
-        o.addComponent<BoxCollider>(size);
-    };
-    box("PillarLeft", Vec3(-half, def.height * 0.5f, 0), Vec3(t, def.height, t));
-    box("PillarRight", Vec3(half, def.height * 0.5f, 0), Vec3(t, def.height, t));
-    box("Beam", Vec3(0, def.height + t * 0.5f, 0), Vec3(def.width + t * 2, t, t * 1.2f));
-    if (def.banner) box("BannerShape", Vec3(0, def.height - 0.4f, 0), Vec3(def.width, 0.8f, 0.05f));
-}
-
 void dressTrackObjects(Scene& scene) {
     std::vector<SceneObject*> all;
     for (const auto& o : scene.objects())
@@ -131,17 +118,17 @@ void dressTrackObjects(Scene& scene) {
     const MaterialPtr crate = makeMaterial(Color::rgba8(150, 108, 62), "Crate");
     for (SceneObject* o : all) {
         if (o->getComponent<checkpointcollider>() || o->getComponent<FinishlineCollider>()) {
+            // The race scene made the gate's solid frame; it gets the looks that match it.
+            SceneObject* frame = o->find(RaceScene::GATE_FRAME);
             const auto* box = o->getComponent<BoxCollider>();
+            if (!frame || !box) continue;
             GateDef def;
             def.banner = o->getComponent<FinishlineCollider>() != nullptr;
-            if (box) {
-                def.width = std::max(3.0f, box->size().x);
-                def.height = std::max(2.5f, box->size().y);
-            }
-            GateParts gate = buildGate(scene, def, "Look", o);
-            if (box)
-                gate.root->transform().setLocalPosition(box->center() - Vec3(0, 0.5f * box->size().y, 0));
-            solidifyGate(scene, gate, def);
+            const Vec2 opening = RaceScene::gateOpening(box->size());
+            def.width = opening.x;
+            def.height = opening.y;
+            def.thickness = RaceScene::GATE_THICKNESS;
+            buildGateOn(scene, def, *frame);
             continue;
         }
         auto* box = o->getComponent<BoxCollider>();
@@ -278,6 +265,25 @@ void dressCamera(Scene& scene) {
     }
 }
 
+// The black overlay the track appears from once the car loader has made the layout's controls.
+void dressLoadingOverlay(Scene& scene) {
+    carloader* loader = nullptr;
+    for (const auto& o : scene.objects())
+        if ((loader = o->getComponent<carloader>())) break;
+    if (!loader) return;
+    SceneObject& root = ui_build::canvas(scene, "LoadingOverlay", 30);
+    SceneObject& panel = ui_build::area(root, "pnlLoading", Vec2(0), Vec2(1));
+    auto& overlay = root.addComponent<LoadingSceneFadeOut>();
+    overlay.pnlLoading = &panel;
+    overlay.BlackImage = &ui_build::fill(panel, Color::black(), false);
+    overlay.ImagesToFadeOut = {&ui_build::fill(
+        ui_build::box(panel, "imgLoading", Vec2(0.5f), Vec2(0, -30), Vec2(420, 8)), ui_build::ACCENT, false)};
+    overlay.loadingScreenText =
+        &ui_build::textIn(ui_build::box(panel, "txtLoading", Vec2(0.5f), Vec2(0, 20), Vec2(600, 60)), "Text",
+                          "Loading track", 30);
+    loader->loadingSceneOverlay = &overlay;
+}
+
 } // namespace
 
 void dressRaceScene(Scene& scene) {
@@ -298,6 +304,7 @@ void dressRaceScene(Scene& scene) {
     dressTrackObjects(scene);
     dressCamera(scene);
     dressGhost(scene);
+    dressLoadingOverlay(scene);
     registerMedalPictures();
     scene.createObject("CarBody").addComponent<CarBodyFollower>();
 }

@@ -29,6 +29,7 @@
 #include "game/race/event_handler.h"
 #include "game/race/eventresources.h"
 #include "game/race/explosive_object.h"
+#include "game/race/finish_camera.h"
 #include "game/race/finishline_collider.h"
 #include "game/race/game_finish.h"
 #include "game/race/in_game_ui.h"
@@ -169,6 +170,9 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     ui.txtSpeed = &widget<Text>(s, panelGame, "txtSpeed");
     ui.txtFinished = &widget<Text>(s, panelGame, "txtFinished");
     ui.imgRpm = &widget<Image>(s, panelGame, "imgRpm");
+    ui.txtGear = &widget<Text>(s, panelGame, "txtGear");
+    ui.txtGates = &widget<Text>(s, panelGame, "txtGates");
+    ui.imgNextGate = &widget<Image>(s, panelGame, "imgNextGate");
     ui.btnChangeCamera = &button(s, panelGame, "btnChangeCamera");
     // A run whose stores cannot be opened or written plays on; it says so for as long as it lasts.
     SceneObject& savedData = child(s, panelGame, "panelSavedData");
@@ -243,6 +247,24 @@ void buildTerrain(Scene& s, const MapTerrain& t) {
     o.addComponent<TerrainCollider>(std::move(data));
 }
 
+// Pillars, beam and banner are solid, so the car and the camera's cast meet the gate the window
+// draws, and a run ends the same with or without a window.
+void buildGateFrame(Scene& s, SceneObject& gate, const MapBox& trigger, bool banner) {
+    const Vec2 opening = RaceScene::gateOpening(trigger.size);
+    const float t = RaceScene::GATE_THICKNESS, half = opening.x * 0.5f + t * 0.5f, height = opening.y;
+    SceneObject& frame = s.createObject(RaceScene::GATE_FRAME, &gate);
+    frame.transform().setLocalPosition(Vec3(0, -0.5f * trigger.size.y, 0));
+    const auto box = [&](const char* name, const Vec3& center, const Vec3& size) {
+        SceneObject& o = s.createObject(name, &frame);
+        o.transform().setLocalPosition(center);
+        o.addComponent<BoxCollider>(size);
+    };
+    box("PillarLeft", Vec3(-half, height * 0.5f, 0), Vec3(t, height, t));
+    box("PillarRight", Vec3(half, height * 0.5f, 0), Vec3(t, height, t));
+    box("Beam", Vec3(0, height + t * 0.5f, 0), Vec3(opening.x + t * 2, t, t * 1.2f));
+    if (banner) box("BannerShape", Vec3(0, height - 0.4f, 0), Vec3(opening.x, 0.8f, 0.05f));
+}
+
 void buildGate(Scene& s, SceneObject& parent, const MapGate& g) {
     SceneObject& o = s.createObject("Gate" + std::to_string(g.number), &parent);
     place(o, g.box.pose);
@@ -252,6 +274,7 @@ void buildGate(Scene& s, SceneObject& parent, const MapGate& g) {
     gate.LightWhite = &child(s, o, "LightWhite");
     gate.LightRed = &child(s, o, "LightRed");
     gate.LightGreen = &child(s, o, "LightGreen");
+    buildGateFrame(s, o, g.box, false);
 }
 
 void buildExplosive(Scene& s, SceneObject& parent, const MapBox& b) {
@@ -278,6 +301,7 @@ carloader::Track buildLayout(Scene& s, const MapLayout& l, int index) {
         place(finish, l.finish.box.pose);
         finish.addComponent<BoxCollider>(l.finish.box.size).setTrigger(true);
         finish.addComponent<FinishlineCollider>().numberOfRounds = l.finish.rounds;
+        buildGateFrame(s, finish, l.finish.box, true);
     }
     for (const MapBox& b : l.explosives)
         buildExplosive(s, root, b);
@@ -325,9 +349,11 @@ void RaceScene::build(Scene& s, const MapData& map) {
     SceneObject& raceControl = s.createObject("RaceControl");
     raceControl.addComponent<EventHandler>();
     raceControl.addComponent<timer>();
+    raceControl.addComponent<FinishCamera>();
     auto& loader = raceControl.addComponent<carloader>();
     loader.startDirectlyfromScene = map.startDirectlyfromScene;
     loader.cameraScript = &camera;
+    loader.trackControls = &s.createObject("TrackControls");
     buildHud(s, raceControl, menu);
     buildTouchControls(s, s.createObject("DrivingControls").addComponent<DrivingExtensions>());
     if (map.bounds.present) buildBounds(raceControl, map);
@@ -346,6 +372,10 @@ void RaceScene::build(Scene& s, const MapData& map) {
     }
     layOutRaceHud(s);
     settings_screen::buildForRace(s);
+}
+
+Vec2 RaceScene::gateOpening(const Vec3& triggerSize) {
+    return Vec2(std::max(3.0f, triggerSize.x), std::max(2.5f, triggerSize.y));
 }
 
 int RaceScene::registerScene(SceneManager& scenes, MapData map) {

@@ -1,6 +1,7 @@
 // game/scenes/race_scene.h — turns a map into its race scene (named after the map) and builds
 // the app-wide object that carries the catalogue and the display resources across scenes.
 #pragma once
+#include "engine/core/math.h"
 #include "game/scenes/map_data.h"
 
 #include <filesystem>
@@ -22,6 +23,12 @@ public:
     static constexpr const char* MEDAL_BRONZE = "ui/medal_bronze";
     static constexpr const char* MEDAL_NONE = "ui/medal_none";
     static constexpr const char* CAMERA_TAG = "MainCamera";
+    /// The solid frame of every gate and finish line: an object of this name under the trigger,
+    /// standing on the trigger's floor, with pillars, beam and (at the finish) the banner.
+    static constexpr const char* GATE_FRAME = "Look";
+    static constexpr float GATE_THICKNESS = 0.45f;
+    /// Inner width and height in m of the frame around a trigger of `triggerSize`.
+    [[nodiscard]] static engine::Vec2 gateOpening(const engine::Vec3& triggerSize);
 
     /// Creates every object of a race on `map`: pause menu with its panel, rules, clock, countdown,
     /// car loader with one entry per layout, driving controls, HUD, finish screen, ghost with its

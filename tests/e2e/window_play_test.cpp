@@ -51,6 +51,17 @@ double topSpeed(const std::vector<Sample>& samples, double from, double to) {
     return top;
 }
 
+/// The race clock at each finish, in the order the races were run.
+std::vector<double> finishTimes(const std::vector<Sample>& samples) {
+    std::vector<double> out;
+    std::string last;
+    for (const Sample& s : samples) {
+        if (s.state == "finished" && last != "finished") out.push_back(s.t);
+        last = s.state;
+    }
+    return out;
+}
+
 /// Mean difference of two frames' pixels, 0..255.
 double difference(const engine::Bitmap& a, const engine::Bitmap& b) {
     if (a.width != b.width || a.height != b.height) return 255;
@@ -71,6 +82,19 @@ protected:
         fs::create_directories(dir);
     }
 
+    /// Runs the game on `script` with its own data folder and telemetry file under `dir`; answers
+    /// the exit status (-1 when it did not exit).
+    int play(const std::string& name, const std::string& script, const std::string& flags) const {
+        const std::string command = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy VAROK_CONTENT_DIR='" +
+                                    VAROK_SOURCE_DIR + "/data' '" + VAROK_BINARY + "' --data-dir '" +
+                                    (dir / name).string() + "' --frame-time " + FRAME_TIME + " --telemetry " +
+                                    name + ".jsonl --script '" + VAROK_SOURCE_DIR + "/tests/e2e/" + script +
+                                    "' " + flags + " >" + name + ".txt 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static constexpr const char* FRAME_TIME = "0.016666667";
     fs::path dir;
 };
 
@@ -138,6 +162,21 @@ TEST_F(WindowPlay, APlayerAtTheKeyboardDrivesStopsDrivesAgainAndFinishes) {
         ASSERT_TRUE(frame) << name;
         EXPECT_GT(difference(*frame, *driving), 2.0) << name << " looks like the race";
     }
+}
+
+TEST_F(WindowPlay, TheCareerScriptPlaysInTheWindowAsItDoesHeadless) {
+    // The script checks its own pinned results (best time, money, stores) in both runs.
+    ASSERT_EQ(play("headless", "career.script", "--headless"), 0) << "see " << dir / "headless.txt";
+    const int window = play("window", "career.script", "");
+    if (window == 4 /* no OpenGL 3.3 */) GTEST_SKIP() << "no OpenGL 3.3 core context here";
+    ASSERT_EQ(window, 0) << "see " << dir / "window.txt";
+
+    const std::vector<double> headless = finishTimes(readTelemetry(dir / "headless.jsonl"));
+    const std::vector<double> drawn = finishTimes(readTelemetry(dir / "window.jsonl"));
+    ASSERT_EQ(headless.size(), 3u) << "the tutorial and two cup events";
+    ASSERT_EQ(drawn.size(), headless.size());
+    for (std::size_t i = 0; i < headless.size(); ++i)
+        EXPECT_NEAR(drawn[i], headless[i], 1.0 / 60) << "race " << i + 1;
 }
 
 } // namespace

@@ -10,8 +10,12 @@
 using namespace engine;
 
 GateParts buildGate(Scene& scene, const GateDef& def, std::string name, SceneObject* parent) {
+    return buildGateOn(scene, def, scene.createObject(std::move(name), parent));
+}
+
+GateParts buildGateOn(Scene& scene, const GateDef& def, SceneObject& root) {
     GateParts parts;
-    parts.root = &scene.createObject(std::move(name), parent);
+    parts.root = &root;
     auto archMaterial = makeMaterial(def.color, "gate");
     archMaterial->smoothness = 0.4f;
     parts.arch =

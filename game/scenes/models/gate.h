@@ -33,3 +33,5 @@ struct GateParts {
 /// A gate standing on its origin, spanning X; cars drive through along Z.
 GateParts buildGate(engine::Scene& scene, const GateDef& def, std::string name = "Gate",
                     engine::SceneObject* parent = nullptr);
+/// The same looks added to an object that already stands where the gate does (its solid frame).
+GateParts buildGateOn(engine::Scene& scene, const GateDef& def, engine::SceneObject& root);

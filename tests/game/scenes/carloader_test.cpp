@@ -2,6 +2,10 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
@@ -11,6 +15,7 @@
 #include "game/progression/money.h"
 #include "game/race/carloader.h"
 #include "game/race/countdown.h"
+#include "game/race/loading_scene_fade_out.h"
 #include "game/race/timer.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -201,6 +206,57 @@ TEST_F(CarloaderTest, WithoutRaceCameraTheCarStillRaces) {
     harness->step(10);
     MenuPause::Instance()->restartChallenge(); // no camera to switch off and on: skipped
     harness->step(1);
+}
+
+TEST_F(CarloaderTest, TheLoadingOverlayFadesOnceTheLayoutsControlsAreMade) {
+    chooseEvent(1);
+    engine::Ref<LoadingSceneFadeOut> overlay;
+    engine::Ref<engine::Image> black, picture;
+    engine::Ref<engine::SceneObject> panel;
+    // The scene as a configured one would be: the loader's objects wake only after the whole
+    // scene is made, so the layout's controls and the overlay are there when it chooses the layout.
+    harness->scenes().addScene(
+        {"Fading",
+         [&](engine::Scene& s) {
+             RaceScene::build(s, smallMap());
+             carloader* loader = nullptr;
+             for (const auto& o : s.objects())
+                 if (!loader) loader = o->getComponent<carloader>();
+             for (int i : {0, 1})
+                 loader->tracks[i].trackControls =
+                     engine::ObjectTemplate::ofBuilder([i](engine::Scene& into) -> engine::SceneObject& {
+                         return into.createObject("Signs" + std::to_string(i));
+                     });
+             engine::SceneObject& root = s.createObject("Overlay");
+             panel = &engine::createUiObject(root, "pnlLoading");
+             auto& fade = root.addComponent<LoadingSceneFadeOut>();
+             black = &panel->addComponent<engine::Image>();
+             picture = &engine::createUiObject(*panel, "Picture").addComponent<engine::Image>();
+             fade.pnlLoading = panel;
+             fade.BlackImage = black;
+             fade.ImagesToFadeOut = {picture};
+             loader->loadingSceneOverlay = &fade;
+             overlay = &fade;
+         },
+         {}});
+    ASSERT_TRUE(harness->scenes().loadScene("Fading"));
+    carloader* loader = carloader::Instance();
+    ASSERT_TRUE(loader && loader->trackControls);
+    EXPECT_EQ(loader->trackControlsProgress, 0) << "made in the frame after the layout was chosen";
+    EXPECT_FALSE(overlay->fade);
+    harness->step(1);
+    EXPECT_EQ(loader->trackControlsProgress, 1);
+    // Only the chosen layout's controls, under the loader's anchor.
+    EXPECT_TRUE(loader->trackControls->find("Signs1"));
+    EXPECT_FALSE(loader->trackControls->find("Signs0"));
+    ASSERT_TRUE(overlay->fade);
+    EXPECT_TRUE(overlay->fade->destroyAfterFading) << "the final fade: pictures, then black, then gone";
+    EXPECT_FALSE(loader->loadingSceneOverlay) << "the loader lets go of the overlay";
+    harness->stepSeconds(0.5f);
+    EXPECT_LT(picture->color.a, 0.5f);
+    EXPECT_EQ(black->color.a, 1) << "black stays until the pictures are gone";
+    harness->stepSeconds(1.3f);
+    EXPECT_FALSE(panel) << "the overlay removes itself";
 }
 
 TEST_F(CarloaderTest, PreviewCarStandsStill) {

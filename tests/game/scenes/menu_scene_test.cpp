@@ -7,7 +7,6 @@
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "tests/support/ui_driver.h"
 #include "engine/ui/ui_find.h"
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
@@ -23,6 +22,7 @@
 #include "game/race/loading_scene.h"
 #include "game/scenes/build_list.h"
 #include "tests/support/fresh_install.h"
+#include "tests/support/ui_driver.h"
 
 #include <filesystem>
 #include <memory>
@@ -166,6 +166,51 @@ TEST_F(MenuSceneTest, ABackPressClosesAnOpenPanelFirstAndOnTheCupListScrollsHome
     harness->stepSeconds(1.5f);
     EXPECT_NEAR(page().horizontalNormalizedPosition(), 0.434f, 0.01f);
     EXPECT_EQ(ms().currentState(), &MenuStateManager::cupSelection);
+}
+
+TEST_F(MenuSceneTest, TheBackButtonHidesOnTheHomePageAndShowsWhereThereIsAWayBack) {
+    harness->stepSeconds(1.0f); // the first check comes 0.75 s after the page shows
+    EXPECT_FALSE(shown("btnBack")) << "the home page";
+    click("btnProfile");
+    harness->stepSeconds(0.5f);
+    EXPECT_TRUE(shown("btnBack")) << "the profile is open";
+    click("btnBack");
+    harness->stepSeconds(0.5f);
+    EXPECT_FALSE(shown("btnBack")) << "home again";
+    click("btnCareer");
+    harness->stepSeconds(1.5f);
+    EXPECT_TRUE(shown("btnBack")) << "the cup list";
+    click("Cup1");
+    harness->stepSeconds(0.5f);
+    EXPECT_FALSE(shown("pnlHome")) << "under the event list";
+    EXPECT_TRUE(shown("btnBack")) << "the event list";
+    click("btnBack");
+    harness->stepSeconds(0.5f);
+    EXPECT_TRUE(shown("pnlHome"));
+    EXPECT_TRUE(shown("btnBack")) << "the cup list again";
+    click("btnBack");
+    harness->stepSeconds(1.5f);
+    EXPECT_FALSE(shown("btnBack")) << "scrolled home";
+    click("btnGarage");
+    harness->stepSeconds(0.5f);
+    EXPECT_FALSE(shown("pnlHome")) << "under the garage";
+    EXPECT_TRUE(shown("btnBack")) << "the garage";
+    EXPECT_EQ(text("txtTitle"), MenuStateManager::GARAGE_TEXT);
+}
+
+TEST_F(MenuSceneTest, TheBarsTitleFollowsFromTheCampToTheGarageAndBack) {
+    openCup("Cup1");
+    const std::string cup = text("txtTitle");
+    EXPECT_FALSE(cup.empty());
+    click("pnlCup1/Event1");
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::camp);
+    EXPECT_EQ(text("txtTitle"), cup);
+    click("btnGarage");
+    EXPECT_EQ(text("txtTitle"), MenuStateManager::GARAGE_TEXT);
+    click("btnBack"); // the car panel back to the list of all cars
+    click("btnBack"); // and out to the cup list
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::cupSelection);
+    EXPECT_NE(text("txtTitle"), MenuStateManager::GARAGE_TEXT);
 }
 
 TEST_F(MenuSceneTest, TheKeyboardMovesTheFocusClicksAndGoesBack) {

@@ -255,6 +255,24 @@ TEST_P(MenuScreens, TheSettingsScreensFitTheWindow) {
     }
 }
 
+TEST_P(MenuScreens, TheRaceScreenStartedFromTheCampFitsItsTexts) {
+    h->scenes().loadScene(0);
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
+    h->stepSeconds(1.5f, 0.1f);
+    click("btnCareer");
+    click("Cup1");
+    click("pnlCup1/Event1");
+    click("btnAction");
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "Desert"; }, 600));
+    h->stepSeconds(4.0f, 0.1f); // past the countdown: clock, gates, gear and speed show
+    for (const char* path :
+         {"HUD/panelGame/txtGates", "HUD/panelGame/txtGear", "HUD/panelGame/imgNextGate"}) {
+        const SceneObject* o = findUiObject(path);
+        EXPECT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
+    }
+    checkScreen("race");
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
                          ::testing::Values(WindowSize{1280, 720}, WindowSize{2400, 1080}),
                          [](const auto& info) {

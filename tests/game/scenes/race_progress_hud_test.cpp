@@ -1,0 +1,121 @@
+// tests/game/scenes/race_progress_hud_test.cpp — the race screen's gate count, the arrow to the
+// next gate and the gear, driven with the keyboard through the input layer.
+#include "tests/support/game/race_scene_fixture.h"
+
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/race/carloader.h"
+#include "game/race/in_game_ui.h"
+#include "game/race/timer.h"
+#include "tests/support/input_driver.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using engine::Key;
+
+bool gearIs(const char* text) {
+    InGameUI* ui = InGameUI::Instance();
+    return ui && ui->txtGear && ui->txtGear->text == text;
+}
+
+class RaceProgressHudTest : public RaceSceneTest {
+protected:
+    InGameUI& ui() { return *InGameUI::Instance(); }
+    std::string gates() { return ui().txtGates->text; }
+    std::string gear() { return ui().txtGear->text; }
+    std::string arrow() { return ui().imgNextGate->sprite.path; }
+};
+
+TEST_F(RaceProgressHudTest, GateCountArrowAndGearFollowTheRunDrivenWithTheKeys) {
+    engine::InputDriver keys(*harness);
+    chooseEvent(0);
+    startRace(smallMap(2)); // gates 20 and 40 m ahead, the finish at 60 m
+    harness->stepSeconds(1.0f);
+    EXPECT_EQ(gates(), "0/2");
+    EXPECT_EQ(gear(), "N") << "held by the countdown";
+    EXPECT_EQ(arrow(), "ui/hud/gate_arrow_0") << "gate 1 lies straight ahead";
+    harness->stepSeconds(2.5f);
+
+    keys.press(Key::UpArrow);
+    ASSERT_TRUE(harness->stepUntil([] { return timer::getCurrentCheckpointToUnlock() == 2; }, 900));
+    harness->step(2);
+    EXPECT_EQ(gates(), "1/2");
+    EXPECT_NE(gear(), "N");
+    EXPECT_NE(gear(), "R");
+    EXPECT_GE(std::stoi(gear()), 1);
+    EXPECT_NEAR(ui().nextGateAngle, 0, 8) << "gate 2 lies ahead";
+    ASSERT_TRUE(harness->stepUntil([] { return timer::getCurrentCheckpointToUnlock() == 3; }, 900));
+    harness->step(2);
+    EXPECT_EQ(gates(), "2/2");
+    // Every gate passed: the arrow shows the way to the finish line, still ahead.
+    EXPECT_TRUE(ui().imgNextGate->sceneObject().activeSelf());
+    EXPECT_NEAR(ui().nextGateAngle, 0, 8);
+    keys.release(Key::UpArrow);
+
+    // Braking to a stop, then backing up: neutral, then reverse.
+    keys.press(Key::Space);
+    ASSERT_TRUE(harness->stepUntil([] { return gearIs("N"); }, 900));
+    keys.release(Key::Space);
+    keys.press(Key::DownArrow);
+    ASSERT_TRUE(harness->stepUntil([] { return gearIs("R"); }, 900));
+    keys.release(Key::DownArrow);
+
+    // Over the line: nowhere left to point to.
+    keys.press(Key::UpArrow);
+    ASSERT_TRUE(harness->stepUntil([] { return timer::gameFinished; }, 900));
+    harness->step(1);
+    EXPECT_TRUE(ui().panelGame->activeSelf()) << "still the race screen, saying FINISHED";
+    EXPECT_FALSE(ui().imgNextGate->sceneObject().activeSelf());
+    keys.release(Key::UpArrow);
+}
+
+TEST_F(RaceProgressHudTest, TheArrowTurnsByTheDirectionOfTheNextGateFromTheCarsHeading) {
+    const struct {
+        engine::Vec3 gate; // from the start, the car facing +Z
+        float angle;
+        const char* sprite;
+    } cases[] = {{{0, 0, 30}, 0, "ui/hud/gate_arrow_0"},
+                 {{30, 0, 30}, 45, "ui/hud/gate_arrow_45"},
+                 {{30, 0, 0}, 90, "ui/hud/gate_arrow_90"},
+                 {{-30, 0, 0}, -90, "ui/hud/gate_arrow_270"},
+                 {{-8, 0, -30}, -165.07f, "ui/hud/gate_arrow_195"},
+                 {{0, 0, -30}, 180, "ui/hud/gate_arrow_180"}};
+    int scene = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        chooseEvent(0);
+        MapData map = smallMap(1);
+        map.name = "Arrow" + std::to_string(++scene); // a scene of its own for each case
+        map.layouts[0].gates[0].box.pose.position = map.layouts[0].spawn.position + c.gate;
+        startRace(std::move(map));
+        harness->stepSeconds(0.5f);
+        // ±180 are the same way round.
+        const float diff = std::remainder(ui().nextGateAngle - c.angle, 360.0f);
+        EXPECT_NEAR(diff, 0, 1.5f);
+        EXPECT_EQ(arrow(), c.sprite);
+    }
+}
+
+TEST(RaceProgressHud, TextsOfTheGateCountAndTheGear) {
+    const struct {
+        int passed, all;
+        const char* text;
+    } counts[] = {{0, 8, "0/8"}, {3, 8, "3/8"}, {8, 8, "8/8"}, {9, 8, "8/8"}, {0, 0, ""}};
+    for (const auto& c : counts)
+        EXPECT_EQ(InGameUI::gateCountText(c.passed, c.all), c.text) << c.passed << " of " << c.all;
+    const struct {
+        int gear;
+        bool neutral;
+        const char* text;
+    } gears[] = {{1, false, "1"}, {6, false, "6"}, {-1, false, "R"}, {3, true, "N"}, {-1, true, "N"}};
+    for (const auto& c : gears)
+        EXPECT_EQ(InGameUI::gearText(c.gear, c.neutral), c.text) << c.gear;
+    EXPECT_EQ(InGameUI::arrowSprite(352.6f), "ui/hud/gate_arrow_0") << "wraps past a full turn";
+    EXPECT_EQ(InGameUI::arrowSprite(-7.6f), "ui/hud/gate_arrow_345");
+    EXPECT_EQ(InGameUI::arrowSprite(NAN), "ui/hud/gate_arrow_0");
+}
+
+} // namespace
