@@ -47,24 +47,26 @@ TEST_F(RaceProgressHudTest, GateCountArrowAndGearFollowTheRunDrivenWithTheKeys) 
     EXPECT_NE(gear(), "R");
     EXPECT_GE(std::stoi(gear()), 1);
     EXPECT_NEAR(ui().nextGateAngle, 0, 8) << "gate 2 lies ahead";
-    ASSERT_TRUE(harness->stepUntil([] { return timer::getCurrentCheckpointToUnlock() == 3; }, 900));
-    harness->step(2);
-    EXPECT_EQ(gates(), "2/2");
-    // Every gate passed: the arrow shows the way to the finish line, still ahead.
-    EXPECT_TRUE(ui().imgNextGate->sceneObject().activeSelf());
-    EXPECT_NEAR(ui().nextGateAngle, 0, 8);
     keys.release(Key::UpArrow);
 
-    // Braking to a stop, then backing up: neutral, then reverse.
+    // Braking to a stop short of the finish, then backing up: neutral, then reverse.
     keys.press(Key::Space);
     ASSERT_TRUE(harness->stepUntil([] { return gearIs("N"); }, 900));
     keys.release(Key::Space);
     keys.press(Key::DownArrow);
     ASSERT_TRUE(harness->stepUntil([] { return gearIs("R"); }, 900));
     keys.release(Key::DownArrow);
+    ASSERT_FALSE(timer::gameFinished);
+
+    keys.press(Key::UpArrow);
+    ASSERT_TRUE(harness->stepUntil([] { return timer::getCurrentCheckpointToUnlock() == 3; }, 900));
+    harness->step(2);
+    EXPECT_EQ(gates(), "2/2");
+    // Every gate passed: the arrow shows the way to the finish line, still ahead.
+    EXPECT_TRUE(ui().imgNextGate->sceneObject().activeSelf());
+    EXPECT_NEAR(ui().nextGateAngle, 0, 8);
 
     // Over the line: nowhere left to point to.
-    keys.press(Key::UpArrow);
     ASSERT_TRUE(harness->stepUntil([] { return timer::gameFinished; }, 900));
     harness->step(1);
     EXPECT_TRUE(ui().panelGame->activeSelf()) << "still the race screen, saying FINISHED";
