@@ -9,6 +9,8 @@
 #include "game/race/eventresources.h"
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
+#include "game/scenes/map_dressing.h"
+#include "game/scenes/map_mood.h"
 #include "game/scenes/race_scene.h"
 #include "game/scenes/race_start.h"
 
@@ -144,8 +146,9 @@ void dressTrackObjects(Scene& scene) {
         }
         auto* box = o->getComponent<BoxCollider>();
         if (!box || box->isTrigger() || o->getComponent<MeshRenderer>() ||
-            o->getComponent<VehicleController>())
+            o->getComponent<VehicleController>() || o->getComponent<MapProp>())
             continue;
+        if (dressPropModel(scene, *o, o->name(), box->size())) continue;
         createMeshObject(scene, "Look", makeBoxMesh(box->size()), crate, o)
             .transform()
             .setLocalPosition(box->center());
@@ -290,6 +293,7 @@ void dressRaceScene(Scene& scene) {
     sun.transform().setEulerAngles(Vec3(50, -30, 0));
     sun.addComponent<Light>().shadows = LightShadows::Soft;
 
+    dressMapLook(scene);
     dressTerrain(scene);
     dressTrackObjects(scene);
     dressCamera(scene);
