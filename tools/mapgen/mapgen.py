@@ -21,7 +21,8 @@ import recipes  # noqa: E402
 CORRIDOR = 9.0  # m either side of the driving line that follow its smoothed profile
 BLEND = 16.0  # m over which the corridor fades into the free terrain
 PATH_STEP = 2.5  # m between profile samples along a driving line
-MAX_GRADE = 0.16  # rise per m along a driving line
+MAX_GRADE = 0.10  # rise per m along a driving line
+START_PAD = 16.0  # m round the start that lie level
 GATE_SIZE = [14, 6, 2]
 FINISH_SIZE = [16, 6, 2]
 # Keys of a map and of a layout this tool writes; every other key of an existing file is kept.
@@ -144,18 +145,26 @@ def sample_line(pts):
     return out
 
 
-def profile(m, samples, jumps):
+def profile(m, samples, jumps, start):
     raw = [m.height(x, z) for x, z, _ in samples]
     half = int(30 / PATH_STEP)
     smooth = []
     for k in range(len(raw)):
         window = raw[max(0, k - half):k + half + 1]
         smooth.append(sum(window) / len(window))
+    # The start is level, so a car waits on it square, whichever pass of the line goes by it.
+    pad = [math.hypot(x - start[0], z - start[1]) < START_PAD for x, z, _ in samples]
+    level = smooth[0]
+    for k, on in enumerate(pad):
+        if on:
+            smooth[k] = level
     for _ in range(2):  # limit the grade both ways
         for k in range(1, len(smooth)):
-            smooth[k] = min(max(smooth[k], smooth[k - 1] - MAX_GRADE * PATH_STEP), smooth[k - 1] + MAX_GRADE * PATH_STEP)
+            if not pad[k]:
+                smooth[k] = min(max(smooth[k], smooth[k - 1] - MAX_GRADE * PATH_STEP), smooth[k - 1] + MAX_GRADE * PATH_STEP)
         for k in range(len(smooth) - 2, -1, -1):
-            smooth[k] = min(max(smooth[k], smooth[k + 1] - MAX_GRADE * PATH_STEP), smooth[k + 1] + MAX_GRADE * PATH_STEP)
+            if not pad[k]:
+                smooth[k] = min(max(smooth[k], smooth[k + 1] - MAX_GRADE * PATH_STEP), smooth[k + 1] + MAX_GRADE * PATH_STEP)
     for s0, height in jumps:  # a kicker: a long ramp up, a short drop after it
         for k, (_, _, s) in enumerate(samples):
             u = s - s0
@@ -244,15 +253,13 @@ def build_layout(m, lay, old):
     out["finish"] = {"position": [r2(fx), r2(m.height(fx, fz) + 1.5), r2(fz)],
                      "rotation": [0, yaw_towards(before[0], before[1], after[0], after[1]), 0],
                      "size": FINISH_SIZE, "rounds": lay.get("rounds", 1)}
-    # Barrels and crates stand beside the middle of the first legs, off the line the cars take.
+    # Barrels and crates stand beside gates, out past a pillar, where no car going through passes.
     out["explosives"], out["restorables"] = [], []
-    for k, (a, b) in enumerate(zip(pts[1:], pts[2:])):
-        if k >= 4:
-            break
-        length = math.hypot(b[0] - a[0], b[1] - a[1]) or 1
-        nx, nz = (b[1] - a[1]) / length, -(b[0] - a[0]) / length
-        side = 6.5 if k % 2 == 0 else -6.5
-        x, z = (a[0] + b[0]) / 2 + nx * side, (a[1] + b[1]) / 2 + nz * side
+    for k, gate in enumerate(gates[:4]):
+        gx, _, gz = gate["position"]
+        yaw = math.radians(gate["rotation"][1])
+        side = 11.0 if k % 2 == 0 else -11.0
+        x, z = gx + math.cos(yaw) * side, gz - math.sin(yaw) * side
         if k < 2:
             out["explosives"].append({"name": "Barrel", "position": [r2(x), r2(m.height(x, z) + 0.6), r2(z)],
                                       "size": [0.8, 1.2, 0.8]})
@@ -308,7 +315,7 @@ def driving_profiles(m, r, with_jumps):
             legs.append(legs[-1] + math.hypot(b[0] - a[0], b[1] - a[1]))
         # A jump sits at 60 % of its leg (leg 0 runs from the start to the first gate).
         jumps = [(legs[k] + 0.6 * (legs[k + 1] - legs[k]), h) for k, h in lay.get("jumps", [])]
-        lines.append((samples, profile(m, samples, jumps if with_jumps else [])))
+        lines.append((samples, profile(m, samples, jumps if with_jumps else [], lay["start"])))
     return lines
 
 

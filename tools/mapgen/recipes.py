@@ -91,7 +91,8 @@ RECIPES = [
                      [0.9, 0.82, 0.68], [0.6, 0.5, 0.38], [55, -30, 1.15],
                      [layer("sand", 6), layer("dirt", 5, (0, 0.15), (0, 8)), layer("rock", 8, slope=(26, 90),
                                                                                      tint=[1, 0.8, 0.62, 1])],
-                     {"texture": "dirt", "width": 7}, ("dust", 30)),
+                     {"texture": "dirt", "width": 7}),
+        # No weather: the test map's pictures stay the same from frame to frame.
         "props": [("Cactus", 4), ("Rock", 3), ("Boulder", 1), ("Palm", 1)], "propCount": 110,
     },
     {

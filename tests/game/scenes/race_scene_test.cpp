@@ -122,11 +122,6 @@ TEST_F(RaceSceneTest, AppWideObjectSurvivesSceneChangesAndIsMadeOnce) {
 }
 
 TEST_F(RaceSceneTest, EveryMapFileBecomesARaceSceneNamedAfterItsFile) {
-    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 1);
-    EXPECT_GE(harness->scenes().buildIndexOf("Desert"), 0);
-    EXPECT_EQ(harness->scenes().buildIndexOf("Alps"), -1);             // no file
-    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 0); // once only
-
     // A file whose map field names another map, and one that cannot be raced.
     testing_storage::TempDir content;
     std::filesystem::create_directories(content.path() / "maps");
@@ -142,6 +137,12 @@ TEST_F(RaceSceneTest, EveryMapFileBecomesARaceSceneNamedAfterItsFile) {
     EXPECT_EQ(harness->scenes().buildIndexOf("Stone"), -1);
     EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[maps] Woods.json: map names \"Ice\""));
     EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[maps] Stone.json: (file) is not valid JSON"));
+
+    // Every map ships a file; Woods is registered already.
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 10);
+    for (const char* name : {"Alps", "Desert", "Ice", "Stone"})
+        EXPECT_GE(harness->scenes().buildIndexOf(name), 0) << name;
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 0); // once only
     chooseEvent(0);
     ASSERT_TRUE(harness->scenes().loadScene("Woods"));
     harness->step(1);
