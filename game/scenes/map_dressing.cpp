@@ -257,58 +257,46 @@ struct PropModels {
 
 bool dressProp(Scene& scene, SceneObject& object, const std::string& name, const Vec3& size,
                PropModels& models) {
-    const float sx = size.x, sy = size.y, sz = size.z;
-    // Models are made at a unit-ish size per variant and scaled to the prop's box.
-    const unsigned variant = static_cast<unsigned>(std::abs(object.transform().position().x * 7 +
-                                                            object.transform().position().z * 13)) %
-                             3;
-    MeshPtr mesh;
-    Vec3 made(1, 1, 1); // the made mesh's size to scale from
-    Vec3 offset(0, -0.5f * sy, 0);
-    auto& cached = models.meshes[{name, variant}];
-    if (name == "Pine" || name == "Tree") {
-        if (!cached) cached = makeTreeMesh(1, name == "Tree", 11 + variant);
-        made = Vec3(name == "Tree" ? 0.6f : 0.4f, 1, name == "Tree" ? 0.6f : 0.4f);
-    } else if (name == "Snowpine") {
-        if (!cached) cached = snowPineMesh(1);
-        made = Vec3(0.6f, 1, 0.6f);
-    } else if (name == "Palm") {
-        if (!cached) cached = palmMesh(1);
-        made = Vec3(0.75f, 1.1f, 0.75f);
-    } else if (name == "Rock" || name == "Boulder") {
-        if (!cached) cached = makeRockMesh(0.5f, 3 + variant);
-        made = Vec3(1, 0.85f, 1);
-    } else if (name == "Cactus") {
-        if (!cached) cached = cactusMesh(1);
-        made = Vec3(0.5f, 1, 0.5f);
-    } else if (name == "Bush") {
-        if (!cached) cached = bushMesh(1, 0.65f, variant);
-        made = Vec3(1, 0.65f, 1);
-    } else if (name == "Tyres") {
-        if (!cached) cached = tyresMesh(1);
-        made = Vec3(1, 1, 1);
-    } else if (name == "Fence") {
-        if (!cached) cached = makeFenceMesh(1, 1, 2);
-        made = Vec3(1, 1, 1);
-        offset = Vec3(-0.5f * sx, -0.5f * sy, 0);
-    } else {
-        models.meshes.erase({name, variant});
+    // A few variants per kind, picked by place, so neighbours differ.
+    const Vec3 at = object.transform().position();
+    const unsigned variant = static_cast<unsigned>(std::abs(at.x * 7 + at.z * 13)) % 3;
+    const auto key = std::make_pair(name == "Fence" ? name + std::to_string(static_cast<int>(size.x)) : name,
+                                    name == "Fence" ? 0u : variant);
+    MeshPtr& mesh = models.meshes[key];
+    if (!mesh) {
+        if (name == "Pine" || name == "Tree")
+            mesh = makeTreeMesh(1, name == "Tree", 11 + variant);
+        else if (name == "Snowpine")
+            mesh = snowPineMesh(1);
+        else if (name == "Palm")
+            mesh = palmMesh(1);
+        else if (name == "Rock" || name == "Boulder")
+            mesh = makeRockMesh(0.5f, 3 + variant);
+        else if (name == "Cactus")
+            mesh = cactusMesh(1);
+        else if (name == "Bush")
+            mesh = bushMesh(1, 0.65f, variant);
+        else if (name == "Tyres")
+            mesh = tyresMesh(1);
+        else if (name == "Fence") // posts about 2.5 m apart whatever its length
+            mesh = makeFenceMesh(size.x, size.y, std::max(2, static_cast<int>(size.x / 2.5f) + 1));
+    }
+    if (!mesh) {
+        models.meshes.erase(key);
         return false;
     }
-    mesh = cached;
-    if (name == "Fence" && sx > 0) {
-        // A fence keeps its posts about 2.5 m apart whatever its length.
-        auto& fence = models.meshes[{"Fence" + std::to_string(static_cast<int>(sx)), 0}];
-        if (!fence) fence = makeFenceMesh(sx, sy, std::max(2, static_cast<int>(sx / 2.5f) + 1));
-        mesh = fence;
-        made = Vec3(sx, sy, 1);
-    }
-    SceneObject& look = createMeshObject(scene, "Look", mesh, models.material, &object);
-    look.transform().setLocalPosition(offset);
-    // The whole model scales by height; rocks and bushes fill their box in every direction.
+    // The model fills the prop's box from its base: by height alone for plants, whose crowns may
+    // reach past the box; in every direction for rocks, bushes and fences.
+    Vec3 lo, hi;
+    mesh->bounds(lo, hi);
+    const Vec3 made = glm::max(hi - lo, Vec3(1e-3f));
     const bool boxy = name == "Rock" || name == "Boulder" || name == "Bush" || name == "Fence";
-    const float up = sy / made.y;
-    look.transform().setLocalScale(boxy ? Vec3(sx / made.x, up, sz / made.z) : Vec3(up));
+    const Vec3 scale = boxy ? size / made : Vec3(size.y / made.y);
+    const Vec3 middle = 0.5f * (lo + hi);
+    SceneObject& look = createMeshObject(scene, "Look", mesh, models.material, &object);
+    look.transform().setLocalPosition(
+        Vec3(-middle.x * scale.x, -0.5f * size.y - lo.y * scale.y, -middle.z * scale.z));
+    look.transform().setLocalScale(scale);
     return true;
 }
 
@@ -347,7 +335,10 @@ bool dressMapLook(Scene& scene) {
     std::vector<std::pair<SceneObject*, Vec3>> props;
     for (const auto& o : scene.objects())
         if (auto* p = o->getComponent<MapProp>()) props.emplace_back(o.get(), p->size);
+    // A prop of a kind without a model still shows where it stands, as a plain box.
+    const MaterialPtr plain = makeMaterial(Color::rgba8(128, 120, 110), "PropBox");
     for (auto& [o, size] : props)
-        dressProp(scene, *o, o->name(), size, models);
+        if (!dressProp(scene, *o, o->name(), size, models))
+            createMeshObject(scene, "Look", makeBoxMesh(size), plain, o);
     return true;
 }
