@@ -38,7 +38,7 @@ TexturePtr groundTexture(const std::string& name, unsigned seed) {
     if (name == "ice") return makeGroundTexture(GroundKind::Ice, seed);
     if (name == "asphalt") return makeGroundTexture(GroundKind::Asphalt, seed);
     if (name == "salt")
-        return makeNoiseTexture(128, Color::rgba8(236, 236, 230), Color::rgba8(200, 198, 190), 10, seed);
+        return makeNoiseTexture(128, Color::rgba8(214, 212, 204), Color::rgba8(168, 164, 152), 10, seed);
     if (name == "mud")
         return makeNoiseTexture(128, Color::rgba8(92, 70, 46), Color::rgba8(60, 44, 30), 8, seed);
     if (name == "gravel")
