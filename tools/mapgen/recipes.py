@@ -1,4 +1,4 @@
-"""One recipe per map: seed, noise octaves (amplitude m, wavelength m), hand-placed features, layouts
+"""One recipe per map (at most three ground layers: each one more costs a texture sample per pixel): seed, noise octaves (amplitude m, wavelength m), hand-placed features, layouts
 (driving lines through the gates, jumps as (leg, height m)), the look and the props scattered."""
 import math
 
@@ -65,8 +65,7 @@ RECIPES = [
         ],
         "look": look("alpine_morning", [0.82, 0.86, 0.92], 0.0035, [0.6, 0.64, 0.72], [0.25, 0.45, 0.8],
                      [0.8, 0.86, 0.94], [0.5, 0.52, 0.55], [40, -40, 1.0],
-                     [layer("grass", 7), layer("dirt", 5, (0, 0.3), (0, 10)), layer("rock", 8, slope=(24, 90)),
-                      layer("snow", 6, (0.45, 1), (0, 35))],
+                     [layer("grass", 7), layer("rock", 8, slope=(24, 90)), layer("snow", 6, (0.45, 1), (0, 35))],
                      {"texture": "gravel", "width": 7}, ("snow", 260)),
         "props": [("Snowpine", 5), ("Pine", 3), ("Rock", 2), ("Boulder", 1)], "propCount": 150,
     },
@@ -144,7 +143,7 @@ RECIPES = [
         "look": look("tropical", [0.7, 0.84, 0.92], 0.0022, [0.5, 0.54, 0.54], [0.15, 0.45, 0.85],
                      [0.72, 0.88, 0.96], [0.3, 0.45, 0.5], [60, 20, 1.0],
                      [layer("sand", 6, (0, 0.3)), layer("grass", 7, (0.28, 1), (0, 25)),
-                      layer("rock", 8, slope=(25, 90)), layer("dirt", 5, (0.25, 0.32), (0, 12))],
+                      layer("rock", 8, slope=(25, 90))],
                      {"texture": "dirt", "width": 7}),
         "props": [("Palm", 5), ("Bush", 3), ("Rock", 2)], "propCount": 130,
     },
@@ -176,8 +175,8 @@ RECIPES = [
         ],
         "look": look("mountain_clear", [0.72, 0.8, 0.9], 0.0028, [0.58, 0.6, 0.66], [0.2, 0.42, 0.82],
                      [0.74, 0.83, 0.94], [0.45, 0.45, 0.45], [45, -60, 1.05],
-                     [layer("grass", 7, tint=[0.85, 0.9, 0.7, 1]), layer("dirt", 5, (0, 1), (12, 24)),
-                      layer("rock", 8, slope=(22, 90)), layer("snow", 6, (0.7, 1), (0, 30))],
+                     [layer("grass", 7, tint=[0.85, 0.9, 0.7, 1]), layer("rock", 8, slope=(22, 90)),
+                      layer("snow", 6, (0.7, 1), (0, 30))],
                      {"texture": "gravel", "width": 7}),
         "props": [("Pine", 5), ("Rock", 3), ("Boulder", 2)], "propCount": 150,
     },
