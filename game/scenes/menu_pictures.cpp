@@ -28,5 +28,4 @@ void registerMenuPictures() {
     }
     UiRenderer::registerSprite("covers/Desert", engine::makeGroundTexture(engine::GroundKind::Sand, 3));
     UiRenderer::registerSprite("covers/Canyon", engine::makeGroundTexture(engine::GroundKind::Rock, 5));
-    UiRenderer::registerSprite("covers/World", engine::makeGroundTexture(engine::GroundKind::Grass, 7));
 }

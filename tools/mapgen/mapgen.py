@@ -2,7 +2,7 @@
 """Builds the race maps in data/maps from the recipes in recipes.py.
 
 Each map's terrain is seeded noise shaped by the recipe's hills, ridges and basins; every layout's
-driving line is then smoothed into a drivable corridor (with the recipe's jumps), and props are
+driving line is then smoothed into a drivable corridor (jumps are plank ramps on it), and props are
 scattered off the corridors. Heights, layouts, props and the look are written to <Map>.json; any
 key of an existing file that this tool does not write (top level or per layout) is kept as it is.
 
@@ -145,7 +145,7 @@ def sample_line(pts):
     return out
 
 
-def profile(m, samples, jumps, start):
+def profile(m, samples, start):
     raw = [m.height(x, z) for x, z, _ in samples]
     half = int(30 / PATH_STEP)
     smooth = []
@@ -165,13 +165,6 @@ def profile(m, samples, jumps, start):
         for k in range(len(smooth) - 2, -1, -1):
             if not pad[k]:
                 smooth[k] = min(max(smooth[k], smooth[k + 1] - MAX_GRADE * PATH_STEP), smooth[k + 1] + MAX_GRADE * PATH_STEP)
-    for s0, height in jumps:  # a kicker: a long ramp up, a short drop after it
-        for k, (_, _, s) in enumerate(samples):
-            u = s - s0
-            if -14 <= u <= 0:
-                smooth[k] += height * smoothstep(-14, 0, u)
-            elif 0 < u <= 7:
-                smooth[k] += height * (1 - smoothstep(0, 7, u))
     return smooth
 
 
@@ -223,18 +216,41 @@ def r2(v):
     return round(v, 2)
 
 
+RAMP_LENGTH = 9.0  # m
+RAMP_WIDTH = 8.0  # m
+RAMP_THICKNESS = 0.5  # m
+
+
+def ramp(m, a, b, lip):
+    """A plank ramp three quarters along the leg from a to b, where cars run straight at the next
+    gate: its low edge sunk into the ground, its high edge `lip` m over it, facing along the leg."""
+    length = math.hypot(b[0] - a[0], b[1] - a[1])
+    dx, dz = (b[0] - a[0]) / length, (b[1] - a[1]) / length
+    cx, cz = a[0] + dx * 0.75 * length, a[1] + dz * 0.75 * length
+    half = RAMP_LENGTH / 2
+    low = m.height(cx - dx * half, cz - dz * half) - 0.1
+    high = m.height(cx + dx * half, cz + dz * half) + lip
+    pitch = math.degrees(math.atan2(high - low, RAMP_LENGTH))
+    # The top face runs from low to high; the centre sits half a thickness below it.
+    cy = (low + high) / 2 - RAMP_THICKNESS / 2 / math.cos(math.radians(pitch))
+    return {"name": "Ramp", "position": [r2(cx), r2(cy), r2(cz)],
+            "rotation": [round(-pitch, 2), yaw_towards(a[0], a[1], b[0], b[1]), 0],
+            "size": [RAMP_WIDTH, RAMP_THICKNESS, RAMP_LENGTH]}
+
+
 def build_layout(m, lay, old):
     out = dict(old) if old else {}
-    # A recipe's objects stand `position[1]` m over the ground under them.
-    if "objects" in lay:
+    pts = driving_line(lay)
+    sx, sz = lay["start"]
+    # A recipe's objects stand `position[1]` m over the ground under them; its jumps are ramps.
+    if "objects" in lay or "jumps" in lay:
         out["objects"] = []
-        for o in lay["objects"]:
+        for o in lay.get("objects", []):
             o = json.loads(json.dumps(o))
             x, y, z = o["position"]
             o["position"] = [x, r2(y + m.height(x, z)), z]
             out["objects"].append(o)
-    pts = driving_line(lay)
-    sx, sz = lay["start"]
+        out["objects"].extend(ramp(m, pts[k], pts[k + 1], h) for k, h in lay.get("jumps", []))
     fx, fz = pts[1]
     out["name"] = lay["name"]
     out["spawn"] = {"position": [r2(sx), r2(m.height(sx, sz) + 1.0), r2(sz)],
@@ -305,7 +321,7 @@ def fence_line(m, a, b, height=1.2):
             "rotation": [0, round(yaw_towards(a[0], a[1], b[0], b[1]) - 90, 2), 0], "size": [r2(length), height, 0.3]}
 
 
-def driving_profiles(m, r, with_jumps):
+def driving_profiles(m, r):
     lines = []
     for lay in r["layouts"]:
         pts = driving_line(lay)
@@ -313,18 +329,16 @@ def driving_profiles(m, r, with_jumps):
         legs = [0.0]
         for a, b in zip(pts, pts[1:]):
             legs.append(legs[-1] + math.hypot(b[0] - a[0], b[1] - a[1]))
-        # A jump sits at 60 % of its leg (leg 0 runs from the start to the first gate).
-        jumps = [(legs[k] + 0.6 * (legs[k + 1] - legs[k]), h) for k, h in lay.get("jumps", [])]
-        lines.append((samples, profile(m, samples, jumps if with_jumps else [], lay["start"])))
+        lines.append((samples, profile(m, samples, lay["start"])))
     return lines
 
 
 def generate(r, old):
     m = Map(r)
-    # Each pass smooths the lines over the ground the last one left; jumps go in with the last.
+    # Each pass smooths the lines over the ground the last one left.
     lines = []
-    for with_jumps in (False, False, True):
-        lines = driving_profiles(m, r, with_jumps)
+    for _ in range(3):
+        lines = driving_profiles(m, r)
         carve(m, lines)
     lo = min(min(row) for row in m.h) - 1.0
     hi = max(max(row) for row in m.h) + 1.0
