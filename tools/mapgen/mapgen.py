@@ -145,7 +145,7 @@ def sample_line(pts):
     return out
 
 
-def profile(m, samples, start):
+def profile(m, samples, start, pad_radius=START_PAD):
     raw = [m.height(x, z) for x, z, _ in samples]
     half = int(30 / PATH_STEP)
     smooth = []
@@ -153,7 +153,7 @@ def profile(m, samples, start):
         window = raw[max(0, k - half):k + half + 1]
         smooth.append(sum(window) / len(window))
     # The start is level, so a car waits on it square, whichever pass of the line goes by it.
-    pad = [math.hypot(x - start[0], z - start[1]) < START_PAD for x, z, _ in samples]
+    pad = [math.hypot(x - start[0], z - start[1]) < pad_radius for x, z, _ in samples]
     level = smooth[0]
     for k, on in enumerate(pad):
         if on:
@@ -329,7 +329,7 @@ def driving_profiles(m, r):
         legs = [0.0]
         for a, b in zip(pts, pts[1:]):
             legs.append(legs[-1] + math.hypot(b[0] - a[0], b[1] - a[1]))
-        lines.append((samples, profile(m, samples, lay["start"])))
+        lines.append((samples, profile(m, samples, lay["start"], lay.get("startPad", START_PAD))))
     return lines
 
 

@@ -75,8 +75,9 @@ RECIPES = [
         "features": [("dunes", 3.5, 55, 30), ("mesa", 150, 120, 45, 22), ("mesa", -170, -40, 35, 18),
                      ("hill", -130, 150, 60, 12)],
         "layouts": [
+            # The tutorial's layout: level from the start to past the second gate, as a first drive wants.
             lay("Canyon Run", path([(0, -150), (0, -110), (12, -70), (-12, -30), (10, 10), (0, 50), (0, 90)]),
-                jumps=[(4, 1.3)],
+                jumps=[(4, 1.3)], startPad=95,
                 objects=[{"name": "Rock", "position": [-35, 1, -90], "size": [6, 4, 8]},
                          {"name": "Rock", "position": [38, 1, -20], "rotation": [0, 30, 0], "size": [7, 5, 6]},
                          {"name": "Ramp", "position": [-40, 0.3, 40], "rotation": [-8, 0, 0], "size": [6, 0.6, 10]}]),
