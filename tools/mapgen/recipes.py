@@ -66,8 +66,8 @@ RECIPES = [
         "look": look("alpine_morning", [0.82, 0.86, 0.92], 0.0035, [0.6, 0.64, 0.72], [0.25, 0.45, 0.8],
                      [0.8, 0.86, 0.94], [0.5, 0.52, 0.55], [40, -40, 1.0],
                      [layer("grass", 7), layer("rock", 8, slope=(24, 90)), layer("snow", 6, (0.45, 1), (0, 35))],
-                     {"texture": "gravel", "width": 7}, ("snow", 260)),
-        "props": [("Snowpine", 5), ("Pine", 3), ("Rock", 2), ("Boulder", 1)], "propCount": 150,
+                     {"texture": "gravel", "width": 7}, ("snow", 140)),
+        "props": [("Snowpine", 5), ("Pine", 3), ("Rock", 2), ("Boulder", 1)], "propCount": 110,
     },
     {
         "name": "Desert", "seed": 21, "size": SIZE, "resolution": RES, "rim": 18,
@@ -161,8 +161,8 @@ RECIPES = [
                      [0.6, 0.68, 0.64], [0.25, 0.3, 0.22], [60, 10, 0.75],
                      [layer("grass", 6, tint=[0.7, 0.9, 0.6, 1]), layer("mud", 5, (0, 0.35), (0, 10)),
                       layer("rock", 8, slope=(26, 90), tint=[0.7, 0.8, 0.7, 1])],
-                     {"texture": "mud", "width": 7}, ("rain", 700)),
-        "props": [("Tree", 5), ("Palm", 3), ("Bush", 4), ("Rock", 1)], "propCount": 170,
+                     {"texture": "mud", "width": 7}, ("rain", 380)),
+        "props": [("Tree", 5), ("Palm", 3), ("Bush", 4), ("Rock", 1)], "propCount": 120,
     },
     {
         "name": "Mountains", "seed": 71, "size": SIZE, "resolution": RES, "rim": 45,
@@ -179,7 +179,7 @@ RECIPES = [
                      [layer("grass", 7, tint=[0.85, 0.9, 0.7, 1]), layer("rock", 8, slope=(22, 90)),
                       layer("snow", 6, (0.7, 1), (0, 30))],
                      {"texture": "gravel", "width": 7}),
-        "props": [("Pine", 5), ("Rock", 3), ("Boulder", 2)], "propCount": 150,
+        "props": [("Pine", 5), ("Rock", 3), ("Boulder", 2)], "propCount": 110,
     },
     {
         "name": "Racetrack", "seed": 81, "size": SIZE, "resolution": RES, "rim": 12,
@@ -230,7 +230,7 @@ RECIPES = [
                      [layer("rock", 7), layer("gravel", 5, (0, 1), (0, 14)), layer("grass", 7, (0.5, 1), (0, 12),
                                                                                    tint=[0.8, 0.8, 0.6, 1])],
                      {"texture": "dirt", "width": 7}),
-        "props": [("Boulder", 4), ("Rock", 5), ("Bush", 1)], "propCount": 140,
+        "props": [("Boulder", 4), ("Rock", 5), ("Bush", 1)], "propCount": 110,
     },
     {
         "name": "Woods", "seed": 111, "size": SIZE, "resolution": RES, "rim": 18,
@@ -246,6 +246,6 @@ RECIPES = [
                      [layer("grass", 6, tint=[0.8, 0.95, 0.7, 1]), layer("dirt", 5, (0, 0.3), (0, 10)),
                       layer("rock", 8, slope=(26, 90))],
                      {"texture": "dirt", "width": 7}),
-        "props": [("Pine", 4), ("Tree", 4), ("Bush", 2), ("Rock", 1)], "propCount": 190,
+        "props": [("Pine", 4), ("Tree", 4), ("Bush", 2), ("Rock", 1)], "propCount": 130,
     },
 ]
