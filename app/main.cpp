@@ -1,6 +1,7 @@
 // app/main.cpp — parses flags, picks a backend, starts the first scene.
 #include "app/career_run.h"
 #include "app/headless_race.h"
+#include "app/map_check_run.h"
 #include "app/options.h"
 #include "app/window_run.h"
 #include "engine/app/application.h"
@@ -15,6 +16,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,7 +47,15 @@ int main(int argc, char** argv) {
     engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(
         options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning));
 
-    engine::AppPaths::setCurrent(engine::AppPaths::resolve(options.dataDir));
+    // The check races with stores of its own, so it never touches the player's progress.
+    std::filesystem::path checkData;
+    if (options.checkMaps && options.dataDir.empty()) {
+        checkData = std::filesystem::temp_directory_path() / ("varok-check-maps-" + std::to_string(getpid()));
+        std::error_code ec;
+        std::filesystem::remove_all(checkData, ec);
+    }
+    engine::AppPaths::setCurrent(
+        engine::AppPaths::resolve(checkData.empty() ? options.dataDir : checkData.string()));
     const std::filesystem::path& data = engine::AppPaths::current().data;
     // Two copies on one folder would overwrite each other's progress; the second one leaves at once.
     const engine::FolderLock lock(data);
@@ -57,6 +69,14 @@ int main(int argc, char** argv) {
     if (logFile->isOpen()) engine::Log::instance().addSink(logFile);
     // Opened before the application so the last hooks of its objects still reach the disk.
     engine::StoreSession stores(data);
+    if (options.checkMaps) {
+        const int code = app::runMapCheck(options);
+        if (!checkData.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(checkData, ec);
+        }
+        return code;
+    }
     if (!options.headless && options.raceMap.empty()) return app::runWindowed(options);
     engine::Application application;
     if (!options.script.empty()) {

@@ -43,6 +43,9 @@ std::string usage() {
            "  --telemetry FILE    write the races as JSON lines to FILE (window, --race and --script)\n"
            "  --script FILE       play the player steps of FILE (window or headless; see the README)\n"
            "  --no-quality-probe  a first launch keeps the default quality, measuring nothing\n"
+           "  --check-maps        race every layout of every map headless with the computer driver, one\n"
+           "                      line each; exit 0 only when all finish (--frame-time default 1/30,\n"
+           "                      --frames caps each layout, default 20000)\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
@@ -78,6 +81,8 @@ Options parseOptions(int argc, char** argv) {
             o.verbose = true;
         } else if (arg == "--no-quality-probe") {
             o.noQualityProbe = true;
+        } else if (arg == "--check-maps") {
+            o.checkMaps = true;
         } else if (arg == "--demo") {
             o.demo = true;
         } else if (arg == "--data-dir") {
@@ -119,6 +124,14 @@ Options parseOptions(int argc, char** argv) {
     if (!o.error.empty()) return o;
     o.trackSet = trackSet;
     const bool race = !o.raceMap.empty();
+    if (o.checkMaps) {
+        if (race || trackSet || o.demo || !o.windowMap.empty() || !o.script.empty() || !o.telemetry.empty() ||
+            o.raceType != "time")
+            o.error = "--check-maps races every map by itself: it takes only --frames, --frame-time, "
+                      "--data-dir and --verbose";
+        o.headless = true;
+        return o;
+    }
     const bool window = !o.headless && !race;
     if (!race && o.raceType != "time")
         o.error = "--type needs --race";

@@ -28,12 +28,13 @@ struct Options {
     std::string raceType = "time"; ///< --type: time, section or competition
     /// --quality: the engine quality level for this run only (0..2 the settings' steps, 3 "Fastest").
     std::optional<int> quality;
-    bool demo = false;     ///< --demo: the computer driver drives the window race
-    std::string telemetry; ///< --telemetry: the file the race writes its JSON lines to
-    std::string windowMap; ///< --map: the window opens straight into a race on this map
-    std::string script;    ///< --script: a file of player steps to play
-    bool trackSet = false; ///< --track was given
-    std::string error;     ///< set when the command line is wrong
+    bool demo = false;      ///< --demo: the computer driver drives the window race
+    std::string telemetry;  ///< --telemetry: the file the race writes its JSON lines to
+    std::string windowMap;  ///< --map: the window opens straight into a race on this map
+    std::string script;     ///< --script: a file of player steps to play
+    bool trackSet = false;  ///< --track was given
+    bool checkMaps = false; ///< --check-maps: race every layout of every map headless and report
+    std::string error;      ///< set when the command line is wrong
 
     /// The window opens straight into a race (--map, --track or --demo) instead of the loading screen.
     [[nodiscard]] bool windowRace() const { return !windowMap.empty() || trackSet || demo; }

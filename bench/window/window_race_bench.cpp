@@ -1,6 +1,7 @@
 // bench/window/window_race_bench.cpp — one frame of the running race on the test map at 1280 x 720
-// with its looks, HUD, rules and physics, per quality step of the settings, under the OpenGL
-// renderer. Reports mean fps, median, 95th-percentile and longest frame.
+// with its looks, HUD, rules and physics, per quality step of the settings, and on every map at
+// "BatterySafer", under the OpenGL renderer. Reports mean fps, median, 95th-percentile and longest
+// frame.
 #include "game/scenes/race_dressing.h"
 
 #include "engine/app/application.h"
@@ -20,7 +21,7 @@ namespace {
 
 using QS = PerformanceQualitySettings::QualitySetting;
 
-void raceFrame(benchmark::State& state, QS step) {
+void raceFrameOn(benchmark::State& state, QS step, const char* map) {
     const auto context = bench::offscreenContext(state);
     if (!context) return;
     std::vector<double> frameMs;
@@ -38,8 +39,8 @@ void raceFrame(benchmark::State& state, QS step) {
         engine::Renderer& renderer = app.addSubsystem(std::move(made));
         InputKeyQuery::install();
         PerformanceQualitySettings::SetQuality(step);
-        if (!loadWindowRace(app, "Desert", 0)) {
-            state.SkipWithError("the test map cannot be raced (set VAROK_CONTENT_DIR to the data folder)");
+        if (!loadWindowRace(app, map, 0)) {
+            state.SkipWithError("the map cannot be raced (set VAROK_CONTENT_DIR to the data folder)");
             return;
         }
         for (int i = 0; i < 200; ++i) // load, upload, past the countdown
@@ -47,6 +48,14 @@ void raceFrame(benchmark::State& state, QS step) {
         bench::timeFrames(state, app, renderer, frameMs);
     }
     bench::reportFrameTimes(state, std::move(frameMs));
+}
+
+void raceFrame(benchmark::State& state, QS step) {
+    raceFrameOn(state, step, "Desert");
+}
+
+void mapFrame(benchmark::State& state, const char* map) {
+    raceFrameOn(state, QS::BatterySafer, map);
 }
 
 } // namespace
@@ -60,3 +69,18 @@ BENCHMARK_CAPTURE(raceFrame, HighEnd, QS::HighEnd)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
     ->UseRealTime();
+
+// Every map at the lowest desktop step, from the start of its first layout; the test map is Desert.
+#define VAROK_MAP_BENCH(Map)                                                                                 \
+    BENCHMARK_CAPTURE(mapFrame, Map, #Map)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
+VAROK_MAP_BENCH(Alps);
+VAROK_MAP_BENCH(Desert);
+VAROK_MAP_BENCH(DesertValley);
+VAROK_MAP_BENCH(Ice);
+VAROK_MAP_BENCH(Island);
+VAROK_MAP_BENCH(Jungle);
+VAROK_MAP_BENCH(Mountains);
+VAROK_MAP_BENCH(Racetrack);
+VAROK_MAP_BENCH(Saltdesert);
+VAROK_MAP_BENCH(Stone);
+VAROK_MAP_BENCH(Woods);

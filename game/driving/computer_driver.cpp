@@ -101,6 +101,7 @@ void ComputerDriver::decide() {
     if (slowFor_ > stuckTime) {
         slowFor_ = 0;
         backingUpFor_ = backUpTime;
+        stuckPoints_.push_back(car.position());
     }
 }
 

@@ -28,6 +28,8 @@ public:
     /// Where it drives to now: the next gate, or the finish line once every gate of the round is
     /// passed; none without a car or target.
     [[nodiscard]] std::optional<engine::Vec3> currentTarget() const;
+    /// Where the car stood each time it was stuck and backed up, in order.
+    [[nodiscard]] const std::vector<engine::Vec3>& stuckPoints() const { return stuckPoints_; }
 
 protected:
     void Update() override;
@@ -41,6 +43,7 @@ private:
     [[nodiscard]] bool indexStale() const;
     float steer_ = 0, forward_ = 0, reverse_ = 0;
     float slowFor_ = 0, backingUpFor_ = 0;
+    std::vector<engine::Vec3> stuckPoints_;
     // gates_[n] is gate n; a gate gone or switched off since sends the driver to look again.
     mutable std::vector<engine::Ref<checkpointcollider>> gates_;
     mutable std::vector<bool> gateFound_;

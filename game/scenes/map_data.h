@@ -144,12 +144,32 @@ struct MapTerrain {
     [[nodiscard]] std::vector<float> samples() const;
 };
 
+/// One ground texture of the terrain and where it lies (see engine::TerrainLayer).
+struct MapGroundLayer {
+    std::string texture = "grass";      ///< grass, dirt, rock, sand, snow, ice, asphalt, salt, mud, gravel
+    float tile = 8;                     ///< m per repeat
+    float minHeight = 0, maxHeight = 1; ///< 0..1 of the height range
+    float minSlope = 0, maxSlope = 90;  ///< degrees
+    float blend = 0.05f;
+    engine::Color tint = engine::Color::white();
+};
+
 /// What the renderer needs to know about the mood of the map.
 struct MapLook {
     engine::Color fogColor{0.8f, 0.75f, 0.65f, 1};
     float fogDensity = 0.002f;
     engine::Color ambientLight{0.6f, 0.55f, 0.5f, 1};
     std::string sky = "clear";
+    engine::Color skyTop{0.24f, 0.47f, 0.8f, 1};
+    engine::Color skyHorizon{0.75f, 0.8f, 0.88f, 1};
+    engine::Color skyGround{0.43f, 0.35f, 0.24f, 1};
+    engine::Vec2 sunAngles{50, -30}; ///< degrees: elevation, heading
+    float sunIntensity = 1;
+    std::vector<MapGroundLayer> ground; ///< at most four; none keeps the default sand and rock
+    std::string trackTexture;           ///< the ground drawn along the driving line; empty for none
+    float trackWidth = 7;               ///< m
+    std::string weather = "none";       ///< none, snow, rain or dust
+    float weatherRate = 0;              ///< particles per second at full density
 };
 
 /// The playable area on the ground plane; a car that leaves it is put back at its last gate.
@@ -166,4 +186,6 @@ struct MapData {
     MapLook look;
     int startDirectlyfromScene = 0;
     std::vector<MapLayout> layouts;
+    /// Static scenery every layout shares; its `name` picks the model (Pine, Tree, Palm, Rock, ...).
+    std::vector<MapBox> props;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 #include <string>
 
@@ -266,6 +267,66 @@ MapLayout readLayout(FieldReader& r, std::size_t index, DataFileErrors& errors, 
     return l;
 }
 
+bool knownWord(const std::string& word, std::initializer_list<const char*> words) {
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+}
+
+// Sky colours, sun, ground layers, the track's ground and the weather; a broken one keeps its default.
+void readLookExtras(FieldReader& l, MapLook& look, DataFileErrors& errors) {
+    look.skyTop = l.color("skyTop", look.skyTop);
+    look.skyHorizon = l.color("skyHorizon", look.skyHorizon);
+    look.skyGround = l.color("skyGround", look.skyGround);
+    if (const json* sun = l.object("sun")) {
+        FieldReader s(*sun, l.pathOf("sun"), errors);
+        const std::vector<float> angles = s.numbers("angles", 2);
+        if (angles.size() == 2) look.sunAngles = engine::Vec2(angles[0], angles[1]);
+        look.sunIntensity =
+            static_cast<float>(s.number("intensity", look.sunIntensity, Bounds::between(0, 10)));
+    }
+    const std::initializer_list<const char*> textures = {"grass", "dirt",    "rock", "sand", "snow",
+                                                         "ice",   "asphalt", "salt", "mud",  "gravel"};
+    look.ground = readList<MapGroundLayer>(l, "ground", errors, [&](FieldReader& g, std::size_t) {
+        MapGroundLayer layer;
+        layer.texture = g.text("texture", layer.texture, Need::Required, true);
+        if (!knownWord(layer.texture, textures))
+            g.fail("texture", "must name a ground texture, not \"" + layer.texture + "\"");
+        layer.tile = static_cast<float>(g.number("tile", layer.tile, Bounds::between(0.1f, 1000)));
+        if (const std::vector<float> h = g.numbers("height", 2); h.size() == 2) {
+            layer.minHeight = std::clamp(h[0], 0.0f, 1.0f);
+            layer.maxHeight = std::clamp(h[1], 0.0f, 1.0f);
+        }
+        if (const std::vector<float> a = g.numbers("slope", 2); a.size() == 2) {
+            layer.minSlope = std::clamp(a[0], 0.0f, 90.0f);
+            layer.maxSlope = std::clamp(a[1], 0.0f, 90.0f);
+        }
+        layer.blend = static_cast<float>(g.number("blend", layer.blend, Bounds::between(0.001f, 1)));
+        layer.tint = g.color("tint", layer.tint);
+        return layer;
+    });
+    if (look.ground.size() > 4) {
+        errors.report(l.pathOf("ground"), "holds more than four layers; the first four are drawn");
+        look.ground.resize(4);
+    }
+    if (const json* track = l.object("track")) {
+        FieldReader t(*track, l.pathOf("track"), errors);
+        const std::string texture = t.text("texture", "", Need::Required, true);
+        if (knownWord(texture, textures))
+            look.trackTexture = texture;
+        else if (!texture.empty())
+            t.fail("texture", "must name a ground texture, not \"" + texture + "\"");
+        look.trackWidth = static_cast<float>(t.number("width", look.trackWidth, Bounds::between(1, 100)));
+    }
+    if (const json* weather = l.object("weather")) {
+        FieldReader w(*weather, l.pathOf("weather"), errors);
+        const std::string kind = w.text("kind", "none", Need::Required, true);
+        if (knownWord(kind, {"none", "snow", "rain", "dust"}))
+            look.weather = kind;
+        else
+            w.fail("kind", "must be none, snow, rain or dust, not \"" + kind + "\"");
+        look.weatherRate = static_cast<float>(w.number("rate", 100, Bounds::between(0, 100000)));
+    }
+}
+
 // Required: without an edge a car that drives off the map falls for ever.
 MapBounds readBounds(FieldReader& root, DataFileErrors& errors) {
     MapBounds b;
@@ -339,6 +400,7 @@ MapFile::Result MapFile::parseFields(std::string_view text, DataFileErrors& erro
         map.look.fogDensity = l.number("fogDensity", map.look.fogDensity, Bounds::between(0, 1));
         map.look.ambientLight = l.color("ambientLight", map.look.ambientLight);
         map.look.sky = l.text("sky", map.look.sky, Need::Optional, true);
+        readLookExtras(l, map.look, errors);
     }
     map.bounds = readBounds(r, errors);
     if (const json* layouts = r.list("layouts", Need::Required))
@@ -363,6 +425,9 @@ MapFile::Result MapFile::parseFields(std::string_view text, DataFileErrors& erro
                           "lies outside bounds; it cannot be raced");
             l.usable = false;
         }
+    map.props = readList<MapBox>(r, "props", errors, [](FieldReader& o, std::size_t i) {
+        return readBox(o, "Prop" + std::to_string(i));
+    });
     map.startDirectlyfromScene = r.integer("startDirectlyfromScene", 0, 0, 1000);
     if (std::none_of(map.layouts.begin(), map.layouts.end(), [](const MapLayout& l) { return l.usable; }))
         errors.report("layouts", "holds no usable track layout");

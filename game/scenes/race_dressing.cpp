@@ -10,6 +10,8 @@
 #include "game/race/eventresources.h"
 #include "game/race/select_event.h"
 #include "game/race/timer.h"
+#include "game/scenes/map_dressing.h"
+#include "game/scenes/map_mood.h"
 #include "game/scenes/race_scene.h"
 #include "game/scenes/race_start.h"
 
@@ -134,8 +136,9 @@ void dressTrackObjects(Scene& scene) {
         auto* box = o->getComponent<BoxCollider>();
         // A car's own body boxes are dressed by its body, not as crates.
         if (!box || box->isTrigger() || o->getComponent<MeshRenderer>() || o->find("Look") ||
-            o->getComponentInParent<VehicleController>())
+            o->getComponentInParent<VehicleController>() || o->getComponent<MapProp>())
             continue;
+        if (dressPropModel(scene, *o, o->name(), box->size())) continue;
         createMeshObject(scene, "Look", makeBoxMesh(box->size()), crate, o)
             .transform()
             .setLocalPosition(box->center());
@@ -300,6 +303,7 @@ void dressRaceScene(Scene& scene) {
     sun.addComponent<Light>().shadows = LightShadows::Soft;
 
     dressHazards(scene);
+    dressMapLook(scene);
     dressTerrain(scene);
     dressTrackObjects(scene);
     dressCamera(scene);

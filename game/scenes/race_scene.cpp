@@ -42,6 +42,7 @@
 #include "game/scenes/tutorial_scene.h"
 #include "game/scenes/settings_screen.h"
 #include "game/scenes/race_hazards.h"
+#include "game/scenes/map_mood.h"
 
 #include <algorithm>
 #include <limits>
@@ -335,6 +336,28 @@ void buildBounds(SceneObject& raceControl, const MapData& map) {
     if (lowest != std::numeric_limits<float>::max()) bounds.lowestGround = lowest;
 }
 
+// The solid part of a prop, centred on it: a tree's trunk, a fence's rails, a rock's body.
+engine::Vec3 propColliderSize(const MapBox& p) {
+    const Vec3& s = p.size;
+    if (p.name == "Pine" || p.name == "Snowpine" || p.name == "Tree" || p.name == "Palm")
+        return Vec3(std::max(0.3f, 0.12f * s.x), s.y, std::max(0.3f, 0.12f * s.z));
+    if (p.name == "Cactus") return Vec3(0.4f * s.x, s.y, 0.4f * s.z);
+    if (p.name == "Rock" || p.name == "Boulder" || p.name == "Bush") return 0.8f * s;
+    return s;
+}
+
+// Scenery every layout shares; static, so it costs the physics world nothing while it sleeps.
+void buildProps(Scene& s, const std::vector<MapBox>& props) {
+    if (props.empty()) return;
+    SceneObject& root = s.createObject("Props");
+    for (const MapBox& p : props) {
+        SceneObject& o = s.createObject(p.name, &root);
+        place(o, p.pose);
+        o.addComponent<BoxCollider>(propColliderSize(p));
+        o.addComponent<MapProp>().size = p.size;
+    }
+}
+
 } // namespace
 
 void RaceScene::build(Scene& s, const MapData& map) {
@@ -360,6 +383,8 @@ void RaceScene::build(Scene& s, const MapData& map) {
 
     if (map.terrain.present) buildTerrain(s, map.terrain);
     buildHazardControls(s, map);
+    s.createObject("MapLook").addComponent<MapMood>().look = map.look;
+    buildProps(s, map.props);
     for (std::size_t i = 0; i < map.layouts.size(); ++i)
         loader.tracks.push_back(buildLayout(s, map.layouts[i], static_cast<int>(i)));
     bool overlay = false;

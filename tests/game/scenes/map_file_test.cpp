@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 
@@ -503,3 +504,107 @@ TEST(MapFile, ShippedTestMapHoldsEachHazardKindOffTheFirstLayoutsGates) {
 }
 
 } // namespace
+// Every map ships a file the game reads without a single error line, with two layouts or more that
+// can be raced, a look of its own and props inside the playable area.
+TEST(MapFile, EveryShippedMapReadsCleanly) {
+    std::set<std::string> skies;
+    for (const char* name : {"Alps", "Desert", "DesertValley", "Ice", "Island", "Jungle", "Mountains",
+                             "Racetrack", "Saltdesert", "Stone", "Woods"}) {
+        engine::ScopedLogCapture capture;
+        const MapFile::Result r = MapFile::read(MapFile::pathFor(SHIPPED, name));
+        ASSERT_TRUE(r.map) << name;
+        EXPECT_EQ(capture.sink().count(engine::LogLevel::Error), 0) << name;
+        const MapData& m = *r.map;
+        EXPECT_EQ(m.name, name);
+        EXPECT_GE(
+            std::count_if(m.layouts.begin(), m.layouts.end(), [](const MapLayout& l) { return l.usable; }), 2)
+            << name;
+        EXPECT_EQ(m.terrain.heights.size(),
+                  static_cast<std::size_t>(m.terrain.resolution * m.terrain.resolution))
+            << name << ": the relief is committed, not waves";
+        EXPECT_FALSE(m.look.ground.empty()) << name;
+        EXPECT_FALSE(m.look.trackTexture.empty()) << name;
+        skies.insert(m.look.sky);
+        EXPECT_FALSE(m.props.empty()) << name;
+        for (const MapBox& p : m.props) {
+            const engine::Vec3& at = p.pose.position;
+            EXPECT_TRUE(at.x > m.bounds.min.x && at.x < m.bounds.max.x && at.z > m.bounds.min.y &&
+                        at.z < m.bounds.max.y)
+                << name << ": " << p.name << " at " << at.x << ", " << at.z;
+        }
+    }
+    EXPECT_EQ(skies.size(), 11u) << "each map has a sky of its own";
+}
+
+TEST(MapFile, LookReadsSkySunGroundTrackAndWeather) {
+    engine::ScopedLogCapture capture;
+    const MapFile::Result r = MapFile::parse(mapText("", R"("look": {"skyTop": [0.1, 0.2, 0.3, 1],
+        "skyHorizon": [0.4, 0.5, 0.6, 1], "skyGround": [0.7, 0.8, 0.9, 1], "sun": {"angles": [30, 60], "intensity": 1.5},
+        "ground": [{"texture": "snow", "tile": 6}, {"texture": "rock", "tile": 9, "height": [0.2, 0.9],
+                    "slope": [25, 90], "blend": 0.1, "tint": [1, 0.5, 0.5, 1]}],
+        "track": {"texture": "asphalt", "width": 11}, "weather": {"kind": "snow", "rate": 250}},
+        "props": [{"name": "Pine", "position": [5, 1, 5], "size": [3, 9, 3]}], )"),
+                                             "Ice.json");
+    ASSERT_TRUE(r.map);
+    EXPECT_EQ(r.errors, 0);
+    const MapLook& look = r.map->look;
+    EXPECT_EQ(look.skyTop, engine::Color(0.1f, 0.2f, 0.3f, 1));
+    EXPECT_EQ(look.skyHorizon, engine::Color(0.4f, 0.5f, 0.6f, 1));
+    EXPECT_EQ(look.skyGround, engine::Color(0.7f, 0.8f, 0.9f, 1));
+    EXPECT_EQ(look.sunAngles, engine::Vec2(30, 60));
+    EXPECT_FLOAT_EQ(look.sunIntensity, 1.5f);
+    ASSERT_EQ(look.ground.size(), 2u);
+    EXPECT_EQ(look.ground[0].texture, "snow");
+    EXPECT_FLOAT_EQ(look.ground[0].maxSlope, 90);
+    const MapGroundLayer& rock = look.ground[1];
+    EXPECT_EQ(rock.texture, "rock");
+    EXPECT_FLOAT_EQ(rock.tile, 9);
+    EXPECT_FLOAT_EQ(rock.minHeight, 0.2f);
+    EXPECT_FLOAT_EQ(rock.maxHeight, 0.9f);
+    EXPECT_FLOAT_EQ(rock.minSlope, 25);
+    EXPECT_FLOAT_EQ(rock.blend, 0.1f);
+    EXPECT_EQ(rock.tint, engine::Color(1, 0.5f, 0.5f, 1));
+    EXPECT_EQ(look.trackTexture, "asphalt");
+    EXPECT_FLOAT_EQ(look.trackWidth, 11);
+    EXPECT_EQ(look.weather, "snow");
+    EXPECT_FLOAT_EQ(look.weatherRate, 250);
+    ASSERT_EQ(r.map->props.size(), 1u);
+    EXPECT_EQ(r.map->props[0].name, "Pine");
+    EXPECT_EQ(r.map->props[0].size, engine::Vec3(3, 9, 3));
+}
+
+// A broken part of the look is named and keeps its default; the map still loads.
+TEST(MapFile, BrokenLookPartsAreNamedAndKeepTheirDefaults) {
+    const struct {
+        std::string look;
+        const char* errorLine;
+        bool (*keptDefault)(const MapLook&);
+    } cases[] = {
+        {R"("ground": [{"texture": "lava"}, {"texture": "sand"}])",
+         "Ice.json: look.ground[0].texture must name a ground texture, not \"lava\"",
+         [](const MapLook& l) { return l.ground.size() == 1 && l.ground[0].texture == "sand"; }},
+        {R"("ground": [{"tile": 4}])", "Ice.json: look.ground[0].texture is missing",
+         [](const MapLook& l) { return l.ground.empty(); }},
+        {R"("ground": [{"texture": "sand"}, {"texture": "rock"}, {"texture": "snow"}, {"texture": "ice"},
+                       {"texture": "mud"}])",
+         "Ice.json: look.ground holds more than four layers",
+         [](const MapLook& l) { return l.ground.size() == 4; }},
+        {R"("weather": {"kind": "hail", "rate": 5})",
+         "Ice.json: look.weather.kind must be none, snow, rain or dust",
+         [](const MapLook& l) { return l.weather == "none"; }},
+        {R"("track": {"texture": "chocolate"})", "Ice.json: look.track.texture must name a ground texture",
+         [](const MapLook& l) { return l.trackTexture.empty(); }},
+        {R"("sun": {"angles": [30], "intensity": 2})", "Ice.json: look.sun.angles must be 2 numbers",
+         [](const MapLook& l) { return l.sunAngles == MapLook{}.sunAngles && l.sunIntensity == 2; }},
+        {R"("skyTop": "blue")", "Ice.json: look.skyTop",
+         [](const MapLook& l) { return l.skyTop == MapLook{}.skyTop; }},
+    };
+    for (const auto& c : cases) {
+        engine::ScopedLogCapture capture;
+        const MapFile::Result r = MapFile::parse(mapText("", R"("look": {)" + c.look + "}, "), "Ice.json");
+        ASSERT_TRUE(r.map) << c.look;
+        EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error, std::string("[maps] ") + c.errorLine))
+            << c.look;
+        EXPECT_TRUE(c.keptDefault(r.map->look)) << c.look;
+    }
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -26,6 +27,20 @@ TEST(MenuData, TheShippedMenuReadsWithoutAnErrorLine) {
     EXPECT_EQ(menu.tutorialEvent.eventName, "Tutorial");
     EXPECT_FALSE(menu.tips.empty());
     EXPECT_EQ(capture.sink().count(engine::LogLevel::Error), 0);
+}
+
+// Each map is raced by at least one event of the career, on a layout its file has.
+TEST(MenuData, TheShippedEventsReachEveryMap) {
+    const MenuData menu = MenuData::read(SHIPPED);
+    std::set<BuildNumbers::Map> reached;
+    for (const MenuCup& cup : menu.cups)
+        for (const selectEvent::Event& e : cup.events) {
+            reached.insert(e.map);
+            EXPECT_LE(e.trackNumber, 1) << e.eventName << ": every map has layouts 0 and 1";
+        }
+    for (int i = 0; i < static_cast<int>(BuildNumbers::Map::NONE); ++i)
+        EXPECT_TRUE(reached.count(static_cast<BuildNumbers::Map>(i)))
+            << BuildNumbers::mapName(static_cast<BuildNumbers::Map>(i)) << " is in no event";
 }
 
 // A broken event or cup is named by file and field and left out; the rest of the menu stays.

@@ -1,9 +1,9 @@
 #include "tests/support/game/race_scene_fixture.h"
 
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
-#include "engine/core/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
@@ -122,11 +122,6 @@ TEST_F(RaceSceneTest, AppWideObjectSurvivesSceneChangesAndIsMadeOnce) {
 }
 
 TEST_F(RaceSceneTest, EveryMapFileBecomesARaceSceneNamedAfterItsFile) {
-    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 1);
-    EXPECT_GE(harness->scenes().buildIndexOf("Desert"), 0);
-    EXPECT_EQ(harness->scenes().buildIndexOf("Alps"), -1);             // no file
-    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 0); // once only
-
     // A file whose map field names another map, and one that cannot be raced.
     testing_storage::TempDir content;
     std::filesystem::create_directories(content.path() / "maps");
@@ -142,6 +137,12 @@ TEST_F(RaceSceneTest, EveryMapFileBecomesARaceSceneNamedAfterItsFile) {
     EXPECT_EQ(harness->scenes().buildIndexOf("Stone"), -1);
     EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[maps] Woods.json: map names \"Ice\""));
     EXPECT_TRUE(log().contains(engine::LogLevel::Error, "[maps] Stone.json: (file) is not valid JSON"));
+
+    // Every map ships a file; Woods is registered already.
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 10);
+    for (const char* name : {"Alps", "Desert", "Ice", "Stone"})
+        EXPECT_GE(harness->scenes().buildIndexOf(name), 0) << name;
+    EXPECT_EQ(RaceScene::registerMaps(harness->scenes(), SHIPPED), 0); // once only
     chooseEvent(0);
     ASSERT_TRUE(harness->scenes().loadScene("Woods"));
     harness->step(1);
@@ -244,10 +245,10 @@ TEST_F(RaceSceneTest, RaceScreenWidgetsLieOnScreenAndClearOfThePedals) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
     const engine::Rect pedals[] = {rectOf("TouchControls/pedalThrottle"), rectOf("TouchControls/pedalBrake")};
-    for (const char* path : {"HUD/panelGame/points", "HUD/panelGame/time", "HUD/panelGame/txtSpeed",
-                             "HUD/panelGame/imgRpm", "HUD/panelGame/damageBar", "HUD/panelGame/btnPause",
-                             "HUD/panelGame/btnChangeCamera", "TouchControls/pedalThrottle",
-                             "TouchControls/pedalBrake"}) {
+    for (const char* path :
+         {"HUD/panelGame/points", "HUD/panelGame/time", "HUD/panelGame/txtSpeed", "HUD/panelGame/imgRpm",
+          "HUD/panelGame/damageBar", "HUD/panelGame/btnPause", "HUD/panelGame/btnChangeCamera",
+          "TouchControls/pedalThrottle", "TouchControls/pedalBrake"}) {
         const engine::Rect r = rectOf(path);
         EXPECT_GT(r.width, 0) << path;
         EXPECT_GE(r.x, 0) << path;
@@ -255,7 +256,8 @@ TEST_F(RaceSceneTest, RaceScreenWidgetsLieOnScreenAndClearOfThePedals) {
         EXPECT_LE(r.x + r.width, 1920.5f) << path;
         EXPECT_LE(r.y + r.height, 1080.5f) << path;
         if (std::string_view(path).rfind("HUD/", 0) == 0) {
-            for (const engine::Rect& pedal : pedals) EXPECT_FALSE(overlaps(r, pedal)) << path;
+            for (const engine::Rect& pedal : pedals)
+                EXPECT_FALSE(overlaps(r, pedal)) << path;
         }
     }
     EXPECT_FALSE(overlaps(pedals[0], pedals[1]));
