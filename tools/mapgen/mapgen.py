@@ -323,7 +323,8 @@ def fence_line(m, a, b, height=1.2):
 
 def driving_profiles(m, r):
     lines = []
-    for lay in r["layouts"]:
+    # A recipe's corridors are driven lines without gates of their own, e.g. a computer car's loop.
+    for lay in list(r["layouts"]) + r.get("corridors", []):
         pts = driving_line(lay)
         samples = sample_line(pts)
         legs = [0.0]

@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/terrain_data.h"
 #include "game/race/countdown.h"
 #include "game/race/timer.h"
 #include "game/scenes/map_file.h"
@@ -142,6 +143,12 @@ TEST_F(CarAICLapTest, LapsTheDesertLoop) {
     ASSERT_TRUE(file.map);
     ASSERT_TRUE(file.map->layouts[1].computerCar.present);
     const std::size_t points = file.map->layouts[1].computerCar.path.size();
+    const MapTerrain& terrain = file.map->terrain;
+    engine::TerrainData ground(terrain.resolution, terrain.size);
+    ground.setHeights(terrain.samples());
+    const auto groundAt = [&](const Vec3& p) {
+        return terrain.origin.y + ground.heightAt(p.x - terrain.origin.x, p.z - terrain.origin.z);
+    };
     selectEvent::Event e;
     e.eventName = "Loop Test";
     e.map = BuildNumbers::Map::Desert;
@@ -156,6 +163,8 @@ TEST_F(CarAICLapTest, LapsTheDesertLoop) {
     ASSERT_NE(carObject, nullptr);
     CarAIC& car = *carObject->getComponent<CarAIC>();
     ASSERT_EQ(car.waypoints.size(), points);
+    // Dropped onto the dunes at the spawn, it settles within a second of the countdown.
+    harness->step(60, FRAME);
     const Vec3 start = carObject->transform().position();
     ASSERT_TRUE(harness->stepUntil([] { return timer::isGameActive(); }, 600, FRAME));
     EXPECT_LT(glm::length(carObject->transform().position() - start), 0.5f) << "held by the countdown";
@@ -173,7 +182,7 @@ TEST_F(CarAICLapTest, LapsTheDesertLoop) {
         const float r = std::hypot(p.x, p.z);
         minRadius = std::min(minRadius, r);
         maxRadius = std::max(maxRadius, r);
-        ASSERT_GT(p.y, -1.0f) << "on the ground at frame " << frame;
+        ASSERT_GT(p.y, groundAt(p) - 1.0f) << "on the ground at frame " << frame;
     }
     EXPECT_EQ(laps, 1) << "a lap within two minutes";
     EXPECT_EQ(visited.size(), points);
