@@ -94,8 +94,8 @@ RECIPES = [
                          {"name": "Rock", "position": [38, 1, -20], "rotation": [0, 30, 0], "size": [7, 5, 6]},
                          {"name": "Ramp", "position": [-40, 0.3, 40], "rotation": [-8, 0, 0], "size": [6, 0.6, 10]}]),
         ],
-        # The computer car's loop round the oasis, outside the gates.
-        "corridors": [loop(0, 0, 75, 75, 15)],
+        # The computer car's loop, clear of both layouts' lines.
+        "corridors": [loop(130, -80, 55, 55, 15)],
         "look": look("desert_noon", [0.86, 0.76, 0.6], 0.0025, [0.55, 0.5, 0.42], [0.3, 0.5, 0.82],
                      [0.9, 0.82, 0.68], [0.6, 0.5, 0.38], [55, -30, 0.95],
                      [layer("sand", 6, tint=[0.9, 0.8, 0.66, 1]), layer("dirt", 5, (0, 0.15), (0, 8)),

@@ -142,8 +142,9 @@ TEST_F(CarAICLapTest, LapsTheDesertLoop) {
     MapFile::Result file = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
     ASSERT_TRUE(file.map);
     ASSERT_TRUE(file.map->layouts[1].computerCar.present);
-    const std::size_t points = file.map->layouts[1].computerCar.path.size();
-    const MapTerrain& terrain = file.map->terrain;
+    const std::vector<Vec3> path = file.map->layouts[1].computerCar.path;
+    const std::size_t points = path.size();
+    const MapTerrain terrain = file.map->terrain;
     engine::TerrainData ground(terrain.resolution, terrain.size);
     ground.setHeights(terrain.samples());
     const auto groundAt = [&](const Vec3& p) {
@@ -171,6 +172,12 @@ TEST_F(CarAICLapTest, LapsTheDesertLoop) {
 
     std::set<int> visited;
     int topGear = 0, laps = 0, last = car.currentWaypoint;
+    // The loop's centre and radius, from its waypoints.
+    Vec3 centre(0);
+    for (const Vec3& w : path) centre += w / static_cast<float>(points);
+    float radius = 0;
+    for (const Vec3& w : path)
+        radius += std::hypot(w.x - centre.x, w.z - centre.z) / static_cast<float>(points);
     float minRadius = 1e9f, maxRadius = 0;
     for (int frame = 0; frame < 60 * 120 && laps < 1; ++frame) {
         harness->step(1, FRAME);
@@ -179,7 +186,7 @@ TEST_F(CarAICLapTest, LapsTheDesertLoop) {
         last = car.currentWaypoint;
         topGear = std::max(topGear, car.CurrentGear);
         const Vec3 p = carObject->transform().position();
-        const float r = std::hypot(p.x, p.z);
+        const float r = std::hypot(p.x - centre.x, p.z - centre.z);
         minRadius = std::min(minRadius, r);
         maxRadius = std::max(maxRadius, r);
         ASSERT_GT(p.y, groundAt(p) - 1.0f) << "on the ground at frame " << frame;
@@ -187,8 +194,8 @@ TEST_F(CarAICLapTest, LapsTheDesertLoop) {
     EXPECT_EQ(laps, 1) << "a lap within two minutes";
     EXPECT_EQ(visited.size(), points);
     EXPECT_GT(topGear, 0) << "shifted up on the way";
-    EXPECT_GT(minRadius, 65.0f) << "off the player's line";
-    EXPECT_LT(maxRadius, 100.0f);
+    EXPECT_GT(minRadius, radius - 6) << "on its loop, off the player's line";
+    EXPECT_LT(maxRadius, radius + 15);
     EXPECT_GE(car.audiosource->pitch(), 1.0f);
     EXPECT_LE(car.audiosource->pitch(), 2.0f);
 }
