@@ -18,11 +18,11 @@ class InputSystem;
 
 namespace app {
 
-/// Steps: `wait S`, `wait-scene NAME|INDEX [TIMEOUT]`, `wait-widget PATH [TIMEOUT]`, `click PATH`,
-/// `key NAME [down|up|tap]`, `drive ai|off`, `expect-text PATH TEXT`, `expect-store plain|secure
-/// KEY VALUE`, `screenshot FILE`, `quit`; `#` starts a comment. Waits count unscaled seconds, so
-/// they also end while the game is paused. A failing step prints "script line N: ..." on stderr
-/// and quits the application with `EXIT_SCRIPT_FAILED`.
+/// Steps: `wait S`, `wait-scene NAME|INDEX [TIMEOUT]`, `wait-widget PATH [TIMEOUT]`, `wait-text PATH
+/// TEXT` (up to `DEFAULT_TIMEOUT`), `click PATH`, `key NAME [down|up|tap]`, `drive ai|off`, `expect-text PATH
+/// TEXT`, `expect-store plain|secure KEY VALUE`, `screenshot FILE`, `quit`; a `#` first on a line or as a
+/// word of its own starts a comment. Waits count unscaled seconds, so they also end while the game is paused.
+/// A failing step prints "script line N: ..." on stderr and quits the application with `EXIT_SCRIPT_FAILED`.
 class ScriptRunner final : public engine::Subsystem {
 public:
     static constexpr int EXIT_SCRIPT_FAILED = 5;
