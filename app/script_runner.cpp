@@ -17,6 +17,7 @@
 #include "game/race/carloader.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,7 @@ void ScriptRunner::beginFrame() {
         if (run(steps_[next_]) == Progress::Waiting) return;
         ++next_;
         waited_ = 0;
+        stepStarted_.reset();
         if (clickDown_ || pendingShot_) return; // these finish in a later frame
     }
     if (next_ >= steps_.size() && quitAtEnd_ && !stopped_) {
@@ -218,11 +220,15 @@ ScriptRunner::Progress ScriptRunner::run(const Step& step) {
         return Progress::Waiting;
     }
     if (step.command == "wait-text") {
-        // For what a reply from elsewhere (a server) fills in: it comes when it comes.
+        // For what a reply from elsewhere (a server) fills in. Replies take real time, while a
+        // headless frame may take far less than the time it stands for: the wait also lasts at
+        // least as long as a request may.
         if (!need(2, "wait-text PATH TEXT")) return Progress::Done;
         const engine::Text* text = shownText(step.args[0]);
         if (text && text->text.find(step.rest) != std::string::npos) return Progress::Done;
-        if (waited_ > DEFAULT_TIMEOUT)
+        const auto now = std::chrono::steady_clock::now();
+        if (!stepStarted_) stepStarted_ = now;
+        if (waited_ > DEFAULT_TIMEOUT && now - *stepStarted_ > REPLY_TIMEOUT)
             fail(step, text ? step.args[0] + " still shows \"" + text->text + "\", not \"" + step.rest + "\""
                             : "no text widget " + step.args[0]);
         return Progress::Waiting;

@@ -5,6 +5,7 @@
 #include "engine/core/subsystem.h"
 #include "engine/input/key.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -76,6 +77,9 @@ private:
     float clickX_ = 0, clickY_ = 0;
     std::int64_t finger_ = 9000;
     std::optional<std::string> pendingShot_;
+    /// When a `wait-text` began, by the wall clock; it waits at least `REPLY_TIMEOUT` of it.
+    std::optional<std::chrono::steady_clock::time_point> stepStarted_;
+    static constexpr std::chrono::seconds REPLY_TIMEOUT{20};
     Devices devices_;
 };
 

@@ -54,6 +54,20 @@ out=$(game ok "$secret" "$work/second.script")
 echo "$out"
 grep -qxF "[info] Logged in as: $name with ID: $id" "$work/ok/varok.log" || { echo "the second launch did not log in"; exit 1; }
 [ "$(db "SELECT count(*) FROM players")" = 1 ] || { echo "the second launch registered again"; exit 1; }
+grep -q "refused" "$work/server.err" && { echo "the server refused a request of the game"; cat "$work/server.err"; exit 1; }
+
+# A stored name with blanks, escaped characters and letters outside ASCII (hashed as "?" each, one
+# of them outside the basic plane as two) registers under that name and posts under it.
+mkdir -p "$work/named"
+sqlite3 "$work/named/prefs.db" "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;
+    INSERT INTO prefs VALUES ('user_PlayerName', 'Jörg 100% & \"co\"+ 🚙 #1');"
+game named "$secret" "$scripts/tutorial.script" >/dev/null
+named_id=$(player_id named)
+[ -n "$named_id" ] || { echo "the named player stored no id"; cat "$work/server.err"; exit 1; }
+want='ov_tut_Jörg 100% & "co"+ 🚙 #1'
+[ "$(db "SELECT name FROM players WHERE id = '$named_id'")" = "$want" ] || { echo "registered as another name"; exit 1; }
+[ "$(db "SELECT count(*) FROM posts WHERE player_id = '$named_id' AND name = '$(echo "$want" | sed "s/'/''/g")'")" -ge 1 ] ||
+    { echo "no post under the name"; cat "$work/server.err"; exit 1; }
 
 # A wrong secret: refused with 403, said in the game's log, no id kept, the tutorial plays on.
 game wrong "not-$secret" "$scripts/tutorial.script"
