@@ -17,6 +17,7 @@
 #include "game/race/carloader.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -27,8 +28,16 @@ namespace {
 
 constexpr const char* COMPUTER_DRIVER = "ScriptComputerDriver";
 
-const char* const COMMANDS[] = {"wait",  "wait-scene",  "wait-widget",  "click",      "key",
+const char* const COMMANDS[] = {"wait",  "wait-scene",  "wait-widget",  "wait-text",  "click", "key",
                                 "drive", "expect-text", "expect-store", "screenshot", "quit"};
+
+/// The text a player reads in the widget at `path` (a switch's shown look first); none without one.
+const engine::Text* shownText(const std::string& path) {
+    const engine::SceneObject* o = engine::findUiObject(path);
+    const engine::Text* text = o ? o->getComponentInChildren<engine::Text>(false) : nullptr;
+    if (!text && o) text = o->getComponentInChildren<engine::Text>(true);
+    return text;
+}
 
 bool parseFloat(const std::string& text, float& out) {
     const char* end = text.data() + text.size();
@@ -60,6 +69,19 @@ std::string storedText(const std::string& kind, const std::string& key, bool& fo
     return buffer;
 }
 
+/// Where the comment begins: a `#` first on the line or standing alone as a word, so that a text
+/// to find may hold one ("#1").
+std::size_t commentStart(const std::string& line) {
+    const auto blank = [&](std::size_t i) {
+        return i >= line.size() || line[i] == ' ' || line[i] == '\t' || line[i] == '\r';
+    };
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line[first] == '#') return first;
+    for (std::size_t i = line.find('#'); i != std::string::npos; i = line.find('#', i + 1))
+        if (i > 0 && blank(i - 1) && blank(i + 1)) return i;
+    return line.size();
+}
+
 } // namespace
 
 std::optional<std::vector<ScriptRunner::Step>> ScriptRunner::load(const std::string& path) {
@@ -71,7 +93,7 @@ std::optional<std::vector<ScriptRunner::Step>> ScriptRunner::load(const std::str
     std::vector<Step> steps;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        line.erase(commentStart(line));
         std::istringstream words(line);
         Step step;
         step.line = number;
@@ -144,6 +166,7 @@ void ScriptRunner::beginFrame() {
         if (run(steps_[next_]) == Progress::Waiting) return;
         ++next_;
         waited_ = 0;
+        stepStarted_.reset();
         if (clickDown_ || pendingShot_) return; // these finish in a later frame
     }
     if (next_ >= steps_.size() && quitAtEnd_ && !stopped_) {
@@ -194,6 +217,20 @@ ScriptRunner::Progress ScriptRunner::run(const Step& step) {
         if (timedOut(step, 1))
             if (!stopped_)
                 fail(step, "the widget " + step.args[0] + (o ? " stayed hidden" : " did not appear"));
+        return Progress::Waiting;
+    }
+    if (step.command == "wait-text") {
+        // For what a reply from elsewhere (a server) fills in. Replies take real time, while a
+        // headless frame may take far less than the time it stands for: the wait also lasts at
+        // least as long as a request may.
+        if (!need(2, "wait-text PATH TEXT")) return Progress::Done;
+        const engine::Text* text = shownText(step.args[0]);
+        if (text && text->text.find(step.rest) != std::string::npos) return Progress::Done;
+        const auto now = std::chrono::steady_clock::now();
+        if (!stepStarted_) stepStarted_ = now;
+        if (waited_ > DEFAULT_TIMEOUT && now - *stepStarted_ > REPLY_TIMEOUT)
+            fail(step, text ? step.args[0] + " still shows \"" + text->text + "\", not \"" + step.rest + "\""
+                            : "no text widget " + step.args[0]);
         return Progress::Waiting;
     }
     if (step.command == "click") {
@@ -258,10 +295,7 @@ ScriptRunner::Progress ScriptRunner::run(const Step& step) {
     }
     if (step.command == "expect-text") {
         if (!need(2, "expect-text PATH TEXT")) return Progress::Done;
-        const engine::SceneObject* o = engine::findUiObject(step.args[0]);
-        // A switch holds an on and an off look: the one shown is the one a player reads.
-        const engine::Text* text = o ? o->getComponentInChildren<engine::Text>(false) : nullptr;
-        if (!text && o) text = o->getComponentInChildren<engine::Text>(true);
+        const engine::Text* text = shownText(step.args[0]);
         if (!text)
             fail(step, "no text widget " + step.args[0]);
         else if (text->text.find(step.rest) == std::string::npos)

@@ -5,6 +5,7 @@
 #include "engine/core/subsystem.h"
 #include "engine/input/key.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,11 +19,11 @@ class InputSystem;
 
 namespace app {
 
-/// Steps: `wait S`, `wait-scene NAME|INDEX [TIMEOUT]`, `wait-widget PATH [TIMEOUT]`, `click PATH`,
-/// `key NAME [down|up|tap]`, `drive ai|off`, `expect-text PATH TEXT`, `expect-store plain|secure
-/// KEY VALUE`, `screenshot FILE`, `quit`; `#` starts a comment. Waits count unscaled seconds, so
-/// they also end while the game is paused. A failing step prints "script line N: ..." on stderr
-/// and quits the application with `EXIT_SCRIPT_FAILED`.
+/// Steps: `wait S`, `wait-scene NAME|INDEX [TIMEOUT]`, `wait-widget PATH [TIMEOUT]`, `wait-text PATH
+/// TEXT` (up to `DEFAULT_TIMEOUT`), `click PATH`, `key NAME [down|up|tap]`, `drive ai|off`, `expect-text PATH
+/// TEXT`, `expect-store plain|secure KEY VALUE`, `screenshot FILE`, `quit`; a `#` first on a line or as a
+/// word of its own starts a comment. Waits count unscaled seconds, so they also end while the game is paused.
+/// A failing step prints "script line N: ..." on stderr and quits the application with `EXIT_SCRIPT_FAILED`.
 class ScriptRunner final : public engine::Subsystem {
 public:
     static constexpr int EXIT_SCRIPT_FAILED = 5;
@@ -76,6 +77,9 @@ private:
     float clickX_ = 0, clickY_ = 0;
     std::int64_t finger_ = 9000;
     std::optional<std::string> pendingShot_;
+    /// When a `wait-text` began, by the wall clock; it waits at least `REPLY_TIMEOUT` of it.
+    std::optional<std::chrono::steady_clock::time_point> stepStarted_;
+    static constexpr std::chrono::seconds REPLY_TIMEOUT{20};
     Devices devices_;
 };
 

@@ -83,5 +83,10 @@ void OnlineFunctions::reportScore(long long score, const std::string& board) {
     engine::LeaderboardService::current().reportScore(score, board, [board](bool success) {
         engine::logInfo("Report to leaderboard " + board +
                         " finished with code: " + (success ? "success" : "fail"));
+        if (!success) return;
+        // The rank read at sign-in may have gone out before this score arrived (a new player has
+        // none then): read it again so the header shows the rank the score earned.
+        for (Leaderboards::BoardID* b : Leaderboards::leaderBoards)
+            if (b->getID() == board) retrieveLeaderBoardScore(*b);
     });
 }
