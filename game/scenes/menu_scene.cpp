@@ -4,6 +4,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_state_manager.h"
@@ -12,11 +13,12 @@
 #include "game/progression/select_cup.h"
 #include "game/race/select_event.h"
 #include "game/scenes/menu_data.h"
-#include "game/scenes/profile_screen.h"
 #include "game/scenes/online_screens.h"
+#include "game/scenes/profile_screen.h"
 #include "game/scenes/settings_screen.h"
 #include "game/scenes/ui_build.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace engine;
@@ -40,6 +42,67 @@ protected:
         const float width = viewport->size().x * PAGE_SCREENS;
         if (content->sizeDelta().x != width) content->setSizeDelta(Vec2(width, 0));
     }
+};
+
+/// Lays the cup list's cards out in one row while they fit the panel's width, else in as few rows
+/// as keep every card its full width; short cards get smaller name and progress texts.
+class CupGrid final : public Component {
+public:
+    static constexpr float MARGIN = 40, GAP = 30, HEIGHT = 380;
+    struct Card {
+        Ref<RectTransform> rect;
+        float width = 300;
+        Ref<Text> name, percent; ///< sized with the card; null on the direct event cards
+    };
+    std::vector<Card> cards;
+
+protected:
+    void Update() override {
+        const RectTransform* panel = sceneObject().getComponent<RectTransform>();
+        if (!panel || cards.empty()) return;
+        const Vec2 size = panel->size();
+        if (size == laidOut_) return;
+        laidOut_ = size;
+        const int n = static_cast<int>(cards.size());
+        const float widest = 300;
+        int rows = 1;
+        while (rows < n && rowWidth((n + rows - 1) / rows, widest) > size.x - MARGIN)
+            ++rows;
+        const int columns = (n + rows - 1) / rows;
+        const float scale = std::min(1.0f, (size.x - 2 * MARGIN - GAP * static_cast<float>(columns - 1)) /
+                                               (widest * static_cast<float>(columns)));
+        const float height =
+            std::min(HEIGHT, (size.y - 20 - GAP * static_cast<float>(rows - 1)) / static_cast<float>(rows));
+        const float top = (static_cast<float>(rows) - 1) * 0.5f * (height + GAP);
+        float x = MARGIN;
+        for (int i = 0; i < n; ++i) {
+            const Card& c = cards[static_cast<std::size_t>(i)];
+            if (i % columns == 0) x = MARGIN;
+            const float y = top - static_cast<float>(i / columns) * (height + GAP);
+            const float w = (rows == 1 ? c.width : std::min(c.width, widest)) * scale;
+            if (c.rect) c.rect->place(Vec2(0, 0.5f), Vec2(x, y), Vec2(w, height));
+            x += (rows == 1 ? w : widest * scale) + GAP;
+            // The name and progress rows take 14 % and 15 % of the card's height.
+            const auto fit = [&](Text* t, int most, float share) {
+                if (t) t->fontSize = std::min(most, static_cast<int>(height * share / 1.3f));
+            };
+            fit(c.name.get(), 26, 0.14f);
+            fit(c.percent.get(), 24, 0.28f * 0.55f);
+        }
+    }
+
+private:
+    float rowWidth(int columns, float widest) const {
+        // One row keeps each card's own width; more rows give every cell the widest card's.
+        if (columns == static_cast<int>(cards.size())) {
+            float w = MARGIN;
+            for (const Card& c : cards)
+                w += c.width + GAP;
+            return w - GAP;
+        }
+        return MARGIN + static_cast<float>(columns) * (widest + GAP) - GAP;
+    }
+    Vec2 laidOut_{-1, -1};
 };
 
 /// A cup's event list covers the menu page: the home page under it is switched off meanwhile, so
@@ -210,8 +273,8 @@ selectCup& cupCard(SceneObject& parent, const MenuCup& cup, int index, float x) 
 }
 
 // A card for an event offered directly; children 0 caption, 1 "open" marker, 2 lock.
-void directEventCard(SceneObject& parent, const MenuDirectEvent& direct, int index, float x,
-                     const std::map<std::string, selectCup*>& cups) {
+SceneObject& directEventCard(SceneObject& parent, const MenuDirectEvent& direct, int index, float x,
+                             const std::map<std::string, selectCup*>& cups) {
     SceneObject& o =
         box(parent, "Direct" + std::to_string(index + 1), Vec2(0, 0.5f), Vec2(x, 0), Vec2(260, 380));
     auto& entry = o.addComponent<LoadSpecificEvent>();
@@ -229,6 +292,7 @@ void directEventCard(SceneObject& parent, const MenuDirectEvent& direct, int ind
     fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
     entry.txtUnlockCondition = &textIn(lock, "txtUnlockCondition", "", 20);
     entry.pnlLocked = &lock;
+    return o;
 }
 
 Button& pageButton(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor,
@@ -320,6 +384,7 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
     ms.pnlCups = &cupsPanel;
     SceneObject& cups = area(cupsPanel, "cupsAmateur", Vec2(0), Vec2(1));
     ms.cupsAmateur = &cups;
+    auto& grid = cups.addComponent<CupGrid>();
 
     std::map<std::string, selectCup*> byName;
     std::vector<selectCup*> entries;
@@ -328,6 +393,8 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
         selectCup& entry = cupCard(cups, menu.cups[i], static_cast<int>(i), x);
         byName[menu.cups[i].name] = &entry;
         entries.push_back(&entry);
+        grid.cards.push_back(
+            {&rectTransformOf(entry.sceneObject()), 300, entry.txtCupName.get(), entry.txtPercent.get()});
         // The cup's event list covers the page while the cup is open.
         SceneObject& list =
             area(root, "pnlCup" + std::to_string(i + 1), Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
@@ -347,7 +414,9 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
             entries[i]->unlockRequirement = it->second;
     }
     for (std::size_t i = 0; i < menu.directEvents.size(); ++i, x += 290)
-        directEventCard(cups, menu.directEvents[i], static_cast<int>(i), x, byName);
+        grid.cards.push_back(
+            {&rectTransformOf(directEventCard(cups, menu.directEvents[i], static_cast<int>(i), x, byName)),
+             260, nullptr, nullptr});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -41,6 +42,34 @@ TEST(MenuData, TheShippedEventsReachEveryMap) {
     for (int i = 0; i < static_cast<int>(BuildNumbers::Map::NONE); ++i)
         EXPECT_TRUE(reached.count(static_cast<BuildNumbers::Map>(i)))
             << BuildNumbers::mapName(static_cast<BuildNumbers::Map>(i)) << " is in no event";
+}
+
+// The cups race both layouts of every map in all three kinds of event, and within a cup each
+// event asks for at least the medals of the one before.
+TEST(MenuData, TheShippedCupsRaceEveryLayoutInEveryKindAndOpenStepByStep) {
+    const MenuData menu = MenuData::read(SHIPPED);
+    std::set<std::pair<BuildNumbers::Map, int>> layouts;
+    std::set<selectEvent::EventType> types;
+    std::size_t events = 0;
+    for (const MenuCup& cup : menu.cups) {
+        int medals = 0;
+        for (const selectEvent::Event& e : cup.events) {
+            layouts.insert({e.map, e.trackNumber});
+            types.insert(e.eventType);
+            EXPECT_GE(e.medalsToUnlock, medals) << cup.name << " / " << e.eventName;
+            EXPECT_GT(e.firstPlaceTime, 0.0f) << cup.name << " / " << e.eventName;
+            medals = e.medalsToUnlock;
+        }
+        events += cup.events.size();
+    }
+    EXPECT_GE(menu.cups.size(), 5u);
+    EXPECT_GE(events, 40u);
+    EXPECT_EQ(types.size(), 3u);
+    for (int i = 0; i < static_cast<int>(BuildNumbers::Map::NONE); ++i)
+        for (int track : {0, 1})
+            EXPECT_TRUE(layouts.count({static_cast<BuildNumbers::Map>(i), track}))
+                << BuildNumbers::mapName(static_cast<BuildNumbers::Map>(i)) << " layout " << track
+                << " is in no cup";
 }
 
 // A broken event or cup is named by file and field and left out; the rest of the menu stays.

@@ -5,6 +5,7 @@
 #include "engine/storage/store_session.h"
 #include "engine/ui/button.h"
 #include "engine/ui/focus_navigator.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
@@ -21,11 +22,14 @@
 #include "game/progression/select_cup.h"
 #include "game/race/loading_scene.h"
 #include "game/scenes/build_list.h"
+#include "game/scenes/menu_data.h"
 #include "tests/support/fresh_install.h"
 #include "tests/support/ui_driver.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,6 +239,49 @@ TEST_F(MenuSceneTest, TheKeyboardMovesTheFocusClicksAndGoesBack) {
     keys.setGamepadButton(engine::GamepadButton::East, false);
     harness->stepSeconds(1.5f);
     EXPECT_NEAR(page().horizontalNormalizedPosition(), 0.434f, 0.01f);
+}
+
+// However many cups the file holds, each card lies inside the window and the arrows reach it.
+TEST_F(MenuSceneTest, EveryCupOfTheListIsOnScreenAndTheArrowsReachIt) {
+    const MenuData menu = MenuData::read(SHIPPED);
+    const std::size_t cups = menu.cups.size();
+    ASSERT_GE(cups, 5u);
+    for (const Car& car : cardata::getCars())
+        EXPECT_TRUE(std::any_of(menu.cups.begin(), menu.cups.end(),
+                                [&](const MenuCup& c) {
+                                    return std::count(c.allowedCars.begin(), c.allowedCars.end(),
+                                                      car.carModel);
+                                }))
+            << car.carModel << " races in no cup";
+    engine::InputDriver& keys = ui->input();
+    const auto* nav = harness->scenes().findObjectOfType<engine::FocusNavigator>();
+    ASSERT_NE(nav, nullptr);
+    click("btnCareer");
+    harness->stepSeconds(1.5f);
+    for (std::size_t i = 1; i <= cups; ++i) {
+        const std::string name = "Cup" + std::to_string(i);
+        const engine::SceneObject* card = findUiObject(name.c_str());
+        ASSERT_TRUE(card && card->activeInHierarchy()) << name;
+        const auto corners = card->getComponent<engine::RectTransform>()->worldCorners();
+        EXPECT_GE(corners[0].x, 0.0f) << name;
+        EXPECT_GE(corners[0].y, 0.0f) << name;
+        EXPECT_LE(corners[2].x, 1280.0f) << name << " reaches past the right edge";
+        EXPECT_LE(corners[2].y, 720.0f) << name;
+    }
+    // Along the first row to its end (the first press shows the focus), down, and back left.
+    std::set<std::string> reached;
+    const auto press = [&](Key key, int times) {
+        for (int i = 0; i < times; ++i) {
+            keys.tap(key);
+            harness->step();
+            if (nav->focused()) reached.insert(nav->focused()->sceneObject().name());
+        }
+    };
+    press(Key::RightArrow, 3);
+    press(Key::DownArrow, 1);
+    press(Key::LeftArrow, 3);
+    for (std::size_t i = 1; i <= cups; ++i)
+        EXPECT_TRUE(reached.count("Cup" + std::to_string(i))) << "the focus never reaches Cup" << i;
 }
 
 TEST_F(MenuSceneTest, ASecondDialogReplacesTheFirstConfirmation) {

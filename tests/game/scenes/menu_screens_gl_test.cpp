@@ -22,6 +22,7 @@
 #include "game/progression/persistent_keys.h"
 #include "game/progression/xplayer_prefs.h"
 #include "game/scenes/build_list.h"
+#include "game/scenes/menu_data.h"
 #include "game/scenes/menu_pictures.h"
 #include "tests/support/ui_driver.h"
 
@@ -190,6 +191,20 @@ TEST_P(MenuScreens, EveryTextFitsItsBoxAndEveryButtonIsInsideTheWindow) {
     click("btnCareer");
     ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::cupSelection);
     checkScreen("cup_list");
+    // Every cup of the list on this screen, none left beyond its edges.
+    const std::size_t cups = MenuData::read(SHIPPED).cups.size();
+    EXPECT_GE(cups, 5u);
+    for (std::size_t i = 1; i <= cups; ++i) {
+        const std::string name = "Cup" + std::to_string(i);
+        const SceneObject* card = findUiObject(name);
+        ASSERT_TRUE(card && card->activeInHierarchy()) << name;
+        const Rect r = screenRectOf(*card->getComponent<RectTransform>());
+        EXPECT_GE(r.x, -1.0f) << name;
+        EXPECT_GE(r.y, -1.0f) << name;
+        EXPECT_LE(r.x + r.width, static_cast<float>(GetParam().width) + 1)
+            << name << " reaches past the right edge";
+        EXPECT_LE(r.y + r.height, static_cast<float>(GetParam().height) + 1) << name;
+    }
     click("Cup1");
     ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::eventSelection);
     checkScreen("event_list");
