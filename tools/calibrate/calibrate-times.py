@@ -16,7 +16,7 @@ import sys
 from pathlib import Path
 
 # Factor by the cup's position in the list; cups past the end take the last one.
-CUP_FACTORS = [1.35, 1.25, 1.2, 1.15, 1.1]
+CUP_FACTORS = [1.35, 1.25, 1.22, 1.2, 1.15, 1.1]
 LINE = re.compile(r'^(\w+) layout (\d+) "[^"]*": gates \d+/\d+, time (\d+):(\d+(?:\.\d+)?), finished')
 TIME_FIELD = re.compile(r'("firstPlaceTime":\s*)(-?\d+(?:\.\d+)?)')
 

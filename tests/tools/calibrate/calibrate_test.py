@@ -31,10 +31,10 @@ Stone layout 1 "Boulder Ring": gates 3/12, time 2:00.00, not finished, stuck 4
 check-maps: 2 of 3 layouts finished
 """
 # First keeps its 99; Second: 68.97 x 1.25 = 86.2 -> 86, 41 x 1.25 = 51.25 -> 51, Stone 1 did
-# not finish -> 7 stays; Third: 41 x 1.2 = 49.2 -> 49; the tutorial is no cup event.
+# not finish -> 7 stays; Third: 41 x 1.22 = 50.02 -> 50; the tutorial is no cup event.
 EXPECTED = (MENU.replace('"firstPlaceTime": 1}', '"firstPlaceTime": 86}')
             .replace('"firstPlaceTime": 2.5}', '"firstPlaceTime": 51}')
-            .replace('"firstPlaceTime": 0}', '"firstPlaceTime": 49}'))
+            .replace('"firstPlaceTime": 0}', '"firstPlaceTime": 50}'))
 
 failures = []
 menu = os.path.join(work, "menu.json")
