@@ -50,10 +50,11 @@ def fence(x, z):
 
 
 def rockfall(x, z, bridge=True):
-    """Rocks drop over the trigger box; a plank bridge north of it falls after them."""
+    """Rocks drop over the trigger box; a plank track north of it is knocked loose after them."""
     rocks = [{"name": "FallingRock", "position": [x + dx, h, z + dz], "size": [s, s, s]}
              for dx, dz, h, s in ((-3, 3, 14, 2.2), (1, 5, 17, 2.6), (4, 1, 20, 2))]
-    planks = [{"name": "BridgePlank", "position": [x, 1.0, z + dz], "size": [6, 0.3, 1.9]}
+    # Planks resting on the ground: on open ground a raised bridge would float.
+    planks = [{"name": "BridgePlank", "position": [x, 0.2, z + dz], "size": [6, 0.3, 1.9]}
               for dz in (14, 16, 18, 20, 22)] if bridge else []
     return {"name": "RockfallZone", "position": [x, 2, z], "size": [12, 6, 12], "rocks": rocks, "bridge": planks,
             "bridgeDelay": 2.5}
