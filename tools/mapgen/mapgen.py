@@ -238,6 +238,32 @@ def ramp(m, a, b, lip):
             "size": [RAMP_WIDTH, RAMP_THICKNESS, RAMP_LENGTH]}
 
 
+def lift(m, item):
+    """A recipe's hazard with every `position` y (and a water `surface`) given over the ground below it."""
+    if isinstance(item, list):
+        return [lift(m, v) for v in item]
+    if not isinstance(item, dict):
+        return item
+    out = {k: lift(m, v) for k, v in item.items()}
+    if isinstance(item.get("position"), list) and len(item["position"]) == 3:
+        x, y, z = item["position"]
+        ground = m.height(x, z)
+        out["position"] = [x, r2(y + ground), z]
+        if "surface" in item:
+            out["surface"] = r2(item["surface"] + ground)
+    return out
+
+
+def computer_car(m, course, gears):
+    """A computer car round its own loop: it starts on the finish and drives the gates, then the finish."""
+    fx, fz = course["finish"]
+    gx, gz = course["gates"][0]
+    pts = list(course["gates"]) + [course["finish"]]
+    return {"spawn": {"position": [r2(fx), r2(m.height(fx, fz) + 1.0), r2(fz)],
+                      "rotation": [0, yaw_towards(fx, fz, gx, gz), 0]},
+            "path": [[r2(x), r2(m.height(x, z) + 0.5), r2(z)] for x, z in pts], "gears": gears}
+
+
 def build_layout(m, lay, old):
     out = dict(old) if old else {}
     pts = driving_line(lay)
@@ -251,6 +277,10 @@ def build_layout(m, lay, old):
             o["position"] = [x, r2(y + m.height(x, z)), z]
             out["objects"].append(o)
         out["objects"].extend(ramp(m, pts[k], pts[k + 1], h) for k, h in lay.get("jumps", []))
+    for key, items in lay.get("hazards", {}).items():
+        out[key] = lift(m, items)
+    if "computer" in lay:
+        out["computerCar"] = computer_car(m, lay["computer"], lay.get("gears", [12, 8, 5, 3.5]))
     fx, fz = pts[1]
     out["name"] = lay["name"]
     out["spawn"] = {"position": [r2(sx), r2(m.height(sx, sz) + 1.0), r2(sz)],
@@ -324,7 +354,8 @@ def fence_line(m, a, b, height=1.2):
 def driving_profiles(m, r):
     lines = []
     # A recipe's corridors are driven lines without gates of their own, e.g. a computer car's loop.
-    for lay in list(r["layouts"]) + r.get("corridors", []):
+    own = [lay["computer"] for lay in r["layouts"] if "computer" in lay]
+    for lay in list(r["layouts"]) + r.get("corridors", []) + own:
         pts = driving_line(lay)
         samples = sample_line(pts)
         legs = [0.0]

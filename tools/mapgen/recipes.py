@@ -41,6 +41,46 @@ def look(sky, fog, density, ambient, top, horizon, ground, sun, ground_layers, t
     return out
 
 
+# Hazards at (x, z): each y is over the ground there (the tool lifts them), all off the driving line.
+def fence(x, z):
+    """A fence along x the car breaks through, board by board."""
+    boards = [{"name": "FenceBoard", "position": [x + dx, 0.7, z], "size": [1.8, 1.2, 0.2]} for dx in (-3, -1, 1, 3)]
+    return {"name": "Fence", "position": [x, 0.7, z], "size": [8, 1.4, 0.25], "parts": boards,
+            "impactOnlyFromCar": True}
+
+
+def rockfall(x, z, bridge=True):
+    """Rocks drop over the trigger box; a plank track north of it is knocked loose after them."""
+    rocks = [{"name": "FallingRock", "position": [x + dx, h, z + dz], "size": [s, s, s]}
+             for dx, dz, h, s in ((-3, 3, 14, 2.2), (1, 5, 17, 2.6), (4, 1, 20, 2))]
+    # Planks resting on the ground: on open ground a raised bridge would float.
+    planks = [{"name": "BridgePlank", "position": [x, 0.2, z + dz], "size": [6, 0.3, 1.9]}
+              for dz in (14, 16, 18, 20, 22)] if bridge else []
+    return {"name": "RockfallZone", "position": [x, 2, z], "size": [12, 6, 12], "rocks": rocks, "bridge": planks,
+            "bridgeDelay": 2.5}
+
+
+def mud(x, z, over=0.25, size=20):
+    """A patch `over` m above the ground at its centre, so its edges stay near the ground too."""
+    return {"name": "MudPatch", "position": [x, over, z], "size": [size, size], "resolution": 33,
+            "heightRange": 200, "frequency": 4}
+
+
+def water(x, z, surface=0.4):
+    """`surface` m over the ground at the centre: just over the highest ground in the hole."""
+    return {"name": "WaterHole", "position": [x, 0, z], "size": [14, 3, 14], "surface": surface, "clearance": 10}
+
+
+def splash(x, z):
+    """Spray shown while the car is in the water hole at (x, z)."""
+    return {"kind": "copyZone", "name": "Splash", "position": [x, 1.2, z], "size": [3, 3, 3],
+            "zone": {"name": "SplashZone", "position": [x, 0.5, z], "size": [14, 3, 14]}}
+
+
+def beacon(x, z):
+    return {"kind": "blink", "name": "WarningBeacon", "position": [x, 0, z], "size": [0.3, 3, 0.3]}
+
+
 def lay(name, course, **extra):
     out = {"name": name}
     out.update(course)
@@ -199,7 +239,8 @@ RECIPES = [
                                                                  (40, 60), (-20, 20), (-90, 40), (-150, 0),
                                                                  (-140, -80), (-80, -120)],
                                   "finish": (0, -120), "loop": True}, rounds=2, jumps=[(6, 1.2)]),
-            lay("Infield Sprint", loop(0, -40, 80, 50, 5, start_deg=-90, wobble=0.05, seed=8), rounds=3),
+            lay("Infield Sprint", loop(0, -40, 80, 50, 5, start_deg=-90, wobble=0.05, seed=8), rounds=3,
+                computer=loop(0, -40, 52, 28, 15, start_deg=-90)),
         ],
         "look": look("summer_clear", [0.78, 0.84, 0.9], 0.0022, [0.62, 0.62, 0.6], [0.22, 0.46, 0.86],
                      [0.76, 0.85, 0.95], [0.4, 0.42, 0.36], [55, -20, 1.1],
@@ -217,7 +258,7 @@ RECIPES = [
             lay("Flat Out", path([(-190, -120), (-120, -110), (-40, -80), (40, -90), (120, -50), (170, 20),
                                   (120, 90), (40, 110)]), driveForce=1.3, jumps=[(3, 1.3), (5, 1.3)]),
             lay("White Ring", loop(0, 0, 130, 110, 7, start_deg=45, wobble=0.05, seed=9), rounds=1,
-                driveForce=1.2),
+                driveForce=1.2, computer=loop(0, 0, 100, 82, 15, start_deg=45)),
         ],
         "look": look("salt_glare", [0.9, 0.9, 0.88], 0.0018, [0.55, 0.55, 0.54], [0.28, 0.5, 0.86],
                      [0.92, 0.93, 0.95], [0.8, 0.8, 0.78], [50, 20, 0.9],
@@ -248,7 +289,8 @@ RECIPES = [
         "layouts": [
             lay("Forest Track", path([(-160, 170), (-110, 130), (-60, 150), (-10, 110), (30, 60), (-10, 10),
                                       (40, -40), (100, -20), (150, -70)]), jumps=[(3, 1.5)]),
-            lay("Clearing Loop", loop(0, 20, 100, 80, 6, start_deg=30, wobble=0.1, seed=11), rounds=2),
+            lay("Clearing Loop", loop(0, 20, 100, 80, 6, start_deg=30, wobble=0.1, seed=11), rounds=2,
+                computer=loop(0, 20, 66, 50, 15, start_deg=30)),
         ],
         "look": look("forest_afternoon", [0.66, 0.74, 0.7], 0.004, [0.55, 0.6, 0.52], [0.3, 0.5, 0.78],
                      [0.72, 0.8, 0.82], [0.3, 0.34, 0.26], [40, 40, 1.0],
@@ -258,3 +300,24 @@ RECIPES = [
         "props": [("Pine", 4), ("Tree", 4), ("Bush", 2), ("Rock", 1)], "propCount": 130,
     },
 ]
+
+# Each map's first layout holds hazards that fit the place, each at least 15 m off its driving line.
+HAZARDS = {
+    # The test map: one of each kind.
+    "Desert": {"rockfalls": [rockfall(40, 16)], "breakables": [fence(-41, -14)], "mud": [mud(94, 4, 0, 14)],
+               "water": [water(-38, 31, 0.3)], "scenery": [beacon(33, 10), splash(-38, 31)]},
+    "Alps": {"rockfalls": [rockfall(121, -2)], "breakables": [fence(34, 76)], "scenery": [beacon(114, -8)]},
+    "DesertValley": {"rockfalls": [rockfall(-59, 28)], "breakables": [fence(61, 94)], "scenery": [beacon(-66, 22)]},
+    "Ice": {"water": [water(-38, -116, 0.3)], "breakables": [fence(16, -83)], "scenery": [splash(-38, -116)]},
+    "Island": {"water": [water(-161, 31, 0.3)], "mud": [mud(133, -104, 0.05)], "scenery": [splash(-161, 31)]},
+    "Jungle": {"mud": [mud(-35, -53, 0)], "water": [water(103, -38, 0.3)], "scenery": [splash(103, -38)]},
+    "Mountains": {"rockfalls": [rockfall(-38, -29), rockfall(58, -59)],
+                  "scenery": [beacon(-45, -35), beacon(51, -65)]},
+    "Racetrack": {"breakables": [fence(-77, -98), fence(-125, -23)]},
+    "Saltdesert": {"breakables": [fence(-14, -101)], "water": [water(-92, -71, 0.3)], "scenery": [splash(-92, -71)]},
+    "Stone": {"rockfalls": [rockfall(82, 1)], "mud": [mud(-23, 91, 0.05)], "scenery": [beacon(75, -5)]},
+    "Woods": {"mud": [mud(88, 19, 0)], "breakables": [fence(16, 112)]},
+}
+for _r in RECIPES:
+    if _r["name"] in HAZARDS:
+        _r["layouts"][0]["hazards"] = HAZARDS[_r["name"]]
