@@ -304,7 +304,7 @@ RECIPES = [
 # Each map's first layout holds hazards that fit the place, each at least 15 m off its driving line.
 HAZARDS = {
     # The test map: one of each kind.
-    "Desert": {"rockfalls": [rockfall(40, 16)], "breakables": [fence(-41, -14)], "mud": [mud(94, 4, 0, 14)],
+    "Desert": {"rockfalls": [rockfall(40, 16)], "breakables": [fence(-41, -14)], "mud": [mud(64, 150, 0, 14)],
                "water": [water(-38, 31, 0.3)], "scenery": [beacon(33, 10), splash(-38, 31)]},
     "Alps": {"rockfalls": [rockfall(121, -2)], "breakables": [fence(34, 76)], "scenery": [beacon(114, -8)]},
     "DesertValley": {"rockfalls": [rockfall(-59, 28)], "breakables": [fence(61, 94)], "scenery": [beacon(-66, 22)]},
