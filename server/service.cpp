@@ -16,6 +16,18 @@ Reply storeFailed(const ScoreStore& store) {
     return refused(500, "database: " + store.problem());
 }
 
+// A write for a known player: "ok", or why not.
+Reply written(Outcome outcome, const ScoreStore& store) {
+    switch (outcome) {
+    case Outcome::Ok:
+        return Reply{200, "ok", ""};
+    case Outcome::Unknown:
+        return refused(404, "unknown id");
+    default:
+        return storeFailed(store);
+    }
+}
+
 std::string entryLines(const std::vector<BoardEntry>& entries) {
     std::string body;
     for (const BoardEntry& e : entries)
@@ -58,26 +70,10 @@ Reply ScoreService::answer(const Request& request) {
         }
         return refused(500, "every new player id was taken");
     }
-    if (const auto* post = std::get_if<ScorePost>(&request)) {
-        switch (store_.addPost(*post)) {
-        case Outcome::Ok:
-            return Reply{200, "ok", ""};
-        case Outcome::Unknown:
-            return refused(404, "unknown id");
-        default:
-            return storeFailed(store_);
-        }
-    }
+    if (const auto* post = std::get_if<ScorePost>(&request)) return written(store_.addPost(*post), store_);
     if (const auto* report = std::get_if<BoardReport>(&request)) {
         if (!knowsBoard(report->board)) return refused(404, "unknown board");
-        switch (store_.reportScore(report->board, report->id, report->score)) {
-        case Outcome::Ok:
-            return Reply{200, "ok", ""};
-        case Outcome::Unknown:
-            return refused(404, "unknown id");
-        default:
-            return storeFailed(store_);
-        }
+        return written(store_.reportScore(report->board, report->id, report->score), store_);
     }
     if (const auto* q = std::get_if<BoardRankQuery>(&request)) {
         if (!knowsBoard(q->board)) return refused(404, "unknown board");

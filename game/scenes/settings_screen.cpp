@@ -22,6 +22,15 @@ using namespace ui_build;
 namespace settings_screen {
 
 namespace {
+// The control's laid-out place is its default; a place the player dragged it to is stored by name.
+ChangeUIButtonPositionPerDrag& keepStoredPlace(SceneObject& c, const char* name) {
+    const Vec2 place = rectTransformOf(c).anchoredPosition();
+    auto& mover = c.addComponent<ChangeUIButtonPositionPerDrag>();
+    mover.x_Coordinate_Editor_Value = place.x;
+    mover.y_Coordinate_Editor_Value = place.y;
+    mover.PlayerPrefString = settings_screen::controlPrefix(name);
+    return mover;
+}
 
 constexpr Vec2 BOX{1200, 560};
 constexpr float COLUMN = 360;
@@ -118,11 +127,7 @@ void buildAdjustableSets(SceneObject& root, AdjustSteeringModeMenu& editor, cons
         for (const char* name : CONTROLS[k].second) {
             SceneObject* c = sets[k]->find(name);
             if (!c) continue;
-            const Vec2 place = rectTransformOf(*c).anchoredPosition();
-            auto& mover = c->addComponent<ChangeUIButtonPositionPerDrag>();
-            mover.x_Coordinate_Editor_Value = place.x;
-            mover.y_Coordinate_Editor_Value = place.y;
-            mover.PlayerPrefString = controlPrefix(name);
+            auto& mover = keepStoredPlace(*c, name);
             mover.RaycarstTarget = c->getComponent<Image>();
             mover.m_menu = &editor;
             mover.placeNow();
@@ -292,12 +297,7 @@ void buildForRace(Scene& scene) {
             for (const char* name : names) {
                 SceneObject* c = set ? set->find(name) : nullptr;
                 if (!c) continue;
-                const Vec2 place = rectTransformOf(*c).anchoredPosition();
-                auto& mover = c->addComponent<ChangeUIButtonPositionPerDrag>();
-                mover.x_Coordinate_Editor_Value = place.x;
-                mover.y_Coordinate_Editor_Value = place.y;
-                mover.PlayerPrefString = controlPrefix(name);
-                mover.placeNow();
+                keepStoredPlace(*c, name).placeNow();
             }
         }
     }
