@@ -143,10 +143,11 @@ void layOutRaceScreen(SceneObject* hud) {
     // Beside the pause button: the arrow to the next gate and the gates passed of all.
     picture(put(game, "imgNextGate", {0, 1}, {104, -86}, {64, 64}), {});
     textStyle(put(game, "txtGates", {0, 1}, {176, -90}, {124, 56}), 36, TextAnchor::MiddleLeft);
-    // Top centre: the race clock, the gap to the ghost under it, then the messages.
+    // Top centre: the race clock, the live split under it (laid out with its component), the gap
+    // to the ghost, then the messages.
     textStyle(put(game, "time", {0.5f, 1}, {0, -14}, {360, 64}), 52, TextAnchor::UpperCenter);
-    textStyle(put(game, "txtDistanceToGhost", {0.5f, 1}, {0, -82}, {300, 40}), 28, TextAnchor::UpperCenter);
-    if (SceneObject* box = put(game, "messageBox", {0.5f, 1}, {0, -132}, {640, 64})) {
+    textStyle(put(game, "txtDistanceToGhost", {0.5f, 1}, {0, -115}, {300, 34}), 28, TextAnchor::UpperCenter);
+    if (SceneObject* box = put(game, "messageBox", {0.5f, 1}, {0, -152}, {640, 64})) {
         plate(box, PlateKind::Message, {640, 64}, false);
         // The message colours the box; the race screen picks the text colour that reads on it.
         if (SceneObject* text = box->find("Text")) {

@@ -35,6 +35,7 @@
 #include "game/race/in_game_ui.h"
 #include "game/race/out_of_bounds.h"
 #include "game/race/restore_object_position.h"
+#include "game/race/run_splits.h"
 #include "game/race/timer.h"
 #include "game/scenes/car_models.h"
 #include "game/scenes/hud_layout.h"
@@ -182,6 +183,7 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     buildPauseWidgets(s, hud, ui, menu);
     buildFinishScreen(s, panelFinish);
     buildGhosts(s, panelGame);
+    RunSplits::build(s, raceControl, panelGame);
     auto& clock = raceControl.addComponent<countdown>();
     clock.txtCountdown = &widget<Text>(s, hud, "txtCountdown");
     return clock;
