@@ -97,6 +97,7 @@ void GameFinish::Update() {
     setActive(btnSkip.get(), true);
     setActive(btnRestart.get(), false);
     setActive(btnContinue.get(), false);
+    setActive(btnSplits.get(), false);
 }
 
 void GameFinish::setupFinishPanel() {
@@ -283,6 +284,7 @@ void GameFinish::animateFinishScreen() {
         break;
     case 10:
         setActive(btnContinue.get(), true);
+        setActive(btnSplits.get(), true);
         state = 11;
         break;
     case 14:

@@ -29,6 +29,8 @@ public:
     engine::Ref<engine::Text> txtEventType, txtEventName, price, txtRanking, txtPrice;
     engine::Ref<engine::Image> imgMedal, imgTrennlinie, imgEventBorder;
     engine::Ref<engine::Button> btnRestart, btnContinue, btnSkip;
+    /// Opens the splits page; shown with the continue button.
+    engine::Ref<engine::Button> btnSplits;
     /// Places 1 to 10; each has an image and the child texts "txtPosition" and "txtScore".
     std::vector<engine::Ref<engine::SceneObject>> placeBoxes;
     engine::Color defaultRankBoxColor{0.3f, 0.3f, 0.3f, 1};

@@ -33,6 +33,7 @@ void RunSplits::OnDisable() {
 void RunSplits::Init() {
     splits_.clear();
     distances_.clear();
+    labels_.clear();
     lastGate_ = 1;
     finishTaken_ = false;
     shownFor_ = 0;
@@ -54,21 +55,26 @@ void RunSplits::onProgress() {
     const bool gatePassed = next > lastGate_;
     const bool roundCrossed = next == 1 && lastGate_ > 1;
     lastGate_ = next;
-    if (gatePassed || roundCrossed) take(raceTime());
+    if (gatePassed) take(raceTime(), "Gate " + std::to_string(next - 1));
+    if (roundCrossed) {
+        const timer* clock = timer::Instance();
+        take(raceTime(), "Round " + std::to_string(clock ? clock->getRoundCount() : 0));
+    }
 }
 
 const std::vector<float>& RunSplits::finishSplits() {
     if (timer::isGameFinished() && !finishTaken_) {
         finishTaken_ = true;
-        take(raceTime());
+        take(raceTime(), "Finish");
     }
     return splits_;
 }
 
-void RunSplits::take(float time) {
+void RunSplits::take(float time, std::string label) {
     if (splits_.size() >= EventSplits::MAX_SPLITS) return;
     splits_.push_back(time);
     distances_.push_back(driven_);
+    labels_.push_back(std::move(label));
     show(splits_.size() - 1);
 }
 

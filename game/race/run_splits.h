@@ -34,6 +34,8 @@ public:
     [[nodiscard]] const std::vector<float>& splits() const { return splits_; }
     /// Metres the car had driven at each split.
     [[nodiscard]] const std::vector<float>& distances() const { return distances_; }
+    /// What each split was taken at: "Gate 3", "Round 1" (an inner round's finish line), "Finish".
+    [[nodiscard]] const std::vector<std::string>& labels() const { return labels_; }
     /// The event's stored splits, read when the attempt started.
     [[nodiscard]] const EventSplits& stored() const { return stored_; }
     /// The split of the gate just passed while it is shown; none otherwise.
@@ -57,11 +59,12 @@ protected:
 
 private:
     void onProgress();
-    void take(float time);
+    void take(float time, std::string label);
     void show(std::size_t index);
     [[nodiscard]] float raceTime() const;
 
     std::vector<float> splits_, distances_;
+    std::vector<std::string> labels_;
     EventSplits stored_;
     int lastGate_ = 1;
     bool finishTaken_ = false;

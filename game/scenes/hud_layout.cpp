@@ -251,6 +251,17 @@ void layOutFinish(SceneObject* hud) {
     styleButton(put(finish, "btnRestart", {0, 0}, {32, 24}, {240, 60}), {240, 60}, "Restart");
     styleButton(put(finish, "btnContinue", {1, 0}, {-32, 24}, {240, 60}), {240, 60}, "Continue");
     styleButton(put(finish, "btnSkip", {0.5f, 0}, {0, 24}, {200, 60}), {200, 60}, "Skip");
+    // Where the skip button was: it shows once skip has gone.
+    styleButton(put(finish, "btnSplits", {0.5f, 0}, {0, 24}, {240, 60}), {240, 60}, "Splits");
+}
+
+// The splits page takes the finish panel's place and size; its rows and plot lay themselves out.
+void layOutSplits(SceneObject* hud) {
+    constexpr Vec2 SIZE{880, 600};
+    SceneObject* page = hud ? put(hud, "panelSplits", {0.5f, 0.5f}, {0, 0}, SIZE) : nullptr;
+    if (!page) return;
+    plate(page, PlateKind::Panel, SIZE, true);
+    styleButton(put(page, "btnBack", {0.5f, 0}, {0, 24}, {240, 60}), {240, 60}, "Back");
 }
 
 void layOutPedals(SceneObject* controls) {
@@ -320,6 +331,7 @@ void layOutRaceHud(Scene& scene) {
     scaleCanvas(hud, 5);
     layOutRaceScreen(hud);
     layOutPause(hud);
+    layOutSplits(hud);
     layOutFinish(hud);
     if (hud) {
         SceneObject* countdown = put(hud, "txtCountdown", {0.5f, 0.5f}, {0, 40}, {600, 200});
