@@ -13,6 +13,7 @@
 #include "game/menus/header_ui.h"
 #include "game/online/online_settings.h"
 #include "game/progression/gold.h"
+#include "game/progression/money.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/user_stats.h"
 #include "game/scenes/build_list.h"
@@ -121,6 +122,38 @@ TEST_F(OnlineScreensTest, BuyingGoldThroughTheStoreCreditsItAndTheHeaderFollows)
     click("btnBuyG1");
     EXPECT_TRUE(log().contains(LogLevel::Info, "AdsUtils returned with result Failed"));
     EXPECT_EQ(Gold::CurrentBalance(), gold + 22);
+}
+
+TEST_F(OnlineScreensTest, TheStoreStillCreditsAfterARaceWasLeftThroughThePauseMenu) {
+    store->completeInitialization("0,99 \u20ac");
+    harness->step();
+    // A cup event, raced and left through the pause menu: a new menu scene with a new store object.
+    click("btnCareer");
+    harness->step(90);
+    click("Cup1");
+    harness->step(20);
+    click("pnlCup1/Event1");
+    harness->step(30);
+    click("btnAction");
+    ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "Desert"; }, 3000));
+    harness->step(30);
+    tap(Key::Escape);
+    harness->step(5);
+    click("btnQuit");
+    ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 3000));
+    harness->step(30);
+
+    click("btnStore");
+    const int money = Money::CurrentBalance(), gold = Gold::CurrentBalance();
+    click("btnBuy25k");
+    click("btnBuyG22");
+    ASSERT_EQ(store->purchasesStarted(), (std::vector<std::string>{"small_coin_package", "medium_gold_package"}));
+    EXPECT_EQ(store->completePurchase("small_coin_package"), engine::ProcessingResult::Complete);
+    EXPECT_EQ(store->completePurchase("medium_gold_package"), engine::ProcessingResult::Complete);
+    harness->step();
+    EXPECT_EQ(Money::CurrentBalance(), money + 25000);
+    EXPECT_EQ(Gold::CurrentBalance(), gold + 22);
+    EXPECT_EQ(text("playermoney"), Money::moneyToString(money + 25000));
 }
 
 TEST_F(OnlineScreensTest, TheKeyboardReachesTheStoreButtonsAndEscapeClosesIt) {
