@@ -17,6 +17,24 @@ if [ "$(id -u)" = 0 ]; then
         exit 77
     fi
     player="nobody:$(id -gn nobody)"
+    # The checkout may sit in a folder nobody cannot enter (root's home): what nobody runs and
+    # writes goes to a folder of its own that it can reach.
+    shared=$(mktemp -d "${TMPDIR:-/tmp}/varok-saved-data.XXXXXX") || { echo "SKIP: no temporary folder"; exit 77; }
+    trap 'rm -rf "$shared"' EXIT
+    chmod 755 "$shared"
+    if ! cp "$varok" "$shared/varok" || ! cp -R "$VAROK_CONTENT_DIR" "$shared/content"; then
+        echo "SKIP: the game and its content cannot be copied to $shared for nobody"
+        exit 77
+    fi
+    chmod -R a+rX "$shared"
+    varok="$shared/varok" work="$shared/work"
+    export VAROK_CONTENT_DIR="$shared/content"
+    rm -rf "$work"
+    mkdir -p "$work"
+    if ! setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$varok" --help >/dev/null 2>&1; then
+        echo "SKIP: nobody cannot run the game copied to $shared"
+        exit 77
+    fi
     play() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$varok" "$@"; }
 else
     player=""
