@@ -82,6 +82,30 @@ for fault in "secure.key 000" "secure.db 000" "prefs.db 000" "secure.db 444" ". 
     money=$(amount 'stored: money balance ')
 done
 
+# A key file that is a link (save folders put in place by a dotfile manager), a dangling link or a
+# folder cannot be opened: nothing is moved or called damaged, and the progress is back once repaired.
+for kind in link dangling folder; do
+    mv "$data/secure.key" "$work/secure.key"
+    case "$kind" in
+    link) ln -s "$work/secure.key" "$data/secure.key" ;;
+    dangling) ln -s "$work/no-such-key" "$data/secure.key" ;;
+    folder) mkdir "$data/secure.key" && own "$data/secure.key" ;;
+    esac
+    before=$(listing "$data")
+    race "$data"
+    [ "$status" -eq 4 ] || fail "a key that is a $kind: exit $status, not 4"
+    said "cannot read key file" || fail "a key that is a $kind: the run does not say why it saves nothing"
+    said "damaged" && fail "a key that is a $kind is called damaged"
+    [ "$(listing "$data")" = "$before" ] || fail "a key that is a $kind: the folder's files changed"
+    { [ -L "$data/secure.key" ] || [ -d "$data/secure.key" ]; } || fail "a key that is a $kind was replaced"
+    rm -rf "$data/secure.key"
+    mv "$work/secure.key" "$data/secure.key"
+    race "$data"
+    [ "$status" -eq 0 ] || fail "a key that is a $kind, repaired: the race exits $status"
+    [ "$(amount 'money before: ')" = "$money" ] || fail "a key that is a $kind, repaired: the progress is not back"
+    money=$(amount 'stored: money balance ')
+done
+
 # A file given as the data folder.
 echo "not a folder" >"$work/file"
 own "$work/file"
