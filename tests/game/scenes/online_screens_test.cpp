@@ -230,3 +230,31 @@ TEST_F(MenuRegistrationTest, TheMainMenuRegistersThePlayerAndKeepsTheIdThroughIt
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_TRUE(server.requests()[0].target.starts_with("/db/register.php?name=ov_main_Driver&hash="));
 }
+
+TEST_F(MenuRegistrationTest, TheTutorialsRegistrationIsKeptWhenThePlayerLeavesItsScreensBeforeTheReply) {
+    engine::PlayerPrefs::deleteKey(PersistentKeys::FIRST_START); // a first launch: the tutorial
+    server.reply("/db/register.php", 200, "id-tut-1");
+    server.hold(); // the server answers late
+    engine::UiDriver ui(*harness);
+    harness->scenes().loadScene(0);
+    ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "Desert"; }, 3000));
+    ASSERT_TRUE(harness->stepUntil([this] { return !server.requests().empty(); }, 200000));
+    for (int screen = 0; screen < 3; ++screen) {
+        ASSERT_TRUE(harness->stepUntil(
+            [] {
+                const engine::SceneObject* o = findUiObject("pnlTutorial/btnContinue");
+                return o && o->activeInHierarchy();
+            },
+            3000))
+            << "screen " << screen;
+        ASSERT_TRUE(ui.click("pnlTutorial/btnContinue"));
+        harness->step(2);
+    }
+    harness->step(30); // the race runs; the overlay and its routines are gone
+    server.release();
+    ASSERT_TRUE(harness->stepUntil([] { return !UserStats::GetPlayerID().empty(); }, 200000))
+        << "the reply was dropped with the overlay";
+    EXPECT_EQ(UserStats::GetPlayerID(), "id-tut-1");
+    EXPECT_EQ(UserStats::GetPlayerName(), "ov_tut_Driver");
+    EXPECT_EQ(server.requests().size(), 1u);
+}
