@@ -341,6 +341,14 @@ TEST_F(MenuSceneTest, TheFreeStarterCarIsUpgradedLevelByLevelWithoutCharge) {
     EXPECT_EQ(Money::CurrentBalance(), before);
 }
 
+TEST_F(MenuSceneTest, TheGaragesFiguresFollowTheDevicesNumberFormat) {
+    useCulture("de-DE");
+    click("btnGarage");
+    click("btnCar0"); // the starter car: tyre friction 1.05, shown as 0.35 g
+    EXPECT_EQ(text("imgTraction/Bar/Value"), "0,35 g") << "a German device writes a decimal comma";
+    EXPECT_NE(text("imgTopSpeed/Bar/Value").find(" km/h"), std::string::npos);
+}
+
 TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {
     for (const bool devMode : {false, true}) {
         DevMode::setDevMode(devMode);
