@@ -21,6 +21,7 @@ void DistanceToGhost::Checkpointcounter::restoreCheckpointrecords() {
     Checkpointsstored = engine::PlayerPrefs::hasKey(key);
     saved_.clear();
     if (!Checkpointsstored) return;
+    if (const Ghosts* ghosts = ghostscript.get(); ghosts && !ghosts->playsStoredGhost()) return;
     std::string why;
     if (auto records = JsonHelper::FromJson<int>(engine::PlayerPrefs::getString(key), &why)) {
         saved_ = std::move(*records);

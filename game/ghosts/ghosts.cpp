@@ -8,6 +8,8 @@
 #include "engine/storage/store_session.h"
 #include "game/events/select_event.h"
 #include "game/ghosts/distance_to_ghost.h"
+#include "game/ghosts/ghost_choice.h"
+#include "game/ghosts/ghost_exchange.h"
 #include "game/ghosts/ghost_file.h"
 #include "game/ghosts/quat_lerp.h"
 #include "game/progression/persistent_keys.h"
@@ -80,8 +82,19 @@ void Ghosts::OnDestroy() {
 }
 
 void Ghosts::loadGhostData() {
-    GhostFile::Loaded loaded = GhostFile::read(getGhostPath());
-    storedPositions = std::move(loaded.samples);
+    // The player may have chosen another ghost to race first, or none; the stored run stays as it is.
+    const std::vector<GhostChoice::Entry>* chosen = GhostChoice::chosenFor(EventType, EventName);
+    playsStoredGhost_ = !chosen || (!chosen->empty() && chosen->front().kind == GhostChoice::Kind::Best);
+    storedPositions = {};
+    if (!chosen || playsStoredGhost_) {
+        storedPositions = GhostFile::read(getGhostPath()).samples;
+    } else if (!chosen->empty()) {
+        GhostExchange::Foreign run = GhostExchange::readForeign(chosen->front().path);
+        if (run.ok())
+            storedPositions = std::move(run.samples);
+        else
+            engine::logError("Failed to read ghost file " + chosen->front().path.string() + ": " + run.error);
+    }
     storedRunLength_ = storedPositions.size();
     noRecordedGhostfound_ = storedPositions.empty();
     // Playback always needs a point to start from.
@@ -111,6 +124,8 @@ void Ghosts::Record() {
 }
 
 bool Ghosts::storeGhost() {
+    // Whatever its result, the run is the event's last run; the best run's rules below are untouched.
+    GhostExchange::storeLastRun(persistentDataPath(), EventType, EventName, positions);
     const int c = timer::CURRENT_CHECKPOINT_TO_UNLOCK;
     const timer* clock = timer::Instance();
     const float t = clock ? clock->pasttime : 0.0f;

@@ -78,6 +78,9 @@ public:
     [[nodiscard]] engine::SceneObject* Car() const { return car_.get(); }
     /// True when the last `Init` found no stored run.
     [[nodiscard]] bool noRecordedGhostfound() const { return noRecordedGhostfound_; }
+    /// False when the player chose to race another ghost first (or none): the stored run's
+    /// checkpoint records then describe no ghost on the track.
+    [[nodiscard]] bool playsStoredGhost() const { return playsStoredGhost_; }
     /// Samples of the stored run the last `Init` read; 0 without one.
     [[nodiscard]] std::size_t storedRunLength() const { return storedRunLength_; }
     [[nodiscard]] float ghostRecordTimer() const { return ghostRecordTimer_; }
@@ -119,6 +122,7 @@ private:
     engine::Ref<engine::SceneObject> car_;
     bool noRecordedGhostfound_ = true;
     std::size_t storedRunLength_ = 0;
+    bool playsStoredGhost_ = true;
     // Playback waits for this attempt's first points, so a scene without a countdown does not end
     // the ghost's run on an empty point list before they exist.
     bool playbackReady_ = false;
