@@ -32,6 +32,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/ghosts/ghost_rivals.h"
 #include "game/ghosts/ghosts.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
@@ -153,6 +154,8 @@ const Color GHOST_GLOW(0.05f, 0.12f, 0.2f, 1);
 class GhostFade final : public Component {
 public:
     MaterialPtr glass;
+    /// The glass's own colour and glow; each chosen ghost has its own.
+    Color tint = GHOST_GLASS, glow = GHOST_GLOW;
     /// m from the camera: fully gone below `nearGone`, fully there beyond `nearFull`.
     float nearGone = 3, nearFull = 9;
     /// m off the camera's line to the car: gone below `lineGone`, there beyond `lineFull`.
@@ -184,8 +187,8 @@ protected:
         const Vec3 carAt = car ? car->transform().position() : Vec3(0);
         const float v =
             visibility(transform().position(), cam->transform().position(), car ? &carAt : nullptr);
-        glass->color.a = GHOST_GLASS.a * v;
-        glass->emissionColor = Color(GHOST_GLOW.r * v, GHOST_GLOW.g * v, GHOST_GLOW.b * v, 1);
+        glass->color.a = tint.a * v;
+        glass->emissionColor = Color(glow.r * v, glow.g * v, glow.b * v, 1);
         const bool drawn = v > 0.01f;
         if (drawn == drawn_) return;
         drawn_ = drawn;
@@ -201,16 +204,19 @@ private:
     bool drawn_ = true;
 };
 
-// The ghost car: the off-road body seen through, in one pale blue glass that casts no shadow.
-SceneObject& buildGhostCar(Scene& scene) {
+// The ghost car: the off-road body seen through, in one glass of `tint` (pale blue for the first
+// ghost) that casts no shadow.
+SceneObject& buildGhostCar(Scene& scene, const Color& tintColour = GHOST_GLASS) {
+    const Color tint(tintColour.r, tintColour.g, tintColour.b, GHOST_GLASS.a);
+    const Color glow(tint.r * 0.1f + 0.02f, tint.g * 0.1f + 0.02f, tint.b * 0.1f + 0.02f, 1);
     CarBodyDef def;
     def.bullBar = false;
     def.roofRack = false;
     def.spareWheel = false;
     CarBody body = buildOffroadCar(scene, def, "GhostCar");
-    const MaterialPtr glass = makeMaterial(GHOST_GLASS, "Ghost");
+    const MaterialPtr glass = makeMaterial(tint, "Ghost");
     glass->shading = MaterialShading::Transparent;
-    glass->emissionColor = GHOST_GLOW;
+    glass->emissionColor = glow;
     for (MeshRenderer* r : body.root->getComponentsInChildren<MeshRenderer>(true)) {
         r->material = glass;
         r->castShadows = false;
@@ -220,15 +226,23 @@ SceneObject& buildGhostCar(Scene& scene) {
     body.root->transform().setLocalPosition(Vec3(0, -def.wheelRadius - 0.1f, 0));
     SceneObject& root = scene.createObject("Ghost");
     body.root->setParent(&root);
-    root.addComponent<GhostFade>().glass = glass;
+    auto& fade = root.addComponent<GhostFade>();
+    fade.glass = glass;
+    fade.tint = tint;
+    fade.glow = glow;
     return root;
 }
 
 void dressGhost(Scene& scene) {
     for (const auto& o : scene.objects())
-        if (auto* ghosts = o->getComponent<Ghosts>())
+        if (auto* ghosts = o->getComponent<Ghosts>()) {
             ghosts->ghostCar =
                 ObjectTemplate::ofBuilder([](Scene& s) -> SceneObject& { return buildGhostCar(s); });
+            if (auto* rivals = o->getComponent<GhostRivals>())
+                rivals->makeGhostCar = [](Scene& s, const Color& tint) -> SceneObject& {
+                    return buildGhostCar(s, tint);
+                };
+        }
 }
 
 // The medal pictures the race resources name, drawn in their medal colours; a place without a

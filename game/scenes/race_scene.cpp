@@ -23,6 +23,7 @@
 #include "game/events/eventresources.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/distance_to_ghost.h"
+#include "game/ghosts/ghost_rivals.h"
 #include "game/ghosts/ghosts.h"
 #include "game/progression/leveldata.h"
 #include "game/race/carloader.h"
@@ -41,6 +42,9 @@
 #include "game/race/timer.h"
 #include "game/scenes/car_models.h"
 #include "game/scenes/hud_layout.h"
+#include "engine/ui/rect_transform.h"
+#include "game/scenes/ghost_layouts.h"
+#include "game/settings/key_bindings.h"
 #include "game/scenes/map_file.h"
 #include "game/scenes/map_mood.h"
 #include "game/scenes/race_hazards.h"
@@ -138,6 +142,14 @@ void buildGhosts(Scene& s, SceneObject& panelGame) {
     SceneObject& o = s.createObject("Ghosts");
     o.addComponent<Ghosts>();
     o.addComponent<DistanceToGhost>().Distance = &widget<Text>(s, panelGame, "txtDistanceToGhost");
+    auto& rivals = o.addComponent<GhostRivals>();
+    SceneObject& labels = child(s, panelGame, "ghostLabels");
+    RectTransform& area = rectTransformOf(labels);
+    area.setAnchors(Vec2(0), Vec2(1));
+    area.setPivot(Vec2(0.5f));
+    rivals.labelArea = &labels;
+    const KeyBindings::Binding cycle = KeyBindings::load()[static_cast<std::size_t>(KeyBindings::Action::CycleGhosts)];
+    rivals.cycleRequested = [cycle] { return KeyBindings::pressedThisFrame(cycle); };
 }
 
 // A log line as the player reads it: without the subsystem prefix, starting with a capital.
@@ -428,6 +440,7 @@ int RaceScene::registerMaps(SceneManager& scenes, const std::filesystem::path& d
                      "\"; the scene is named after the file");
             file.map->name = name;
         }
+        GhostLayouts::remember(i, *file.map);
         if (scenes.buildIndexOf(name) >= 0) continue; // registered by an earlier call
         registerScene(scenes, std::move(*file.map));
         ++registered;

@@ -166,14 +166,14 @@ void buildKeyBindings(SceneObject& panel, SceneObject& general) {
         caption(frame, std::string("Head") + std::to_string(c), heads[c], Vec2(xs[c], -70), 240, 18, MUTED);
     for (std::size_t i = 0; i < KeyBindings::ACTION_COUNT; ++i) {
         const auto action = static_cast<KeyBindings::Action>(i);
-        const float y = -110 - static_cast<float>(i) * 62;
-        SceneObject& row = at(frame, std::string("Row") + std::to_string(i + 1), Vec2(0, y), Vec2(BOX.x, 56));
+        const float y = -105 - static_cast<float>(i) * 52;
+        SceneObject& row = at(frame, std::string("Row") + std::to_string(i + 1), Vec2(0, y), Vec2(BOX.x, 48));
         caption(row, "txtActionName", KeyBindings::actionLabel(action), Vec2(40, -12), 300, 22, TEXT);
         KeyRebindScreen::Row r;
         r.action = action;
-        r.key = &buttonAt(row, "btnKey", "", Vec2(xs[1], 0), Vec2(240, 52));
-        r.altKey = &buttonAt(row, "btnAltKey", "", Vec2(xs[2], 0), Vec2(240, 52));
-        r.pad = &buttonAt(row, "btnPad", "", Vec2(xs[3], 0), Vec2(260, 52), 18);
+        r.key = &buttonAt(row, "btnKey", "", Vec2(xs[1], 0), Vec2(240, 46));
+        r.altKey = &buttonAt(row, "btnAltKey", "", Vec2(xs[2], 0), Vec2(240, 46));
+        r.pad = &buttonAt(row, "btnPad", "", Vec2(xs[3], 0), Vec2(260, 46), 18);
         screen.rows.push_back(r);
     }
     screen.txtHint =

@@ -11,9 +11,11 @@ using engine::Key;
 using engine::PlayerPrefs;
 
 namespace {
-constexpr const char* ACTION_IDS[] = {"SteerLeft", "SteerRight", "Throttle", "Brake", "Handbrake"};
+constexpr const char* ACTION_IDS[] = {"SteerLeft", "SteerRight", "Throttle", "Brake", "Handbrake", "CycleGhosts"};
 constexpr const char* ACTION_LABELS[] = {"Steer left", "Steer right", "Throttle", "Brake / reverse",
-                                         "Handbrake"};
+                                         "Handbrake",  "Cycle ghosts"};
+static_assert(std::size(ACTION_IDS) == KeyBindings::ACTION_COUNT && std::size(ACTION_LABELS) == KeyBindings::ACTION_COUNT,
+              "every action has an id and a label");
 constexpr const char* PAD_NAMES[] = {"south",       "east",          "west",           "north",
                                      "back",        "guide",         "start",          "left stick",
                                      "right stick", "left shoulder", "right shoulder", "d-pad up",
@@ -79,6 +81,7 @@ KeyBindings::Set KeyBindings::defaults() {
     s[at(Action::Throttle)] = {Key::UpArrow, Key::W, GamepadButton::DpadUp};
     s[at(Action::Brake)] = {Key::DownArrow, Key::S, GamepadButton::DpadDown};
     s[at(Action::Handbrake)] = {Key::Space, Key::None, GamepadButton::South};
+    s[at(Action::CycleGhosts)] = {Key::G, Key::None, GamepadButton::None};
     return s;
 }
 
@@ -156,6 +159,16 @@ std::vector<engine::AxisDefinition> KeyBindings::axesFor(const Set& s) {
         }
     }
     return axes;
+}
+
+bool KeyBindings::pressedThisFrame(const Binding& b) {
+    for (Key k : {b.key, b.altKey})
+        if (k != Key::None && engine::Input::getKeyDown(k)) return true;
+    if (b.pad == GamepadButton::None) return false;
+    const engine::InputSystem* input = engine::Input::current();
+    for (int pad = 0; input && pad < engine::MAX_GAMEPADS; ++pad)
+        if (input->gamepadButtonDown(pad, b.pad)) return true;
+    return false;
 }
 
 void KeyBindings::apply() {
