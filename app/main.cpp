@@ -1,5 +1,6 @@
 // app/main.cpp — parses flags, picks a backend, starts the first scene.
 #include "app/career_run.h"
+#include "app/ghost_exchange_run.h"
 #include "app/headless_race.h"
 #include "app/map_check_run.h"
 #include "app/options.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     if (logFile->isOpen()) engine::Log::instance().addSink(logFile);
     // Opened before the application so the last hooks of its objects still reach the disk.
     engine::StoreSession stores(data);
+    if (!options.exportGhost.empty()) return app::runExportGhost(options);
+    if (!options.importGhost.empty()) return app::runImportGhost(options);
     if (options.checkMaps) {
         const int code = app::runMapCheck(options);
         if (!checkData.empty()) {

@@ -46,6 +46,10 @@ std::string usage() {
            "  --check-maps        race every layout of every map headless with the computer driver, one\n"
            "                      line each; exit 0 only when all finish (--frame-time default 1/30,\n"
            "                      --frames caps each layout, default 20000)\n"
+           "  --export-ghost EVENT  write the ghost of EVENT (its name, \"Dune Run\") to the data folder's\n"
+           "                      exports folder under a readable name and print its path\n"
+           "  --import-ghost FILE take the ghost file FILE as an imported ghost of the layout it was driven\n"
+           "                      on (into the data folder's imports folder) and print where it went\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
@@ -87,6 +91,10 @@ Options parseOptions(int argc, char** argv) {
             o.demo = true;
         } else if (arg == "--data-dir") {
             text(o.dataDir, "a folder");
+        } else if (arg == "--export-ghost") {
+            text(o.exportGhost, "an event name");
+        } else if (arg == "--import-ghost") {
+            text(o.importGhost, "a file");
         } else if (arg == "--race") {
             text(o.raceMap, "a map name");
         } else if (arg == "--telemetry") {
@@ -124,6 +132,13 @@ Options parseOptions(int argc, char** argv) {
     if (!o.error.empty()) return o;
     o.trackSet = trackSet;
     const bool race = !o.raceMap.empty();
+    if (!o.exportGhost.empty() || !o.importGhost.empty()) {
+        if (race || o.checkMaps || trackSet || o.demo || !o.windowMap.empty() || !o.script.empty() ||
+            !o.telemetry.empty() || o.raceType != "time" || (!o.exportGhost.empty() && !o.importGhost.empty()))
+            o.error = "--export-ghost and --import-ghost run by themselves: they take only --data-dir and --verbose";
+        o.headless = true;
+        return o;
+    }
     if (o.checkMaps) {
         if (race || trackSet || o.demo || !o.windowMap.empty() || !o.script.empty() || !o.telemetry.empty() ||
             o.raceType != "time")

@@ -34,6 +34,8 @@ struct Options {
     std::string script;     ///< --script: a file of player steps to play
     bool trackSet = false;  ///< --track was given
     bool checkMaps = false; ///< --check-maps: race every layout of every map headless and report
+    std::string exportGhost; ///< --export-ghost: the event whose ghost goes to the exports folder
+    std::string importGhost; ///< --import-ghost: a ghost file to take as an imported ghost
     std::string error;      ///< set when the command line is wrong
 
     /// The window opens straight into a race (--map, --track or --demo) instead of the loading screen.
