@@ -30,8 +30,9 @@ std::optional<selectEvent::Event> eventNamed(const MenuData& menu, const std::st
     return std::nullopt;
 }
 
+// A refusal is already on stderr as the log's error line.
 int report(const GhostExchange::Outcome& outcome) {
-    std::fprintf(outcome.ok ? stdout : stderr, "%s\n", outcome.message.c_str());
+    if (outcome.ok) std::printf("%s\n", outcome.message.c_str());
     return outcome.ok ? 0 : 1;
 }
 

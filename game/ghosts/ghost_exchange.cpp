@@ -144,7 +144,7 @@ std::vector<ImportedGhost> importedFor(const fs::path& data, const LayoutShape& 
     std::error_code ec;
     for (fs::directory_iterator it(data / IMPORTS_FOLDER, ec), end; !ec && it != end; it.increment(ec))
         if (isGhostFile(it->path())) files.push_back(it->path());
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.stem() < b.stem(); });
     std::vector<ImportedGhost> out;
     for (const fs::path& file : files) {
         if (out.size() >= MAX_IMPORTED) break;
