@@ -4,6 +4,7 @@
 #include "game/cars/car_upgrade.h"
 #include "game/cars/cardata.h"
 #include "game/cars/upgrade_category.h"
+#include "game/menus/ghost_choice.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_carselect.h"
@@ -57,6 +58,28 @@ void upgradeRow(SceneObject& window, const char* name, const char* caption, int 
                    Vec2(12, 0)),
               "", 11, TextAnchor::MiddleCenter, ACCENT);
     }
+}
+
+// The camp's ghosts choice, above START: a toggle per ghost the event offers.
+void buildGhostChoice(SceneObject& screenObject) {
+    auto& choice = screenObject.addComponent<GhostChoiceUI>();
+    SceneObject& panel = area(screenObject, "pnlGhosts", Vec2(0.72f, 0.2f), Vec2(0.98f, 0.62f));
+    fill(panel, Color(0.07f, 0.08f, 0.11f, 0.85f), false);
+    choice.panel = &panel;
+    textIn(area(panel, "txtGhostsTitle", Vec2(0, 0.84f), Vec2(1, 1), Vec2(14, 0), Vec2(-14, 0)), "Text",
+           "GHOSTS", 22, TextAnchor::MiddleLeft, ACCENT);
+    for (std::size_t row = 0; row < GhostChoice::MAX_CHOSEN; ++row) {
+        const float top = 0.84f - static_cast<float>(row) * 0.165f;
+        SceneObject& b = area(panel, "btnGhost" + std::to_string(row), Vec2(0, top - 0.155f), Vec2(1, top),
+                              Vec2(10, 0), Vec2(-10, 0));
+        fill(b, BUTTON);
+        textIn(b, "Text", "", 18, TextAnchor::MiddleLeft);
+        rectTransformOf(*b.find("Text")).setOffsetMin(Vec2(12, 0));
+        choice.toggles.emplace_back(&b.addComponent<Button>());
+    }
+    choice.txtEmpty = &textIn(area(panel, "txtNoGhosts", Vec2(0, 0.5f), Vec2(1, 0.84f), Vec2(14, 0), Vec2(-14, 0)),
+                              "Text", "No ghost run yet", 18, TextAnchor::MiddleLeft, MUTED);
+    panel.setActive(false);
 }
 
 } // namespace
@@ -133,6 +156,7 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
                                      Vec2(260, 80), ACCENT, 30);
     screen.txtAction = screen.btnAction->sceneObject().find("Text")->getComponent<Text>();
     screen.txtAction->sceneObject().setName("txtAction");
+    buildGhostChoice(screenObject);
 
     // The upgrade window of the garage works on the car screen's object.
     SceneObject& garage = canvas(s, "canvasGarage", 3);
