@@ -145,6 +145,12 @@ void SplitsPage::Start_() {
         b->onClick.addListener([self] {
             if (self) self->close();
         });
+    if (engine::Button* b = btnShareGhost.get())
+        b->onClick.addListener([self] {
+            if (!self || !self->shareGhost) return;
+            const std::string line = self->shareGhost();
+            if (engine::Text* t = self->txtShareGhost.get()) t->text = line;
+        });
 }
 
 bool SplitsPage::isOpen() const {
@@ -161,6 +167,8 @@ void SplitsPage::open() {
     if (engine::Text* t = txtIdeal.get())
         t->text = "Ideal time  " + Eventresources::getPreciseTimeString(idealTime(*splits));
     if (engine::SceneObject* finish = panelFinish.get()) finish->setActive(false);
+    if (engine::Text* t = txtShareGhost.get()) t->text.clear();
+    if (engine::Button* b = btnShareGhost.get()) b->sceneObject().setActive(static_cast<bool>(shareGhost));
     page->setActive(true);
 }
 
@@ -255,6 +263,11 @@ SplitsPage& SplitsPage::build(engine::Scene& s, engine::SceneObject& host, engin
     back.addComponent<engine::Image>();
     s.createObject("Text", &back).addComponent<engine::Text>();
     page.btnBack = &back.addComponent<engine::Button>();
+    engine::SceneObject& share = s.createObject("btnShareGhost", &panel);
+    share.addComponent<engine::Image>();
+    s.createObject("Text", &share).addComponent<engine::Text>();
+    page.btnShareGhost = &share.addComponent<engine::Button>();
+    page.txtShareGhost = &s.createObject("txtShareGhost", &panel).addComponent<engine::Text>();
     page.panelSplits = &panel;
     panel.setActive(false);
     return page;

@@ -5,6 +5,7 @@
 #include "engine/scene/object.h"
 #include "game/framework/in_game_script.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ public:
     /// The finish screen's button that opens the page, and the page's own back button.
     engine::Ref<engine::Button> btnSplits, btnBack;
     engine::Ref<engine::Text> txtIdeal;
+    /// Writes the event's ghost to the exports folder; shown only where the scene says how.
+    engine::Ref<engine::Button> btnShareGhost;
+    /// The line the share answered with: the file's path, or why there is none.
+    engine::Ref<engine::Text> txtShareGhost;
+    /// Exports the ghost and answers the line to show.
+    std::function<std::string()> shareGhost;
     /// Rows and plot are made here when the page opens.
     engine::Ref<engine::SceneObject> rows, plot;
 

@@ -262,6 +262,9 @@ void layOutSplits(SceneObject* hud) {
     if (!page) return;
     plate(page, PlateKind::Panel, SIZE, true);
     styleButton(put(page, "btnBack", {0.5f, 0}, {0, 24}, {240, 60}), {240, 60}, "Back");
+    styleButton(put(page, "btnShareGhost", {1, 0}, {-24, 24}, {240, 60}), {240, 60}, "Share ghost", 24);
+    textStyle(put(page, "txtShareGhost", {0.5f, 0}, {0, 92}, {840, 26}), 16, TextAnchor::MiddleCenter,
+              Color{0.8f, 0.84f, 0.9f, 1});
 }
 
 void layOutPedals(SceneObject* controls) {

@@ -23,6 +23,7 @@
 #include "game/events/eventresources.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/distance_to_ghost.h"
+#include "game/ghosts/ghost_exchange.h"
 #include "game/ghosts/ghost_rivals.h"
 #include "game/ghosts/ghosts.h"
 #include "game/progression/leveldata.h"
@@ -199,7 +200,15 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     buildFinishScreen(s, panelFinish);
     buildGhosts(s, panelGame);
     RunSplits::build(s, raceControl, panelGame);
-    SplitsPage::build(s, raceControl, hud, panelFinish);
+    SplitsPage::build(s, raceControl, hud, panelFinish).shareGhost = [] {
+        const Ghosts* ghosts = Ghosts::Instance();
+        if (!ghosts) return std::string("There is no ghost run to share");
+        const auto& event = selectEvent::currentEvent;
+        const std::string readable = (event ? std::string(BuildNumbers::mapName(event->map)) + " - " : "") +
+                                     ghosts->EventType + " - " + ghosts->EventName;
+        const std::filesystem::path ghost = ghosts->getGhostPath();
+        return GhostExchange::exportGhost(ghost, ghost.parent_path(), readable).message;
+    };
     auto& clock = raceControl.addComponent<countdown>();
     clock.txtCountdown = &widget<Text>(s, hud, "txtCountdown");
     return clock;
