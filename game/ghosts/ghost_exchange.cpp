@@ -207,7 +207,8 @@ Outcome exportGhost(const fs::path& ghostPath, const fs::path& data, const std::
     const fs::path target = folder / (sanitiseName(readableName) + ".gd");
     if (!GhostFile::write(target.string(), run.samples))
         return refused("The ghost could not be written to " + target.string());
-    return {true, target, "Ghost exported to " + target.string()};
+    const fs::path shown = fs::absolute(target, ec);
+    return {true, target, "Ghost exported to " + (ec ? target : shown).string()};
 }
 
 } // namespace GhostExchange

@@ -72,6 +72,7 @@ void GhostRivals::Init() {
         r.car = car;
         place(r);
         makeLabel(n, r.name, r.colour);
+        engine::logInfo("ghosts: racing " + r.name + " too, " + std::to_string(samples.size() - 1) + " samples");
         rivals_.push_back(std::move(r));
     }
     if (showMode_ > ghostCount() + 1) showMode_ = 0;
@@ -90,10 +91,11 @@ void GhostRivals::makeLabel(std::size_t n, const std::string& name, const engine
     engine::SceneObject* area = labelArea.get();
     engine::SceneObject& o = area ? engine::createUiObject(*area, "GhostLabel" + std::to_string(n))
                                   : sceneObject().scene().createObject("GhostLabel" + std::to_string(n));
-    engine::rectTransformOf(o).place(engine::Vec2(0.5f), engine::Vec2(0), engine::Vec2(240, 28));
+    engine::rectTransformOf(o).place(engine::Vec2(0.5f), engine::Vec2(0), LABEL_SIZE);
     auto& t = o.addComponent<engine::Text>();
     t.text = name;
-    t.fontSize = 18;
+    t.fontSize = 24;
+    t.fontStyle = engine::FontStyle::Bold;
     t.alignment = engine::TextAnchor::MiddleCenter;
     t.horizontalOverflow = engine::HorizontalWrap::Overflow;
     t.color = colour;
@@ -149,6 +151,8 @@ void GhostRivals::LateUpdate() {
     const engine::Camera* cam = engine::Camera::main();
     engine::SceneObject* area = labelArea.get();
     const Ghosts* ghosts = Ghosts::Instance();
+    // Ghosts close together on screen would write their names over each other: later ones stack above.
+    std::vector<engine::Vec2> placed;
     for (std::size_t n = 0; n < labels_.size(); ++n) {
         engine::Text* t = labels_[n].get();
         if (!t) continue;
@@ -157,7 +161,9 @@ void GhostRivals::LateUpdate() {
             car = ghosts ? ghosts->Ghost() : nullptr;
         else if (const std::size_t i = n - (firstName_.empty() ? 0 : 1); i < rivals_.size())
             car = rivals_[i].car.get();
-        bool shown = car && car->activeInHierarchy() && cam && area;
+        // A ghost right at the camera is faded out (it would hide the player's car); so is its name.
+        bool shown = car && car->activeInHierarchy() && cam && area &&
+                     glm::distance(car->transform().position(), cam->transform().position()) > LABEL_NEAR;
         if (shown) {
             const engine::Vec3 screen =
                 cam->worldToScreenPoint(car->transform().position() + engine::Vec3(0, LABEL_HEIGHT, 0));
@@ -165,7 +171,19 @@ void GhostRivals::LateUpdate() {
                                                   engine::rectTransformOf(*area), engine::Vec2(screen), nullptr)
                                             : std::nullopt;
             shown = local.has_value();
-            if (local) engine::rectTransformOf(t->sceneObject()).setAnchoredPosition(*local);
+            if (local) {
+                engine::Vec2 at = *local;
+                for (bool moved = true; moved;) {
+                    moved = false;
+                    for (const engine::Vec2& other : placed)
+                        if (std::abs(other.x - at.x) < LABEL_SIZE.x * 0.8f && std::abs(other.y - at.y) < LABEL_SIZE.y) {
+                            at.y = other.y + LABEL_SIZE.y;
+                            moved = true;
+                        }
+                }
+                placed.push_back(at);
+                engine::rectTransformOf(t->sceneObject()).setAnchoredPosition(at);
+            }
         }
         if (t->sceneObject().activeSelf() != shown) t->sceneObject().setActive(shown);
     }

@@ -2,6 +2,7 @@
 // its run in its own colour, the name of every ghost on the track shown over its car, and the key
 // that cycles which of them show.
 #pragma once
+#include "engine/core/math.h"
 #include "engine/scene/object.h"
 #include "game/framework/in_game_script.h"
 #include "game/ghosts/position_and_rotation.h"
@@ -22,6 +23,10 @@ class GhostRivals : public InGameScript<GhostRivals> {
 public:
     /// m above a ghost car's origin where its name shows.
     static constexpr float LABEL_HEIGHT = 2.4f;
+    /// m from the camera below which a ghost's name does not show.
+    static constexpr float LABEL_NEAR = 7.0f;
+    /// A name label's box in canvas units.
+    static constexpr engine::Vec2 LABEL_SIZE{260, 30};
 
     GhostRivals();
 
