@@ -263,7 +263,8 @@ void layOutSplits(SceneObject* hud) {
     plate(page, PlateKind::Panel, SIZE, true);
     styleButton(put(page, "btnBack", {0.5f, 0}, {0, 24}, {240, 60}), {240, 60}, "Back");
     styleButton(put(page, "btnShareGhost", {1, 0}, {-24, 24}, {240, 60}), {240, 60}, "Share ghost", 24);
-    textStyle(put(page, "txtShareGhost", {0.5f, 0}, {0, 92}, {840, 26}), 16, TextAnchor::MiddleCenter,
+    // Under the ideal time, clear of the longest layout's rows.
+    textStyle(put(page, "txtShareGhost", {0, 1}, {500, -458}, {356, 52}), 13, TextAnchor::UpperLeft,
               Color{0.8f, 0.84f, 0.9f, 1});
 }
 
