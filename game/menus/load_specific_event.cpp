@@ -2,7 +2,7 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
-#include "game/events/loading_scene.h"
+#include "game/events/scene_switch.h"
 #include "game/menus/select_cup.h"
 #include "game/progression/dev_mode.h"
 
@@ -25,6 +25,5 @@ void LoadSpecificEvent::Update() {
 
 void LoadSpecificEvent::loadEvent() {
     if (cupLocked && !DevMode::isEnabled()) return;
-    selectEvent::currentEvent = Event;
-    LoadingScene::LoadSceneByName(std::string(BuildNumbers::mapName(Event.map)));
+    scene_switch::toEvent(Event);
 }

@@ -17,7 +17,7 @@
 #include "game/cars/custom_car_colors.h"
 #include "game/cars/selected_car.h"
 #include "game/events/eventresources.h"
-#include "game/events/loading_scene.h"
+#include "game/events/scene_switch.h"
 #include "game/events/select_event.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_state_manager.h"
@@ -420,9 +420,7 @@ void menu_carselect::actionSwitchScene() {
             ms->switchToState(MenuStateManager::cupSelection);
         return;
     }
-    const BuildNumbers::Map map =
-        selectEvent::currentEvent ? selectEvent::currentEvent->map : selectEvent::DEFAULT_MAP;
-    LoadingScene::LoadSceneByName(std::string(BuildNumbers::mapName(map)));
+    scene_switch::toCurrentEvent();
 }
 
 void menu_carselect::OnBackButtonClicked() {

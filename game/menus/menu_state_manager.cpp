@@ -6,11 +6,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/events/build_numbers.h"
-#include "game/events/loading_scene.h"
+#include "game/events/scene_switch.h"
 #include "game/events/select_event.h"
 #include "game/menus/scroll_button_controls.h"
 #include "game/menus/select_cup.h"
-#include "game/race/race_exit.h"
 
 using engine::SceneObject;
 
@@ -217,7 +216,7 @@ void MenuStateManager::returnToMainMenuScene() {
         setCurrentState(eventSelection);
     else
         setCurrentState(cupSelection);
-    LoadingScene::LoadScene(BuildNumbers::BUILD_NUMBER_MAIN_MENU);
+    scene_switch::toBuild(BuildNumbers::BUILD_NUMBER_MAIN_MENU);
 }
 
 selectCup* MenuStateManager::getCurrentCup() {
@@ -259,7 +258,7 @@ void MenuStateManager::Start() {
     selectCup::openEventSelection = [self] {
         if (self) self->switchToState(eventSelection);
     };
-    race_exit::setMainMenuReturn(&MenuStateManager::returnToMainMenuScene);
+    scene_switch::setMainMenuReturn(&MenuStateManager::returnToMainMenuScene);
     currentState_->enterState(*this);
 }
 
