@@ -86,18 +86,3 @@ private:
     int selectedCar_ = 0;
     engine::RoutineId swipeRoutine_;
 };
-
-/// The presentation of a car just bought: it drops onto the floor, then a hint invites to go on.
-class newcar : public engine::Component {
-public:
-    engine::Ref<engine::Text> txtCarTitle, txtNext;
-    engine::Ref<engine::Button> btnNext;
-    engine::Ref<engine::SceneObject> spawnPoint, previewCar;
-    float pasttime = 0;
-
-protected:
-    void Start() override;
-    void OnEnable() override;
-    void Update() override;
-    void OnDisable() override;
-};

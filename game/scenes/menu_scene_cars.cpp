@@ -8,6 +8,7 @@
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
+#include "game/menus/new_car.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/preview_car_looks.h"
 #include "game/scenes/ui_build.h"
