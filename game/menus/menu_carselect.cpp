@@ -19,6 +19,7 @@
 #include "game/events/eventresources.h"
 #include "game/events/scene_switch.h"
 #include "game/events/select_event.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/menus/select_cup.h"
@@ -443,4 +444,29 @@ void menu_carselect::OnBackButtonClicked() {
 void menu_carselect::OnDestroy() {
     LightSingleton::OnDestroy();
     if (!Instance()) MenuStateManager::carScreenBack = nullptr;
+}
+
+namespace {
+constexpr WidgetBinding<menu_carselect> WIDGETS[] = {
+    widget<&menu_carselect::txtTitle>("txtCarHeader"),
+    widget<&menu_carselect::pnlCarInfo>("pnlCarInfo"),
+    widget<&menu_carselect::imgTopSpeed>("pnlCarInfo/imgTopSpeed/Bar/imgTopSpeed"),
+    widget<&menu_carselect::imgAcceleration>("pnlCarInfo/imgAcceleration/Bar/imgAcceleration"),
+    widget<&menu_carselect::imgWeight>("pnlCarInfo/imgWeight/Bar/imgWeight"),
+    widget<&menu_carselect::imgTraction>("pnlCarInfo/imgTraction/Bar/imgTraction"),
+    widget<&menu_carselect::txtPriceValue>("pnlCarInfo/txtPriceValue"),
+    widget<&menu_carselect::BuyCar>("pnlCarInfo/BuyCar"),
+    widget<&menu_carselect::btnColor>("pnlCarInfo/btnColor"),
+    widgetList<&menu_carselect::colorButtons>("pnlColors"),
+    widget<&menu_carselect::pnlDots>("pnlDots"),
+    widget<&menu_carselect::pnlAllCars>("pnlAllCars"),
+    widget<&menu_carselect::btnArrowL>("btnArrowL"),
+    widget<&menu_carselect::btnArrowR>("btnArrowR"),
+    widget<&menu_carselect::btnAction>("btnAction"),
+    widget<&menu_carselect::txtAction>("btnAction/txtAction"),
+};
+} // namespace
+
+void menu_carselect::bindWidgets() {
+    ::bindWidgets<menu_carselect>(*this, WIDGETS);
 }

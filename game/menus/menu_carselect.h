@@ -53,6 +53,8 @@ public:
     void changeCurrentCar(int step);
     void askToBuyCar();
     void actionSwitchScene();
+    /// Fills the widget fields from the screen's tree (see `WIDGETS` in menu_carselect.cpp).
+    void bindWidgets();
     /// The bars' values and texts of a car: speed, drive, weight, traction.
     struct CarInformation {
         float topSpeed, acceleration, weight, traction;

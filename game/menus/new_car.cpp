@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/cars/car.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/race/carloader.h"
@@ -46,4 +47,16 @@ void newcar::OnDisable() {
     if (engine::SceneObject* car = previewCar.get())
         if (engine::SceneManager* scenes = engine::SceneManager::current()) scenes->destroy(*car);
     previewCar.reset();
+}
+
+namespace {
+constexpr WidgetBinding<newcar> WIDGETS[] = {
+    widget<&newcar::txtCarTitle>("txtCarTitle"),
+    widget<&newcar::btnNext>("btnNext"),
+    widget<&newcar::txtNext>("txtNext"),
+};
+} // namespace
+
+void newcar::bindWidgets() {
+    ::bindWidgets<newcar>(*this, WIDGETS);
 }

@@ -17,6 +17,9 @@ public:
     engine::Ref<engine::SceneObject> spawnPoint, previewCar;
     float pasttime = 0;
 
+    /// Fills the widget fields from the screen's tree (see `WIDGETS` in new_car.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void OnEnable() override;
