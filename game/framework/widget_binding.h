@@ -15,7 +15,7 @@
 
 template <class C> struct WidgetBinding {
     /// From the component's object ("pnlCarInfo/imgTopSpeed"); a leading '/' starts at a root
-    /// object of its scene ("/canvasGarage/pnlUpgradeWindow").
+    /// object of its scene ("/canvasGarage/pnlUpgradeWindow"); empty is the object itself.
     std::string_view path;
     /// Fills the field from the object found at `path`; false when the object lacks the widget.
     bool (*fill)(C& component, engine::SceneObject& found);
@@ -42,10 +42,12 @@ template <class T> T* widgetOn(engine::SceneObject& o) {
 
 /// The object at `path` from `from` (see `WidgetBinding::path`); null when there is none.
 inline engine::SceneObject* locate(engine::SceneObject& from, std::string_view path) {
-    if (path.empty() || path.front() != '/') return from.find(path);
+    if (path.empty()) return &from;
+    if (path.front() != '/') return from.find(path);
     path.remove_prefix(1);
     const std::string_view root = path.substr(0, path.find('/'));
-    const std::string_view rest = root.size() < path.size() ? path.substr(root.size() + 1) : std::string_view{};
+    const std::string_view rest =
+        root.size() < path.size() ? path.substr(root.size() + 1) : std::string_view{};
     for (engine::SceneObject* o : from.scene().rootObjects())
         if (o->name() == root) return rest.empty() ? o : o->find(rest);
     return nullptr;
@@ -75,15 +77,14 @@ template <auto Member> constexpr auto widget(std::string_view path) {
 /// children of the object at `path` that have one.
 template <auto Member> constexpr auto widgetList(std::string_view path) {
     using F = widget_binding::Field<decltype(Member)>;
-    return WidgetBinding<typename F::Owner>{path, [](typename F::Owner& c, engine::SceneObject& o) {
-                                                auto& list = c.*Member;
-                                                list.clear();
-                                                for (int i = 0; i < o.childCount(); ++i)
-                                                    if (auto* w = widget_binding::widgetOn<typename F::Target>(
-                                                            *o.child(i)))
-                                                        list.emplace_back(w);
-                                                return !list.empty();
-                                            }};
+    return WidgetBinding<typename F::Owner>{
+        path, [](typename F::Owner& c, engine::SceneObject& o) {
+            auto& list = c.*Member;
+            list.clear();
+            for (int i = 0; i < o.childCount(); ++i)
+                if (auto* w = widget_binding::widgetOn<typename F::Target>(*o.child(i))) list.emplace_back(w);
+            return !list.empty();
+        }};
 }
 
 /// Fills every field of `table` from the widgets below `component`'s object. A widget that is not
@@ -94,7 +95,8 @@ template <class C> int bindWidgets(C& component, std::span<const WidgetBinding<C
     for (const WidgetBinding<C>& b : table) {
         engine::SceneObject* found = widget_binding::locate(component.sceneObject(), b.path);
         if (found && b.fill(component, *found)) continue;
-        engine::logError("Broken UI config. " + std::string(widget_binding::leaf(b.path)) + " must not be null.");
+        engine::logError("Broken UI config. " + std::string(widget_binding::leaf(b.path)) +
+                         " must not be null.");
         ++missing;
     }
     return missing;

@@ -3,6 +3,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 #include "game/events/scene_switch.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/select_cup.h"
 #include "game/progression/dev_mode.h"
 
@@ -26,4 +27,15 @@ void LoadSpecificEvent::Update() {
 void LoadSpecificEvent::loadEvent() {
     if (cupLocked && !DevMode::isEnabled()) return;
     scene_switch::toEvent(Event);
+}
+
+namespace {
+constexpr WidgetBinding<LoadSpecificEvent> WIDGETS[] = {
+    widget<&LoadSpecificEvent::pnlLocked>("pnlLocked"),
+    widget<&LoadSpecificEvent::txtUnlockCondition>("pnlLocked/txtUnlockCondition"),
+};
+} // namespace
+
+void LoadSpecificEvent::bindWidgets() {
+    ::bindWidgets<LoadSpecificEvent>(*this, WIDGETS);
 }
