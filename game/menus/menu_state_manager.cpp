@@ -8,6 +8,7 @@
 #include "game/events/build_numbers.h"
 #include "game/events/scene_switch.h"
 #include "game/events/select_event.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/scroll_button_controls.h"
 #include "game/menus/select_cup.h"
 
@@ -268,4 +269,29 @@ void MenuStateManager::OnDestroy() {
         selectEvent::openCamp = nullptr;
         selectCup::openEventSelection = nullptr;
     }
+}
+
+namespace {
+// The menu's state switches whole canvases and 3D sets, each a root object of the menu scene.
+constexpr WidgetBinding<MenuStateManager> WIDGETS[] = {
+    widget<&MenuStateManager::txtTitle>("/canvasHeader/menuBar/txtTitle"),
+    widget<&MenuStateManager::btnBack>("/canvasHeader/menuBar/btnBack"),
+    widget<&MenuStateManager::pnlHeader>("/canvasHeader/pnlHeader"),
+    widget<&MenuStateManager::canvasMainMenu>("/canvasMainMenu"),
+    widget<&MenuStateManager::pnlSelectLeague>("/canvasMainMenu/MenuPage/Content/pnlCareer/pnlSelectLeague"),
+    widget<&MenuStateManager::pnlCups>("/canvasMainMenu/MenuPage/Content/pnlCareer/pnlCups"),
+    widget<&MenuStateManager::cupsAmateur>("/canvasMainMenu/MenuPage/Content/pnlCareer/pnlCups/cupsAmateur"),
+    widget<&MenuStateManager::canvasCamp>("/canvasCamp"),
+    widget<&MenuStateManager::pnlCarDots>("/canvasCamp/CarSelect/pnlDots"),
+    widget<&MenuStateManager::canvasGarage>("/canvasGarage"),
+    widget<&MenuStateManager::canvasNewCar>("/canvasNewCar"),
+    widget<&MenuStateManager::sceneMainMenu>("/sceneMainMenu"),
+    widget<&MenuStateManager::sceneGarage>("/sceneGarage"),
+    widget<&MenuStateManager::sceneCamp>("/sceneCamp"),
+    widget<&MenuStateManager::sceneNewCar>("/sceneNewCar"),
+};
+} // namespace
+
+void MenuStateManager::bindWidgets() {
+    ::bindWidgets<MenuStateManager>(*this, WIDGETS);
 }

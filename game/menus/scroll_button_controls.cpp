@@ -118,3 +118,16 @@ constexpr WidgetBinding<ScrollButtonControls> WIDGETS[] = {
 void ScrollButtonControls::bindWidgets() {
     ::bindWidgets<ScrollButtonControls>(*this, WIDGETS);
 }
+
+namespace {
+constexpr WidgetBinding<HideBackButtonInMainMenu> HIDE_BACK_WIDGETS[] = {
+    widget<&HideBackButtonInMainMenu::backButton>("/canvasHeader/menuBar/btnBack"),
+    widget<&HideBackButtonInMainMenu::pnlHome>("pnlHome"),
+    widget<&HideBackButtonInMainMenu::pnlProfile>("/canvasHeader/pnlProfile"),
+    widget<&HideBackButtonInMainMenu::pnlStore>("/canvasHeader/pnlStore"),
+};
+} // namespace
+
+void HideBackButtonInMainMenu::bindWidgets() {
+    ::bindWidgets<HideBackButtonInMainMenu>(*this, HIDE_BACK_WIDGETS);
+}

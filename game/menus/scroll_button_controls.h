@@ -50,6 +50,10 @@ public:
 
     void check();
 
+    /// Fills the widget fields from the component's tree (see `HIDE_BACK_WIDGETS` in
+    /// scroll_button_controls.cpp).
+    void bindWidgets();
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

@@ -136,12 +136,11 @@ SceneObject& dialogPanel(SceneObject& root, const std::string& name) {
     return panel;
 }
 
-HeaderUI& buildHeader(Scene& s, MenuStateManager& ms) {
+HeaderUI& buildHeader(Scene& s) {
     SceneObject& root = canvas(s, "canvasHeader", 5);
     SceneObject& header = area(root, "pnlHeader", Vec2(0, 1), Vec2(1, 1), Vec2(0, -HEADER_HEIGHT), Vec2(0));
     auto& ui = root.addComponent<HeaderUI>();
     fill(header, ui.regularHeaderColor);
-    ms.pnlHeader = &header;
     headerButton(header, "btnSettings", "SETTINGS", 12, 100);
     headerButton(header, "btnStore", "STORE", 120, 90);
     headerButton(header, "btnProfile", "PROFILE", 218, 90);
@@ -170,9 +169,8 @@ HeaderUI& buildHeader(Scene& s, MenuStateManager& ms) {
     // The menu bar: back button and title, under the header.
     SceneObject& bar =
         area(root, "menuBar", Vec2(0, 1), Vec2(1, 1), Vec2(0, -TOP_BAR), Vec2(0, -HEADER_HEIGHT));
-    ms.btnBack = &button(box(bar, "btnBack", Vec2(0, 0.5f), Vec2(16, 0), Vec2(120, 50)), "BACK", 20);
-    ms.txtTitle = &label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34,
-                         TextAnchor::MiddleLeft);
+    button(box(bar, "btnBack", Vec2(0, 0.5f), Vec2(16, 0), Vec2(120, 50)), "BACK", 20);
+    label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34, TextAnchor::MiddleLeft);
 
     SceneObject& profile = area(root, "pnlProfile", Vec2(0.03f, 0.03f), Vec2(0.97f, 0.8f));
     profile.setActive(false); // its details fill in when the panel is first shown
@@ -291,10 +289,8 @@ Button& pageButton(SceneObject& parent, const std::string& name, const std::stri
     return button(box(parent, name, anchor, pos, size), text, font, color);
 }
 
-void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject& spawn,
-               const HeaderUI& header) {
+void buildPage(Scene& s, const MenuData& menu, SceneObject& spawn) {
     SceneObject& root = canvas(s, "canvasMainMenu", 1);
-    ms.canvasMainMenu = &root;
     Image& black = fill(area(root, "pnlBlack", Vec2(0), Vec2(1)), Color(0, 0, 0, 0), false);
 
     SceneObject& page = area(root, "MenuPage", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
@@ -350,10 +346,6 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
     controls.bindWidgets();
     // On the home page the bar's back button has nothing to go back to.
     auto& hideBack = content.addComponent<HideBackButtonInMainMenu>();
-    if (ms.btnBack) hideBack.backButton = &ms.btnBack->sceneObject();
-    hideBack.pnlHome = &homePage;
-    hideBack.pnlProfile = header.pnlProfile;
-    hideBack.pnlStore = header.pnlStore;
     // The career stop is 0.85 itself; the cup list there keeps its back button.
     hideBack.disableMaxPosition = ScrollButtonControls::LEAGUE_POSITION - 0.01f;
 
@@ -365,11 +357,8 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
            TextAnchor::MiddleLeft, ACCENT);
     textIn(area(league, "Description", Vec2(0, 0), Vec2(1, 0.5f)), "Text",
            MenuStateManager::CAREER_DESCRIPTION_TEXT, 18, TextAnchor::MiddleLeft, MUTED);
-    ms.pnlSelectLeague = &league;
     SceneObject& cupsPanel = area(career, "pnlCups", Vec2(0, 0), Vec2(1, 0.82f));
-    ms.pnlCups = &cupsPanel;
     SceneObject& cups = area(cupsPanel, "cupsAmateur", Vec2(0), Vec2(1));
-    ms.cupsAmateur = &cups;
     auto& grid = cups.addComponent<CupGrid>();
 
     std::map<std::string, selectCup*> byName;
@@ -403,17 +392,19 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
         grid.cards.push_back(
             {&rectTransformOf(directEventCard(cups, menu.directEvents[i], static_cast<int>(i), x, byName)),
              260, nullptr, nullptr});
+    hideBack.bindWidgets();
 }
 
 } // namespace
 
 void MenuScene::build(Scene& s, const MenuData& menu) {
     auto& ms = s.createObject("MenuStateManager").addComponent<MenuStateManager>();
-    const Sets sets = buildSets(s, ms);
-    const HeaderUI& header = buildHeader(s, ms);
-    buildPage(s, ms, menu, *sets.mainMenu, header);
-    buildCarScreens(s, ms, sets);
+    const Sets sets = buildSets(s);
+    buildHeader(s);
+    buildPage(s, menu, *sets.mainMenu);
+    buildCarScreens(s, sets);
     online_screens::buildOnlineObject(s);
+    ms.bindWidgets();
     auto& nav = s.createObject("Navigation").addComponent<FocusNavigator>();
     nav.onBack.addListener([m = Ref<MenuStateManager>(&ms)] {
         if (m) m->onBackButtonPressed();

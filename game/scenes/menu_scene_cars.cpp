@@ -60,12 +60,11 @@ void upgradeRow(SceneObject& window, const char* name, const char* caption, int 
 
 } // namespace
 
-void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets) {
+void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
     addPreviewCarLooks(s);
     const int cars = static_cast<int>(cardata::getCars().size());
 
     SceneObject& camp = canvas(s, "canvasCamp", 2);
-    ms.canvasCamp = &camp;
     SceneObject& screenObject = area(camp, "CarSelect", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -140));
     auto& screen = screenObject.addComponent<menu_carselect>();
     screen.GarageSpawn = sets.garage;
@@ -95,7 +94,6 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
     }
 
     SceneObject& dots = area(screenObject, "pnlDots", Vec2(0.4f, 0.02f), Vec2(0.6f, 0.06f));
-    ms.pnlCarDots = &dots;
     screen.imgDotFilled = "ui/dot_filled";
     screen.imgDotBase = "ui/dot_base";
     for (int i = 0; i < cars; ++i) {
@@ -128,7 +126,6 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
 
     // The upgrade window of the garage works on the car screen's object.
     SceneObject& garage = canvas(s, "canvasGarage", 3);
-    ms.canvasGarage = &garage;
     SceneObject& window = area(garage, "pnlUpgradeWindow", Vec2(0.7f, 0.2f), Vec2(0.98f, 0.78f));
     fill(window, Color(0.07f, 0.08f, 0.11f, 0.85f), false);
     auto& upgrades = screenObject.addComponent<CarUpgrade>();
@@ -152,7 +149,6 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
     };
 
     SceneObject& stage = canvas(s, "canvasNewCar", 2);
-    ms.canvasNewCar = &stage;
     auto& presentation = stage.addComponent<newcar>();
     presentation.spawnPoint = sets.newCar;
     textIn(box(stage, "Congratulations", Vec2(0.5f, 1), Vec2(0, -60), Vec2(900, 50)), "Text", "NEW CAR", 30,
