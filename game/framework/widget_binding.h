@@ -87,17 +87,23 @@ template <auto Member> constexpr auto widgetList(std::string_view path) {
         }};
 }
 
-/// Fills every field of `table` from the widgets below `component`'s object. A widget that is not
+/// Fills every field of `table` in `target` from the widgets below `from`. A widget that is not
 /// there leaves its field as it was and logs "Broken UI config. <name> must not be null."; answers
-/// how many were missing.
-template <class C> int bindWidgets(C& component, std::span<const WidgetBinding<C>> table) {
+/// how many were missing. `target` may be any struct of widget fields, a component or a part of one.
+template <class T>
+int bindWidgets(T& target, engine::SceneObject& from, std::span<const WidgetBinding<T>> table) {
     int missing = 0;
-    for (const WidgetBinding<C>& b : table) {
-        engine::SceneObject* found = widget_binding::locate(component.sceneObject(), b.path);
-        if (found && b.fill(component, *found)) continue;
+    for (const WidgetBinding<T>& b : table) {
+        engine::SceneObject* found = widget_binding::locate(from, b.path);
+        if (found && b.fill(target, *found)) continue;
         engine::logError("Broken UI config. " + std::string(widget_binding::leaf(b.path)) +
                          " must not be null.");
         ++missing;
     }
     return missing;
+}
+
+/// The same from the component's own object.
+template <class C> int bindWidgets(C& component, std::span<const WidgetBinding<C>> table) {
+    return bindWidgets<C>(component, component.sceneObject(), table);
 }
