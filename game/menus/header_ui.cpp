@@ -184,6 +184,8 @@ constexpr WidgetBinding<HeaderUI> WIDGETS[] = {
     widget<&HeaderUI::txtXPRank>("pnlHeader/Ranks/txtXPRank"),
     widget<&HeaderUI::pnlProfile>("pnlProfile"),
     widget<&HeaderUI::pnlSettings>("pnlSettings"),
+    widget<&HeaderUI::pnlStore>("pnlStore"),
+    widget<&HeaderUI::pnlLeaderboard>("pnlLeaderboard"),
     widget<&HeaderUI::pnlMessageBox>("/canvasDialogs/pnlMessageBox"),
     widget<&HeaderUI::btnOk>("/canvasDialogs/pnlMessageBox/Box/btnOk"),
     widget<&HeaderUI::btnCancel>("/canvasDialogs/pnlMessageBox/Box/btnCancel"),
