@@ -8,6 +8,7 @@
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/text.h"
 #include "game/framework/settings_panel_start.h"
+#include "game/framework/widget_binding.h"
 
 using engine::GamepadButton;
 using engine::Key;
@@ -152,4 +153,17 @@ void KeyRebindScreen::refresh() {
         t->text = waiting_ ? (waiting_->slot == Slot::Pad ? "Press a game-pad button (Escape cancels)"
                                                           : "Press a key (Escape cancels)")
                            : "Pick a key or button to change it";
+}
+
+namespace {
+constexpr WidgetBinding<KeyRebindScreen> WIDGETS[] = {
+    widget<&KeyRebindScreen::txtHint>("Box/txtHint"),
+    widget<&KeyRebindScreen::txtConflicts>("Box/txtConflicts"),
+    widget<&KeyRebindScreen::btnReset>("Box/btnResetBindings"),
+    widget<&KeyRebindScreen::btnBack>("Box/btnBindingsBack"),
+};
+} // namespace
+
+void KeyRebindScreen::bindWidgets() {
+    ::bindWidgets<KeyRebindScreen>(*this, WIDGETS);
 }
