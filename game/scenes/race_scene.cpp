@@ -378,7 +378,9 @@ void RaceScene::build(Scene& s, const MapData& map) {
     loader.cameraScript = &camera;
     loader.trackControls = &s.createObject("TrackControls");
     buildHud(s, raceControl, menu);
-    buildTouchControls(s, s.createObject("DrivingControls").addComponent<DrivingExtensions>());
+    auto& driving = s.createObject("DrivingControls").addComponent<DrivingExtensions>();
+    loader.playerControls = driving.playerControls();
+    buildTouchControls(s, driving);
     if (map.bounds.present) buildBounds(raceControl, map);
 
     if (map.terrain.present) buildTerrain(s, map.terrain);

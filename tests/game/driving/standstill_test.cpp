@@ -27,7 +27,6 @@ protected:
     void race(MapData map) {
         restartApp();
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         RaceScene::appWideObject(harness->scenes(), SHIPPED);
         input.emplace(*harness);
         chooseEvent(0);

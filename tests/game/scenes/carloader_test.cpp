@@ -58,7 +58,6 @@ TEST_F(CarloaderTest, EventTrackNumberChoosesTheLayout) {
     for (const Case& c : cases) {
         restartApp();
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         RaceScene::appWideObject(harness->scenes(), SHIPPED);
         MapData map = smallMap();
         map.startDirectlyfromScene = c.startDirectly;

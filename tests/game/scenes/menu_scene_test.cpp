@@ -13,7 +13,6 @@
 #include "game/cars/carupgrade.h"
 #include "game/cars/menu_carselect.h"
 #include "game/cars/upgrade_category.h"
-#include "game/driving/input_key_query.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/dev_mode.h"
@@ -46,7 +45,6 @@ protected:
     MenuSceneTest() {
         ui = std::make_unique<engine::UiDriver>(*harness);
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
         engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
         harness->scenes().loadScene(0);

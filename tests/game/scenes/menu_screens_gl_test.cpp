@@ -17,7 +17,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
 #include "game/cars/cardata.h"
-#include "game/driving/input_key_query.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/xplayer_prefs.h"
@@ -97,7 +96,6 @@ protected:
         ASSERT_TRUE(font) << "the game's font is missing";
         ui = std::make_unique<UiDriver>(*h);
         h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-        InputKeyQuery::install();
         registerMenuPictures();
         ASSERT_TRUE(BuildList::setUp(h->scenes(), SHIPPED));
         PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
