@@ -1,7 +1,7 @@
 #include "engine/scene/camera.h"
 
 #include "engine/core/screen.h"
-#include "engine/core/static_state.h"
+#include "engine/core/context.h"
 #include "engine/scene/scene_manager.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,20 +9,24 @@
 namespace engine {
 
 namespace {
-ComponentList<Camera> cameras;
-StaticReset reset{[] { cameras.clear(); }};
+struct Cameras {
+    ComponentList<Camera> list;
+};
+ComponentList<Camera>& cameras() {
+    return EngineContext::active().get<Cameras>().list;
+}
 } // namespace
 
 void Camera::OnEnable() {
-    cameras.join(*this, order_);
+    cameras().join(*this, order_);
 }
 
 void Camera::OnDisable() {
-    cameras.leave(*this);
+    cameras().leave(*this);
 }
 
 const std::vector<Camera*>& Camera::allCameras() {
-    return cameras.items();
+    return cameras().items();
 }
 
 Camera* Camera::main() {
