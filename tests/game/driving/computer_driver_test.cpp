@@ -8,6 +8,7 @@
 #include "game/race/finishline_collider.h"
 #include "game/race/timer.h"
 #include "tests/support/game/race_scene_fixture.h"
+#include "tests/support/input_driver.h"
 
 #include <cmath>
 #include <vector>
@@ -69,6 +70,33 @@ TEST_F(ComputerDriverTest, ItsInputsReachTheCarOnlyThroughTheInputStage) {
         else
             EXPECT_LT(moved, 0.3f); // nothing else moves the car
     }
+}
+
+// Keys held on the keyboard go through the input layer and the player's controls; the car the
+// computer drives hears none of them, and hears them again once the driver is gone.
+TEST_F(ComputerDriverTest, NoKeyReachesTheCarItDrivesAndTheKeysDriveAgainWhenItGoes) {
+    harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
+    engine::InputDriver keys(*harness);
+    chooseEvent(0);
+    startRace(smallMap());
+    engine::VehicleController& car = *carloader::getSpawnedCarController();
+    const engine::DriveSourceRef playerControls = car.getComponent<engine::VehicleInputStage>()->source;
+    ASSERT_TRUE(playerControls) << "the race gives the car the player's controls";
+    ComputerDriver& driver = addDriver();
+    for (engine::Key k : {engine::Key::Space, engine::Key::LeftArrow, engine::Key::DownArrow,
+                          engine::Key::LeftControl})
+        keys.press(k);
+    for (int frame = 0; frame < 300; ++frame) {
+        harness->step(1);
+        ASSERT_FLOAT_EQ(car.handbrakeInput, 0) << frame;
+        ASSERT_FLOAT_EQ(car.steerInput, driver.steerInput()) << frame;
+        ASSERT_GE(car.throttleInput, 0) << frame << ": neither the down key nor Control reverses it";
+    }
+    harness->scenes().destroy(driver.sceneObject());
+    harness->step(2);
+    EXPECT_TRUE(car.getComponent<engine::VehicleInputStage>()->source == playerControls);
+    EXPECT_FLOAT_EQ(car.handbrakeInput, 1);
+    EXPECT_LT(car.steerInput, 0);
 }
 
 TEST_F(ComputerDriverTest, SteersTowardsTheNextGate) {
