@@ -60,7 +60,7 @@ struct Launch {
 };
 
 fs::path savedFolder(const char* name) {
-    const fs::path saved = fs::temp_directory_path() / name;
+    fs::path saved = fs::temp_directory_path() / name;
     fs::remove_all(saved);
     return saved;
 }

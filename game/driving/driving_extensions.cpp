@@ -106,7 +106,8 @@ void DrivingExtensions::registerEventHandler() {
         [this](PointerEventData& d) { OnBrakeReleased(d); });
 }
 
-void DrivingExtensions::registerPedalHandler(SceneObject* pedal, TouchHandler press, TouchHandler release) {
+void DrivingExtensions::registerPedalHandler(SceneObject* pedal, const TouchHandler& press,
+                                             const TouchHandler& release) {
     if (!pedal) {
         logError("[DrivingExtensions] A pedal's touch area is not set; that pedal does nothing");
         return;

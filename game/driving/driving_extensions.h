@@ -77,7 +77,8 @@ protected:
     void Update() override;
 
 private:
-    void registerPedalHandler(engine::SceneObject* pedal, TouchHandler press, TouchHandler release);
+    void registerPedalHandler(engine::SceneObject* pedal, const TouchHandler& press,
+                              const TouchHandler& release);
     void registerEventHandler();
     static void showPedal(engine::SceneObject* pressed, engine::SceneObject* released, bool down);
     /// Logs a missing control of the active mode once per scene.

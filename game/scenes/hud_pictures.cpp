@@ -118,8 +118,8 @@ TexturePtr pedal(bool tall, bool pressed, Color glow) {
             // The nearest rib only: they are evenly spaced across the plate.
             const float step = half.y * 1.44f / static_cast<float>(ribs - 1),
                         first = centre.y - half.y * 0.72f;
-            const float k = std::clamp(std::round((q.y - first) / step), 0.0f, static_cast<float>(ribs - 1));
-            const float y = first + step * k;
+            const float rib = std::clamp(std::round((q.y - first) / step), 0.0f, static_cast<float>(ribs - 1));
+            const float y = first + step * rib;
             return d::segment(q, {centre.x - half.x * 0.62f, y}, {centre.x + half.x * 0.62f, y}, 0.035f);
         },
         Color{0.12f, 0.13f, 0.15f, 0.95f});

@@ -231,10 +231,10 @@ void buildTouchControls(Scene& s, DrivingExtensions& driving) {
         o.addComponent<Image>();
         auto& trigger = o.addComponent<EventTrigger>();
         const Ref<steeringButtons> target(&steering);
-        trigger.addListener(EventTriggerType::PointerDown, [target, press](PointerEventData&) {
+        trigger.addListener(EventTriggerType::PointerDown, [target, press = press](PointerEventData&) {
             if (target) (target.get()->*press)();
         });
-        trigger.addListener(EventTriggerType::PointerUp, [target, release](PointerEventData&) {
+        trigger.addListener(EventTriggerType::PointerUp, [target, release = release](PointerEventData&) {
             if (target) (target.get()->*release)();
         });
     }

@@ -133,8 +133,9 @@ TEST_F(GhostRaceTest, AKilledStoreLeavesAWholeGhostThatTheKeysDescribe) {
         }
         // Somewhere inside that store: a store takes a few milliseconds, mostly the file's flushes.
         const int spin = std::uniform_int_distribution<int>(0, 3'000'000)(random);
-        for (volatile int i = 0; i < spin; i = i + 1) {
-        }
+        volatile int spun = 0;
+        for (int i = 0; i < spin; ++i)
+            spun = i;
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

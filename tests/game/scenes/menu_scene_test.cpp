@@ -346,4 +346,15 @@ TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {
     DevMode::setDevMode(false);
 }
 
+// Back in the garage goes through the car screen; with none to go back through, the press says so
+// and the menu stays where it is instead of failing.
+TEST_F(MenuSceneTest, BackInTheGarageWithoutItsCarScreenSaysSoAndStays) {
+    click("btnGarage");
+    ASSERT_EQ(ms().currentState(), &MenuStateManager::garage);
+    MenuStateManager::carScreenBack = nullptr; // as once the car screen is gone
+    click("btnBack");
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "No car screen to go back from"));
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::garage);
+}
+
 } // namespace

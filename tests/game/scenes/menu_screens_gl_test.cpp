@@ -166,7 +166,9 @@ protected:
                 EXPECT_LE(r.x + r.width, window.width + 1) << who << " reaches past the right edge";
                 EXPECT_LE(r.y + r.height, window.height + 1) << who << " reaches past the top edge";
             }
-        if (withButtons) EXPECT_GT(buttons, 0) << name << " shows no button";
+        if (withButtons) {
+            EXPECT_GT(buttons, 0) << name << " shows no button";
+        }
         std::cout << "[ screen ] " << file << ": " << texts << " texts, " << buttons
                   << " buttons on screen\n";
     }
