@@ -9,7 +9,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/event_system.h"
 #include "game/cars/data_folder.h"
-#include "game/race/build_numbers.h"
+#include "game/events/build_numbers.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/race_start.h"
 

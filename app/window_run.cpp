@@ -18,7 +18,7 @@
 #include "engine/storage/store_session.h"
 #include "engine/ui/event_system.h"
 #include "game/driving/computer_driver.h"
-#include "game/race/build_numbers.h"
+#include "game/events/build_numbers.h"
 #include "game/scenes/menu_pictures.h"
 #include "game/scenes/quality_measure.h"
 #include "game/scenes/race_dressing.h"
