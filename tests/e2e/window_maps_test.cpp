@@ -66,6 +66,6 @@ TEST_P(WindowMaps, TheStartShowsSkyGroundAndTheFirstGate) {
 INSTANTIATE_TEST_SUITE_P(EveryMap, WindowMaps,
                          ::testing::Values("Alps", "Desert", "DesertValley", "Ice", "Island", "Jungle",
                                            "Mountains", "Racetrack", "Saltdesert", "Stone", "Woods"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param) { return std::string(param.param); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // tests/game/ghosts/ghosts_test.cpp — recording, the store decision and playback in a race scene.
 #include "tests/support/game/ghost_race_fixture.h"
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -133,9 +134,9 @@ TEST_F(GhostRaceTest, AKilledStoreLeavesAWholeGhostThatTheKeysDescribe) {
         }
         // Somewhere inside that store: a store takes a few milliseconds, mostly the file's flushes.
         const int spin = std::uniform_int_distribution<int>(0, 3'000'000)(random);
-        volatile int spun = 0;
+        std::atomic<int> spun{0};
         for (int i = 0; i < spin; ++i)
-            spun = i;
+            spun.fetch_add(1, std::memory_order_relaxed);
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -290,9 +290,9 @@ TEST_P(MenuScreens, TheRaceScreenStartedFromTheCampFitsItsTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
                          ::testing::Values(WindowSize{1280, 720}, WindowSize{2400, 1080}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                         [](const auto& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
                          });
 
 } // namespace

@@ -208,11 +208,10 @@ protected:
     }
     void TearDown() override { selectEvent::currentEvent.reset(); }
     void chooseMap(std::optional<int> map) {
-        selectEvent::currentEvent.reset();
-        if (!map) return;
-        selectEvent::Event e;
-        e.map = static_cast<BuildNumbers::Map>(*map);
-        selectEvent::currentEvent = e;
+        if (map)
+            selectEvent::currentEvent.emplace().map = static_cast<BuildNumbers::Map>(*map);
+        else
+            selectEvent::currentEvent.reset();
     }
     Harness h;
     ChangeGroundColour* g = nullptr;
