@@ -5,13 +5,20 @@
 #   tools/clang-tidy-changed.sh REF      changes since REF (e.g. main)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-base="${1:-HEAD~1}"
+given="${1:-}"
+base="${given:-HEAD~1}"
 build=build/release
 if [[ ! -f $build/compile_commands.json ]]; then
     echo "clang-tidy-changed: no $build/compile_commands.json; run 'cmake --preset release' first" >&2
     exit 2
 fi
 if ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
+    # A first commit or a shallow clone has no parent to compare with: nothing to check then,
+    # but a base that was asked for by name must exist.
+    if [[ -z $given ]]; then
+        echo "clang-tidy-changed: HEAD has no parent here; nothing to compare with"
+        exit 0
+    fi
     echo "clang-tidy-changed: no commit $base to compare with" >&2
     exit 2
 fi
