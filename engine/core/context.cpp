@@ -42,7 +42,7 @@ EngineContext::Binding::Binding(EngineContext& context) : previous_(current_), b
 
 EngineContext::Binding::~Binding() {
     assert(current_ == bound_ && "EngineContext: applications must end in reverse order of starting");
-    current_ = previous_;
+    if (current_ == bound_) current_ = previous_;
 }
 
 } // namespace engine

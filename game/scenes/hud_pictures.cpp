@@ -315,7 +315,7 @@ std::string plate(PlateKind kind, Vec2 size) {
     const int h = std::max(8, static_cast<int>(std::lround(size.y * scale)));
     const float radius = std::min(14.0f * scale, static_cast<float>(std::min(w, h)) * 0.45f);
     const char* names[] = {"button", "panel", "message"};
-    const std::string path = std::string("ui/hud/plate_") + names[static_cast<int>(kind)] + "_" +
+    std::string path = std::string("ui/hud/plate_") + names[static_cast<int>(kind)] + "_" +
                              std::to_string(w) + "x" + std::to_string(h);
     keep(path, [=] { return plateImage(kind, w, h, radius); });
     return path;

@@ -295,7 +295,7 @@ TEST_F(GhostRaceTest, ARestartStoresTheAbandonedRunAndPlaysItAsTheNextGhost) {
     harness->step(8, 0.25f); // past the 0.75 s wait and one segment a frame
     ASSERT_EQ(ghosts->playbackPoints().size(), 1u + 10u * 5u);
     for (int j = 1; j <= 4; ++j)
-        expectPose(ghosts->playbackPoints()[static_cast<std::size_t>(10 * j)],
+        expectPose(ghosts->playbackPoints()[10 * static_cast<std::size_t>(j)],
                    abandoned[static_cast<std::size_t>(j - 1)]);
 }
 

@@ -208,10 +208,13 @@ protected:
     }
     void TearDown() override { selectEvent::currentEvent.reset(); }
     void chooseMap(std::optional<int> map) {
-        if (map)
-            selectEvent::currentEvent.emplace().map = static_cast<BuildNumbers::Map>(*map);
-        else
+        if (!map) {
             selectEvent::currentEvent.reset();
+            return;
+        }
+        selectEvent::Event e;
+        e.map = static_cast<BuildNumbers::Map>(*map);
+        selectEvent::currentEvent.emplace(std::move(e));
     }
     Harness h;
     ChangeGroundColour* g = nullptr;
