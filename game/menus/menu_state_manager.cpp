@@ -42,7 +42,8 @@ bool isMainMenuState(const MenuStateManager::MenuState* s) {
     return dynamic_cast<const MenuStateManager::MainMenuState*>(s) != nullptr;
 }
 
-void carScreenBack() {
+// Not named after the member: inside the states an unqualified call finds the member first.
+void backFromCarScreen() {
     if (MenuStateManager::carScreenBack)
         MenuStateManager::carScreenBack();
     else
@@ -135,7 +136,7 @@ void MenuStateManager::Garage::exitState(MenuStateManager& ms) {
 }
 
 void MenuStateManager::Garage::onBackButtonClicked(MenuStateManager&) {
-    carScreenBack();
+    backFromCarScreen();
 }
 
 void MenuStateManager::Camp::enterState(MenuStateManager& ms) {
@@ -156,7 +157,7 @@ void MenuStateManager::Camp::exitState(MenuStateManager& ms) {
 }
 
 void MenuStateManager::Camp::onBackButtonClicked(MenuStateManager&) {
-    carScreenBack();
+    backFromCarScreen();
 }
 
 void MenuStateManager::NewCar::enterState(MenuStateManager& ms) {

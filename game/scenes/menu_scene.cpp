@@ -78,7 +78,8 @@ protected:
         for (int i = 0; i < n; ++i) {
             const Card& c = cards[static_cast<std::size_t>(i)];
             if (i % columns == 0) x = MARGIN;
-            const float y = top - static_cast<float>(i / columns) * (height + GAP);
+            const int row = i / columns;
+            const float y = top - static_cast<float>(row) * (height + GAP);
             const float w = (rows == 1 ? c.width : std::min(c.width, widest)) * scale;
             if (c.rect) c.rect->place(Vec2(0, 0.5f), Vec2(x, y), Vec2(w, height));
             x += (rows == 1 ? w : widest * scale) + GAP;

@@ -144,9 +144,15 @@ void KeyRebindScreen::refresh() {
     }
     if (engine::Text* t = txtConflicts.get()) {
         std::string text;
-        for (const KeyBindings::Conflict& c : KeyBindings::conflicts(set))
-            text += (text.empty() ? "" : "\n") + std::string("\"") + c.input + "\" is bound to both " +
-                    KeyBindings::actionLabel(c.first) + " and " + KeyBindings::actionLabel(c.second);
+        for (const KeyBindings::Conflict& c : KeyBindings::conflicts(set)) {
+            if (!text.empty()) text += '\n';
+            text += '"';
+            text += c.input;
+            text += "\" is bound to both ";
+            text += KeyBindings::actionLabel(c.first);
+            text += " and ";
+            text += KeyBindings::actionLabel(c.second);
+        }
         t->text = text;
     }
     if (engine::Text* t = txtHint.get())

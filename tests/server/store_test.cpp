@@ -232,8 +232,8 @@ TEST(ScoreStoreOpen, RefusesWhatIsNotADatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                             return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+                         [](const testing::TestParamInfo<Backend>& param) {
+                             return param.param == Backend::Sqlite ? "Sqlite" : "Postgres";
                          });
 
 } // namespace
