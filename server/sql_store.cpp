@@ -145,16 +145,22 @@ struct Statements {
                 " AND level = " + std::to_string(LEVELS - 1);
         tiesBefore = "SELECT count(*) FROM board_scores WHERE board = " + p(1) + " AND score = " + big(2) +
                      " AND " + pid + " < " + p(3);
-        const std::string entry =
-            "SELECT p.name, s.score FROM board_scores s JOIN players p ON p.id = s.player_id WHERE s.board = " +
-            p(1);
+        const std::string entry = "SELECT p.name, s.score, s.player_id FROM board_scores s JOIN players p ON "
+                                  "p.id = s.player_id WHERE s.board = " +
+                                  p(1);
         const std::string spid = "s." + pid;
         // Ties in score keep one order (by id, byte by byte) so that pages and positions agree.
         topPage = entry + " ORDER BY s.score DESC, " + spid + " LIMIT " + big(2);
-        abovePage = entry + " AND (s.score > " + big(2) + " OR (s.score = " + big(2) + " AND " + spid + " < " +
-                    p(3) + ")) ORDER BY s.score ASC, " + spid + " DESC LIMIT " + big(4);
-        fromPage = entry + " AND (s.score < " + big(2) + " OR (s.score = " + big(2) + " AND " + spid +
-                   " >= " + p(3) + ")) ORDER BY s.score DESC, " + spid + " LIMIT " + big(4);
+        // Each side of the player is its ties and then the other scores, two index ranges read from the
+        // player outwards (one condition joining them would be read as a filter over the whole board).
+        const auto side = [&](const char* tie, const char* beyond, const char* scoreOrder, const char* idOrder) {
+            return "SELECT * FROM (" + entry + " AND s.score = " + big(2) + " AND " + spid + " " + tie + " " +
+                   p(3) + " ORDER BY " + spid + " " + idOrder + " LIMIT " + big(4) + ") AS ties UNION ALL SELECT * "
+                   "FROM (" + entry + " AND s.score " + beyond + " " + big(2) + " ORDER BY s.score " + scoreOrder +
+                   ", " + spid + " " + idOrder + " LIMIT " + big(4) + ") AS beyond";
+        };
+        abovePage = side("<", ">", "ASC", "DESC");
+        fromPage = side(">=", "<", "DESC", "ASC");
         beginWrite = d.beginWrite;
         beginRead = d.beginRead;
         mark = d.mark;
@@ -316,8 +322,11 @@ public:
         const SqlResult from = c->run(
             sql_.fromPage, {b, std::to_string(score), who, std::to_string(count - (position - start))});
         if (!from.ok) return failed(from);
-        std::vector<std::vector<std::string>> rows(before.rows.rbegin(), before.rows.rend());
-        rows.insert(rows.end(), from.rows.begin(), from.rows.end());
+        std::vector<std::vector<std::string>> rows =
+            nearest(before.rows, position - start, true);
+        const std::vector<std::vector<std::string>> after = nearest(from.rows, count - (position - start), false);
+        std::reverse(rows.begin(), rows.end());
+        rows.insert(rows.end(), after.begin(), after.end());
         out.clear();
         if (const Outcome o = fillPage(*c, board, rows, start, out); o != Outcome::Ok) return o;
         return commit(t);
@@ -400,6 +409,19 @@ private:
         if (!r.ok) return failed(r);
         above = toInt(r.rows.at(0).at(0));
         return Outcome::Ok;
+    }
+
+    // The `count` rows (name, score, id) nearest the player of one side's two ranges: upwards (lowest
+    // score, then highest id, first) or downwards.
+    static std::vector<std::vector<std::string>> nearest(std::vector<std::vector<std::string>> rows,
+                                                         std::int64_t count, bool upwards) {
+        std::sort(rows.begin(), rows.end(), [&](const auto& x, const auto& y) {
+            const std::int64_t sx = toInt(x[1]), sy = toInt(y[1]);
+            if (sx != sy) return upwards ? sx < sy : sx > sy;
+            return upwards ? x[2] > y[2] : x[2] < y[2];
+        });
+        if (static_cast<std::int64_t>(rows.size()) > count) rows.resize(static_cast<std::size_t>(count));
+        return rows;
     }
 
     // Entries from position `start` on, best first: an entry whose score differs from the one before it
