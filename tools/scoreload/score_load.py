@@ -180,19 +180,22 @@ class Client:
             self.conn.close()
 
 
-def run_process(options, index, until):
+def run_process(options, index, seconds):
+    until = time.monotonic() + seconds
     clients = [Client(options, options.seed * 1000003 + index * 1009 + i) for i in range(options.clients)]
     threads = [threading.Thread(target=c.run, args=(until,)) for c in clients]
+    began = time.time()
     for t in threads:
         t.start()
     for t in threads:
         t.join()
+    span = (began, time.time())
     latency = {k: sum((c.latency[k] for c in clients), []) for k in KINDS}
     status = {}
     for c in clients:
         for key, n in c.status.items():
             status[key] = status.get(key, 0) + n
-    return latency, status, sum((c.players for c in clients), [])
+    return latency, status, sum((c.players for c in clients), []), span
 
 
 def rows(database, sql):
@@ -200,8 +203,8 @@ def rows(database, sql):
         with sqlite3.connect(database[len("sqlite:"):]) as db:
             return [tuple("" if v is None else str(v) for v in r) for r in db.execute(sql)]
     out = subprocess.run(["psql", database, "-X", "-q", "-A", "-t", "-F", "\x1f", "-R", "\x1e", "-c", sql],
-                         check=True, capture_output=True, text=True).stdout
-    return [tuple(r.split("\x1f")) for r in out.split("\x1e") if r.strip("\n")]
+                         check=True, capture_output=True, text=True).stdout.rstrip("\n")
+    return [tuple(r.split("\x1f")) for r in out.split("\x1e") if r]
 
 
 def check(database, players, boards):
@@ -266,14 +269,21 @@ def main():
     o.parsed = urllib.parse.urlparse(o.url)
     o.boards = o.boards.split(",")
 
-    until = time.monotonic() + o.seconds
-    begin = time.monotonic()
     if o.processes == 1:
-        results = [run_process(o, 0, until)]
+        results = [run_process(o, 0, o.seconds)]
     else:
-        with multiprocessing.Pool(o.processes) as pool:
-            results = pool.starmap(run_process, [(o, i, until) for i in range(o.processes)])
-    elapsed = time.monotonic() - begin
+        # One process each, all at once (a pool may hand two runs to one worker in turn).
+        queue = multiprocessing.Queue()
+        workers = [multiprocessing.Process(target=lambda i=i: queue.put(run_process(o, i, o.seconds)))
+                   for i in range(o.processes)]
+        for w in workers:
+            w.start()
+        results = [queue.get() for _ in workers]
+        for w in workers:
+            w.join()
+    # From the first client's start to the last one's end, process start-up left out.
+    elapsed = max(r[3][1] for r in results) - min(r[3][0] for r in results)
+
     latency = {k: sum((r[0][k] for r in results), []) for k in KINDS}
     status = {}
     for r in results:
