@@ -7,6 +7,11 @@
 // 16 index range reads in all, however many entries the board has. A write moves one score from its old
 // path to its new one, touching only the levels where the two differ (and every level for a new entry).
 // Pages read the board's index from a known place onwards, so a page costs its length, not the board's.
+//
+// Players with equal scores are placed by id. A second, smaller tree per score keeps how many of them have
+// each id prefix of 1, 2 and 3 characters (`board_tie_counts`): the ties before an id are the prefixes
+// below its own under the same shorter prefix, level by level, and then the few ids that share its first
+// three characters, so a crowd at one score (every new player at 0) costs no more than a small one.
 #include "server/sql_connection.h"
 #include "server/store.h"
 
@@ -18,6 +23,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 namespace score {
 namespace {
@@ -26,6 +32,7 @@ thread_local std::string threadProblem;
 
 constexpr int LEVELS = 16;
 constexpr int DIGIT_BITS = 4;
+constexpr int TIE_LEVELS = 3;
 
 std::int64_t toInt(const std::string& text) {
     std::int64_t value = 0;
@@ -53,12 +60,13 @@ std::pair<std::int64_t, std::int64_t> higherSiblings(std::int64_t score, int lev
 }
 
 using Deltas = std::map<std::pair<int, std::int64_t>, std::int64_t>;
+using TieDeltas = std::map<std::tuple<std::int64_t, int, std::string>, std::int64_t>;
 
-void addPath(Deltas& deltas, std::int64_t score, std::int64_t change) {
-    for (int level = 0; level < LEVELS; ++level) {
-        std::int64_t& d = deltas[{level, bucketOf(score, level)}];
-        d += change;
-    }
+void addPath(Deltas& deltas, TieDeltas& ties, std::int64_t score, const std::string& id, std::int64_t change) {
+    for (int level = 0; level < LEVELS; ++level)
+        deltas[{level, bucketOf(score, level)}] += change;
+    for (int level = 1; level <= TIE_LEVELS; ++level)
+        ties[{score, level, id.substr(0, level)}] += change;
 }
 
 // Statement texts are made once from constants; input only ever reaches them as bound parameters.
@@ -101,9 +109,19 @@ struct Statements {
             pid +
             ");"
             "CREATE TABLE IF NOT EXISTS board_counts (board TEXT NOT NULL, level INTEGER NOT NULL, bucket "
-            "BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (board, level, bucket));";
+            "BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (board, level, bucket));"
+            "CREATE TABLE IF NOT EXISTS board_tie_counts (board TEXT NOT NULL, score BIGINT NOT NULL, level "
+            "INTEGER NOT NULL, prefix TEXT" +
+            d.byteOrder + " NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (board, score, level, prefix));";
         countsMissing = "SELECT CASE WHEN EXISTS (SELECT 1 FROM board_scores) AND NOT EXISTS (SELECT 1 FROM "
                         "board_counts) THEN 1 ELSE 0 END";
+        buildCounts.push_back("DELETE FROM board_tie_counts");
+        for (int level = 1; level <= TIE_LEVELS; ++level) {
+            const std::string prefix = "substr(player_id, 1, " + std::to_string(level) + ")";
+            buildCounts.push_back("INSERT INTO board_tie_counts (board, score, level, prefix, n) SELECT board, "
+                                  "score, " + std::to_string(level) + ", " + prefix +
+                                  ", count(*) FROM board_scores GROUP BY board, score, " + prefix);
+        }
         for (int level = 0; level < LEVELS; ++level) {
             const std::string shift = std::to_string(DIGIT_BITS * level);
             buildCounts.push_back("INSERT INTO board_counts (board, level, bucket, n) SELECT board, " +
@@ -143,8 +161,15 @@ struct Statements {
         higher += ") levels";
         total = "SELECT COALESCE(SUM(n), 0) FROM board_counts WHERE board = " + p(1) +
                 " AND level = " + std::to_string(LEVELS - 1);
-        tiesBefore = "SELECT count(*) FROM board_scores WHERE board = " + p(1) + " AND score = " + big(2) +
-                     " AND " + pid + " < " + p(3);
+        // Params: board, score, then (low, high) of each prefix level, then of the ids themselves.
+        tiesBefore = "SELECT COALESCE(SUM(n), 0) FROM (";
+        for (int level = 1; level <= TIE_LEVELS; ++level)
+            tiesBefore += "SELECT n FROM board_tie_counts WHERE board = " + p(1) + " AND score = " + big(2) +
+                          " AND level = " + std::to_string(level) + " AND prefix >= " + p(1 + 2 * level) +
+                          " AND prefix < " + p(2 + 2 * level) + " UNION ALL ";
+        tiesBefore += "SELECT 1 FROM board_scores WHERE board = " + p(1) + " AND score = " + big(2) + " AND " +
+                      pid + " >= " + p(3 + 2 * TIE_LEVELS) + " AND " + pid + " < " + p(4 + 2 * TIE_LEVELS) +
+                      ") ties";
         const std::string entry = "SELECT p.name, s.score, s.player_id FROM board_scores s JOIN players p ON "
                                   "p.id = s.player_id WHERE s.board = " +
                                   p(1);
@@ -182,6 +207,22 @@ struct Statements {
         return sql + " ON CONFLICT (board, level, bucket) DO UPDATE SET n = board_counts.n + excluded.n";
     }
 
+    std::string applyTieCounts(std::size_t rows) const {
+        std::string sql = "INSERT INTO board_tie_counts (board, score, level, prefix, n) VALUES ";
+        int n = 1;
+        const auto p = [&] { return std::string(1, mark) + std::to_string(n++); };
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (r > 0) sql += ", ";
+            sql += "(CAST(" + p() + " AS TEXT), ";
+            sql += "CAST(" + p() + " AS BIGINT), ";
+            sql += "CAST(" + p() + " AS INTEGER), ";
+            sql += "CAST(" + p() + " AS TEXT), ";
+            sql += "CAST(" + p() + " AS BIGINT))";
+        }
+        return sql + " ON CONFLICT (board, score, level, prefix) DO UPDATE SET n = board_tie_counts.n + "
+                     "excluded.n";
+    }
+
     std::string schema, countsMissing, registerPlayer, playerName, insertPost, upsertSnapshot, prunePosts;
     std::vector<std::string> buildCounts;
     std::string newScore, heldScore, raiseScore, score, higher, total, tiesBefore;
@@ -196,6 +237,8 @@ public:
         : sql_(dialect), pool_(std::move(pool)) {
         for (std::size_t rows = 1; rows <= 2 * LEVELS; ++rows)
             applyCounts_.push_back(sql_.applyCounts(rows));
+        for (std::size_t rows = 1; rows <= 2 * TIE_LEVELS; ++rows)
+            applyTieCounts_.push_back(sql_.applyTieCounts(rows));
     }
 
     // Creates what is missing in one transaction (`begin` takes the database for it), and counts the
@@ -253,8 +296,9 @@ public:
         const SqlResult inserted = c->run(sql_.newScore, params);
         if (!inserted.ok) return failed(inserted);
         Deltas deltas;
+        TieDeltas tieDeltas;
         if (inserted.changes == 1) {
-            addPath(deltas, score, 1);
+            addPath(deltas, tieDeltas, score, params[1], 1);
         } else {
             // Either no such player, or a score already there (perhaps inserted a moment ago by another
             // writer, which the insert above waited for).
@@ -264,8 +308,8 @@ public:
             const std::int64_t old = toInt(held.rows[0][0]);
             if (score <= old) return commit(t);
             if (SqlResult r = c->run(sql_.raiseScore, params); !r.ok) return failed(r);
-            addPath(deltas, old, -1);
-            addPath(deltas, score, 1);
+            addPath(deltas, tieDeltas, old, params[1], -1);
+            addPath(deltas, tieDeltas, score, params[1], 1);
         }
         std::vector<std::string> rows;
         std::size_t count = 0;
@@ -276,6 +320,15 @@ public:
             ++count;
         }
         if (SqlResult r = c->run(applyCounts_[count - 1], rows); !r.ok) return failed(r);
+        rows.clear();
+        count = 0;
+        for (const auto& [key, change] : tieDeltas) {
+            const auto& [s, level, prefix] = key;
+            rows.insert(rows.end(), {params[0], std::to_string(s), std::to_string(level), prefix,
+                                     std::to_string(change)});
+            ++count;
+        }
+        if (SqlResult r = c->run(applyTieCounts_[count - 1], rows); !r.ok) return failed(r);
         return commit(t);
     }
 
@@ -309,7 +362,12 @@ public:
         std::int64_t score = 0, above = 0;
         if (const Outcome o = ownScore(*c, board, id, score); o != Outcome::Ok) return o;
         if (const Outcome o = countAbove(*c, board, score, above); o != Outcome::Ok) return o;
-        const SqlResult ties = c->run(sql_.tiesBefore, {b, std::to_string(score), who});
+        std::vector<std::string> tieParams{b, std::to_string(score)};
+        for (int level = 1; level <= TIE_LEVELS + 1; ++level) {
+            tieParams.push_back(who.substr(0, level - 1));
+            tieParams.push_back(level <= TIE_LEVELS ? who.substr(0, level) : who);
+        }
+        const SqlResult ties = c->run(sql_.tiesBefore, tieParams);
         const SqlResult all = c->run(sql_.total, {b});
         if (!ties.ok) return failed(ties);
         if (!all.ok) return failed(all);
@@ -450,7 +508,7 @@ private:
     }
 
     Statements sql_;
-    std::vector<std::string> applyCounts_;
+    std::vector<std::string> applyCounts_, applyTieCounts_;
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<SqlConnection>> pool_;

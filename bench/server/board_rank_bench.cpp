@@ -38,9 +38,13 @@ bool exec(PGconn* conn, const std::string& sql, std::string& error) {
     return ok;
 }
 
+// Player n's id: its nine digits backwards, so that ids spread over their first characters as random
+// ones do.
 std::string playerId(std::int64_t n) {
-    char id[24];
-    std::snprintf(id, sizeof id, "p%09lld", static_cast<long long>(n));
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%09lld", static_cast<long long>(n));
+    std::string id(digits);
+    std::reverse(id.begin(), id.end());
     return id;
 }
 
@@ -68,8 +72,9 @@ public:
         folder_ = std::filesystem::temp_directory_path();
     }
 
-    // The board of `entries` players, loaded on first use: ids p000000001.., scores drawn from 0 to
-    // 2 million (about five players share a score at 10 M), and the store's count tree built from them.
+    // The board of `entries` players, loaded on first use: every tenth player at 0 (those who never
+    // scored: one crowd of equal scores), the others drawn from 0 to 2 million (about five share a score
+    // at 10 M), and the store's count trees built from them.
     Board& board(std::int64_t entries) {
         Board& b = boards_[entries];
         if (b.store || !b.problem.empty()) return b;
@@ -111,12 +116,12 @@ public:
         const bool loaded =
             exec(load, "SELECT setseed(0.29)", error) &&
             exec(load,
-                 "INSERT INTO players (id, name, registered_at) SELECT 'p' || lpad(g::text, 9, '0'), "
+                 "INSERT INTO players (id, name, registered_at) SELECT reverse(lpad(g::text, 9, '0')), "
                  "'player ' || g, 0 FROM generate_series(1, " + n + ") g",
                  error) &&
             exec(load,
                  "INSERT INTO board_scores (board, player_id, score, updated_at) SELECT '" +
-                     std::string(BOARD) + "', 'p' || lpad(g::text, 9, '0'), floor(random() * 2000000)::bigint, "
+                     std::string(BOARD) + "', reverse(lpad(g::text, 9, '0')), CASE WHEN g % 10 = 0 THEN 0 ELSE floor(random() * 2000000)::bigint END, "
                      "0 FROM generate_series(1, " + n + ") g",
                  error) &&
             exec(load, "VACUUM ANALYZE", error);
@@ -212,6 +217,19 @@ void BM_BoardAround(benchmark::State& state) {
     });
 }
 
+// Pages around players of the crowd at 0, placed among a tenth of the board with the same score.
+void BM_BoardAroundInTheCrowd(benchmark::State& state) {
+    Board* b = boardFor(state);
+    if (b == nullptr) return;
+    std::mt19937_64 random(4);
+    std::uniform_int_distribution<std::int64_t> who(1, b->entries / 10);
+    std::vector<score::BoardEntry> page;
+    timed(state, [&] {
+        return b->store->around(BOARD, playerId(10 * who(random)), PAGE, page) == score::Outcome::Ok &&
+               page.size() == PAGE && page[PAGE / 2].score == 0;
+    });
+}
+
 void BM_BoardTop(benchmark::State& state) {
     Board* b = boardFor(state);
     if (b == nullptr) return;
@@ -251,6 +269,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_BoardRank)->Apply(sizes);
 BENCHMARK(BM_BoardAround)->Apply(sizes);
+BENCHMARK(BM_BoardAroundInTheCrowd)->Apply(sizes);
 BENCHMARK(BM_BoardTop)->Apply(sizes);
 BENCHMARK(BM_BoardRaise)->Apply(sizes);
 BENCHMARK(BM_BoardRankByCounting)

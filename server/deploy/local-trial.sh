@@ -23,9 +23,9 @@ port=${VAROK_TRIAL_PORT:-8443}
 rate=${VAROK_TRIAL_RATE:-20}
 program=${VAROK_SCORE_SERVER:-$root/build/release/server/varok-score-server}
 
-pin() {
-    if [ -n "${VAROK_TRIAL_CPUS:-}" ]; then taskset -c "$VAROK_TRIAL_CPUS" "$@"; else "$@"; fi
-}
+# Put before a program (unquoted) to pin it; empty when unpinned.
+pin=""
+[ -n "${VAROK_TRIAL_CPUS:-}" ] && pin="taskset -c $VAROK_TRIAL_CPUS"
 
 # PostgreSQL refuses to run as root: as root its programs run as nobody.
 as_owner() {
@@ -54,12 +54,13 @@ start() {
     command -v nginx >/dev/null || { echo "local-trial: no nginx (apt-get install nginx-light)" >&2; exit 1; }
     bin=$(pg_bin)
     mkdir -p "$dir/pg" "$dir/tls" "$dir/nginx-tmp" "$dir/logs"
+    trap 'echo "local-trial: start failed; see $dir/logs, then run $0 stop" >&2' EXIT
     chmod 700 "$dir"
     [ "$(id -u)" = 0 ] && chown nobody "$dir/pg" "$dir/nginx-tmp" && chmod 711 "$dir"
 
     # One database for every server; fsync stays on so that the trial pays what a real one does.
     as_owner "$bin/initdb" -D "$dir/pg/data" -U postgres -A trust -E UTF8 >"$dir/logs/initdb.log" 2>&1
-    (cd / && pin as_owner "$bin/pg_ctl" -D "$dir/pg/data" -w -t 60 -l "$dir/pg/server.log" \
+    (cd / && as_owner $pin "$bin/pg_ctl" -D "$dir/pg/data" -w -t 60 -l "$dir/pg/server.log" \
         -o "-k $dir/pg -c listen_addresses= -c max_connections=200 -c shared_buffers=256MB" start) \
         >"$dir/logs/pg_ctl.log" 2>&1
     (cd / && as_owner "$bin/psql" -X -q -h "$dir/pg" -U postgres -c "CREATE DATABASE scores" postgres)
@@ -88,14 +89,9 @@ start() {
     i=1
     while [ "$i" -le "$n" ]; do
         p=$((19000 + i))
-        # Started directly (not through a shell function) so that $! is the server itself.
-        if [ -n "${VAROK_TRIAL_CPUS:-}" ]; then
-            VAROK_SCORE_SECRET=$VAROK_SCORE_SECRET taskset -c "$VAROK_TRIAL_CPUS" "$program" --listen "127.0.0.1:$p" \
-                --database "$(database_url)" >"$dir/logs/server-$i.out" 2>"$dir/logs/server-$i.log" &
-        else
-            VAROK_SCORE_SECRET=$VAROK_SCORE_SECRET "$program" --listen "127.0.0.1:$p" \
-                --database "$(database_url)" >"$dir/logs/server-$i.out" 2>"$dir/logs/server-$i.log" &
-        fi
+        # Started directly (taskset execs it) so that $! is the server itself.
+        VAROK_SCORE_SECRET=$VAROK_SCORE_SECRET $pin "$program" --listen "127.0.0.1:$p" \
+            --database "$(database_url)" >"$dir/logs/server-$i.out" 2>"$dir/logs/server-$i.log" &
         echo $! >"$dir/server-$i.pid"
         upstreams="$upstreams        server 127.0.0.1:$p max_fails=3 fail_timeout=5s;
 "
@@ -124,7 +120,8 @@ start() {
     sed -e "s|@DIR@|$dir|g" -e "s|@WORKERS@|$workers|" -e "s|@USER@|$user|" -e "s|@RATE@|$rate|" \
         -e "s|@BURST@|$((rate * 2))|g" -e "s|@CONNS@|${VAROK_TRIAL_CONNS:-256}|g" -e "s|@LISTEN@|127.0.0.1:$port|" \
         -e "/@UPSTREAMS@/{r $dir/upstreams" -e "d}" "$here/nginx.conf.in" >"$dir/nginx.conf"
-    pin nginx -q -p "$dir" -c "$dir/nginx.conf" -e "$dir/nginx-error.log"
+    $pin nginx -q -p "$dir" -c "$dir/nginx.conf" -e "$dir/nginx-error.log"
+    trap - EXIT
     echo "local-trial: $n servers behind https://127.0.0.1:$port/ on $(database_url)"
     echo "local-trial: secret in $dir/secret, certificate $dir/tls/cert.pem, logs in $dir/logs"
 }

@@ -307,7 +307,9 @@ TEST_P(StoreTest, RanksAndPagesMatchTheScoresOnTheirOwn) {
         {"a", 100}, {"B", 100}, {"_c", 100}, {"-d", 100}, {"Z9", 100}, {"e", 15},  {"f", 16},
         {"g", 17},  {"h", -1},  {"i", -16},  {"j", -17},  {"k", 0},    {"l", 0},   {"m", 255},
         {"n", 256}, {"o", MAX}, {"p", MIN},  {"q", MAX},  {"r", MIN},  {"s", 4096}, {"t", 4095},
-        {"u", -4096}, {"v", 1} , {"w", 100}, {"x", 99},  {"y", 101},  {"z", 0}};
+        {"u", -4096}, {"v", 1} , {"w", 100}, {"x", 99},  {"y", 101},  {"z", 0},
+        // Ids sharing prefixes of every length, some a prefix of another, all at one score.
+        {"ab", 100}, {"abc", 100}, {"abc1", 100}, {"abc2", 100}, {"abd", 100}, {"aB", 100}, {"abc10", 100}};
     for (const auto& [id, s] : scores) {
         ASSERT_EQ(store_->registerPlayer(id, "name of " + id), score::Outcome::Ok);
         ASSERT_EQ(store_->reportScore("b", id, s), score::Outcome::Ok);
@@ -316,11 +318,12 @@ TEST_P(StoreTest, RanksAndPagesMatchTheScoresOnTheirOwn) {
     ASSERT_EQ(store_->reportScore("other", "a", 3), score::Outcome::Ok); // another board stays apart
     expectRanksAsCounted("b");
     for (const auto& [id, s] : std::vector<std::pair<std::string, std::int64_t>>{
-             {"p", -16}, {"k", 100}, {"e", 4096}, {"h", MAX}, {"z", 1}, {"x", 255}})
+             {"p", -16}, {"k", 100}, {"e", 4096}, {"h", MAX}, {"z", 1}, {"x", 255}, {"abc", 101}, {"ab", 255}})
         ASSERT_EQ(store_->reportScore("b", id, s), score::Outcome::Ok);
     expectRanksAsCounted("b");
     // A database whose boards have scores but no counts (made before them, or loaded in bulk).
     ASSERT_TRUE(inspect_->run("DELETE FROM board_counts", {}).ok);
+    ASSERT_TRUE(inspect_->run("DELETE FROM board_tie_counts", {}).ok);
     store_.reset();
     std::string error;
     store_ = score::openStore(database_, error);
