@@ -62,7 +62,8 @@ std::pair<std::int64_t, std::int64_t> higherSiblings(std::int64_t score, int lev
 using Deltas = std::map<std::pair<int, std::int64_t>, std::int64_t>;
 using TieDeltas = std::map<std::tuple<std::int64_t, int, std::string>, std::int64_t>;
 
-void addPath(Deltas& deltas, TieDeltas& ties, std::int64_t score, const std::string& id, std::int64_t change) {
+void addPath(Deltas& deltas, TieDeltas& ties, std::int64_t score, const std::string& id,
+             std::int64_t change) {
     for (int level = 0; level < LEVELS; ++level)
         deltas[{level, bucketOf(score, level)}] += change;
     for (int level = 1; level <= TIE_LEVELS; ++level)
@@ -118,9 +119,11 @@ struct Statements {
         buildCounts.push_back("DELETE FROM board_tie_counts");
         for (int level = 1; level <= TIE_LEVELS; ++level) {
             const std::string prefix = "substr(player_id, 1, " + std::to_string(level) + ")";
-            buildCounts.push_back("INSERT INTO board_tie_counts (board, score, level, prefix, n) SELECT board, "
-                                  "score, " + std::to_string(level) + ", " + prefix +
-                                  ", count(*) FROM board_scores GROUP BY board, score, " + prefix);
+            buildCounts.push_back(
+                "INSERT INTO board_tie_counts (board, score, level, prefix, n) SELECT board, "
+                "score, " +
+                std::to_string(level) + ", " + prefix +
+                ", count(*) FROM board_scores GROUP BY board, score, " + prefix);
         }
         for (int level = 0; level < LEVELS; ++level) {
             const std::string shift = std::to_string(DIGIT_BITS * level);
@@ -146,17 +149,17 @@ struct Statements {
         newScore = "INSERT INTO board_scores (board, player_id, score, updated_at) SELECT CAST(" + p(1) +
                    " AS TEXT), id, " + big(3) + ", " + big(4) + " FROM players WHERE id = " + p(2) +
                    " ON CONFLICT (board, player_id) DO NOTHING";
-        heldScore = "SELECT score FROM board_scores WHERE board = " + p(1) + " AND player_id = " + p(2) +
-                    d.lockRow;
+        heldScore =
+            "SELECT score FROM board_scores WHERE board = " + p(1) + " AND player_id = " + p(2) + d.lockRow;
         raiseScore = "UPDATE board_scores SET score = " + big(3) + ", updated_at = " + big(4) +
                      " WHERE board = " + p(1) + " AND player_id = " + p(2);
         score = "SELECT score FROM board_scores WHERE board = " + p(1) + " AND player_id = " + p(2);
         higher = "SELECT COALESCE(SUM(n), 0) FROM (";
         for (int level = 0; level < LEVELS; ++level) {
             if (level > 0) higher += " UNION ALL ";
-            higher += "SELECT n FROM board_counts WHERE board = " + p(1) + " AND level = " +
-                      std::to_string(level) + " AND bucket > " + big(2 + 2 * level) + " AND bucket <= " +
-                      big(3 + 2 * level);
+            higher += "SELECT n FROM board_counts WHERE board = " + p(1) +
+                      " AND level = " + std::to_string(level) + " AND bucket > " + big(2 + 2 * level) +
+                      " AND bucket <= " + big(3 + 2 * level);
         }
         higher += ") levels";
         total = "SELECT COALESCE(SUM(n), 0) FROM board_counts WHERE board = " + p(1) +
@@ -167,9 +170,9 @@ struct Statements {
             tiesBefore += "SELECT n FROM board_tie_counts WHERE board = " + p(1) + " AND score = " + big(2) +
                           " AND level = " + std::to_string(level) + " AND prefix >= " + p(1 + 2 * level) +
                           " AND prefix < " + p(2 + 2 * level) + " UNION ALL ";
-        tiesBefore += "SELECT 1 FROM board_scores WHERE board = " + p(1) + " AND score = " + big(2) + " AND " +
-                      pid + " >= " + p(3 + 2 * TIE_LEVELS) + " AND " + pid + " < " + p(4 + 2 * TIE_LEVELS) +
-                      ") ties";
+        tiesBefore += "SELECT 1 FROM board_scores WHERE board = " + p(1) + " AND score = " + big(2) +
+                      " AND " + pid + " >= " + p(3 + 2 * TIE_LEVELS) + " AND " + pid + " < " +
+                      p(4 + 2 * TIE_LEVELS) + ") ties";
         const std::string entry = "SELECT p.name, s.score, s.player_id FROM board_scores s JOIN players p ON "
                                   "p.id = s.player_id WHERE s.board = " +
                                   p(1);
@@ -178,10 +181,13 @@ struct Statements {
         topPage = entry + " ORDER BY s.score DESC, " + spid + " LIMIT " + big(2);
         // Each side of the player is its ties and then the other scores, two index ranges read from the
         // player outwards (one condition joining them would be read as a filter over the whole board).
-        const auto side = [&](const char* tie, const char* beyond, const char* scoreOrder, const char* idOrder) {
+        const auto side = [&](const char* tie, const char* beyond, const char* scoreOrder,
+                              const char* idOrder) {
             return "SELECT * FROM (" + entry + " AND s.score = " + big(2) + " AND " + spid + " " + tie + " " +
-                   p(3) + " ORDER BY " + spid + " " + idOrder + " LIMIT " + big(4) + ") AS ties UNION ALL SELECT * "
-                   "FROM (" + entry + " AND s.score " + beyond + " " + big(2) + " ORDER BY s.score " + scoreOrder +
+                   p(3) + " ORDER BY " + spid + " " + idOrder + " LIMIT " + big(4) +
+                   ") AS ties UNION ALL SELECT * "
+                   "FROM (" +
+                   entry + " AND s.score " + beyond + " " + big(2) + " ORDER BY s.score " + scoreOrder +
                    ", " + spid + " " + idOrder + " LIMIT " + big(4) + ") AS beyond";
         };
         abovePage = side("<", ">", "ASC", "DESC");
@@ -380,9 +386,9 @@ public:
         const SqlResult from = c->run(
             sql_.fromPage, {b, std::to_string(score), who, std::to_string(count - (position - start))});
         if (!from.ok) return failed(from);
-        std::vector<std::vector<std::string>> rows =
-            nearest(before.rows, position - start, true);
-        const std::vector<std::vector<std::string>> after = nearest(from.rows, count - (position - start), false);
+        std::vector<std::vector<std::string>> rows = nearest(before.rows, position - start, true);
+        const std::vector<std::vector<std::string>> after =
+            nearest(from.rows, count - (position - start), false);
         std::reverse(rows.begin(), rows.end());
         rows.insert(rows.end(), after.begin(), after.end());
         out.clear();
@@ -484,8 +490,9 @@ private:
 
     // Entries from position `start` on, best first: an entry whose score differs from the one before it
     // is ranked by its position; only the first needs the count tree.
-    Outcome fillPage(SqlConnection& c, std::string_view board, const std::vector<std::vector<std::string>>& rows,
-                     std::int64_t start, std::vector<BoardEntry>& out) {
+    Outcome fillPage(SqlConnection& c, std::string_view board,
+                     const std::vector<std::vector<std::string>>& rows, std::int64_t start,
+                     std::vector<BoardEntry>& out) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             BoardEntry e{0, rows[i][0], toInt(rows[i][1])};
             if (i > 0 && e.score == out.back().score) {

@@ -117,12 +117,16 @@ public:
             exec(load, "SELECT setseed(0.29)", error) &&
             exec(load,
                  "INSERT INTO players (id, name, registered_at) SELECT reverse(lpad(g::text, 9, '0')), "
-                 "'player ' || g, 0 FROM generate_series(1, " + n + ") g",
+                 "'player ' || g, 0 FROM generate_series(1, " +
+                     n + ") g",
                  error) &&
             exec(load,
                  "INSERT INTO board_scores (board, player_id, score, updated_at) SELECT '" +
-                     std::string(BOARD) + "', reverse(lpad(g::text, 9, '0')), CASE WHEN g % 10 = 0 THEN 0 ELSE floor(random() * 2000000)::bigint END, "
-                     "0 FROM generate_series(1, " + n + ") g",
+                     std::string(BOARD) +
+                     "', reverse(lpad(g::text, 9, '0')), CASE WHEN g % 10 = 0 THEN 0 ELSE floor(random() * "
+                     "2000000)::bigint END, "
+                     "0 FROM generate_series(1, " +
+                     n + ") g",
                  error) &&
             exec(load, "VACUUM ANALYZE", error);
         PQfinish(load);
@@ -167,8 +171,7 @@ Databases& databases() {
 }
 
 // Times each call on its own so the percentiles can be reported beside Google Benchmark's mean.
-template <typename Call>
-void timed(benchmark::State& state, Call&& call) {
+template <typename Call> void timed(benchmark::State& state, Call&& call) {
     std::vector<double> ms;
     ms.reserve(1 << 16);
     for (auto _ : state) {
@@ -177,7 +180,8 @@ void timed(benchmark::State& state, Call&& call) {
             state.SkipWithError("a call failed");
             return;
         }
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     std::sort(ms.begin(), ms.end());
     if (ms.empty()) return;
@@ -234,7 +238,8 @@ void BM_BoardTop(benchmark::State& state) {
     Board* b = boardFor(state);
     if (b == nullptr) return;
     std::vector<score::BoardEntry> page;
-    timed(state, [&] { return b->store->top(BOARD, PAGE, page) == score::Outcome::Ok && page.size() == PAGE; });
+    timed(state,
+          [&] { return b->store->top(BOARD, PAGE, page) == score::Outcome::Ok && page.size() == PAGE; });
 }
 
 // Reads a random player's score and raises it by a little, as a game's reports do.
@@ -258,13 +263,19 @@ void BM_BoardRankByCounting(benchmark::State& state) {
     if (b == nullptr) return;
     std::mt19937_64 random(1);
     std::uniform_int_distribution<std::int64_t> who(1, b->entries);
-    const std::string sql = "SELECT (SELECT count(*) FROM board_scores b WHERE b.board = s.board AND b.score > "
-                            "s.score) + 1 FROM board_scores s WHERE s.board = $1 AND s.player_id = $2";
+    const std::string sql =
+        "SELECT (SELECT count(*) FROM board_scores b WHERE b.board = s.board AND b.score > "
+        "s.score) + 1 FROM board_scores s WHERE s.board = $1 AND s.player_id = $2";
     timed(state, [&] { return b->raw->run(sql, {BOARD, playerId(who(random))}).ok; });
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(10'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+    b->Arg(10'000)
+        ->Arg(1'000'000)
+        ->Arg(10'000'000)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0)
+        ->UseRealTime();
 }
 
 BENCHMARK(BM_BoardRank)->Apply(sizes);

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -86,8 +86,8 @@ protected:
     // Every answer of the board worked out from its scores alone: rank = 1 + the entries above, pages
     // ordered by score, then by id byte by byte.
     void expectRanksAsCounted(const std::string& board) {
-        const score::SqlResult r = inspect_->run(
-            "SELECT player_id, score FROM board_scores WHERE board = " + mark(1), {board});
+        const score::SqlResult r =
+            inspect_->run("SELECT player_id, score FROM board_scores WHERE board = " + mark(1), {board});
         ASSERT_TRUE(r.ok) << r.error;
         struct Entry {
             std::string id;
@@ -100,7 +100,8 @@ protected:
             return x.score != y.score ? x.score > y.score : x.id < y.id;
         });
         const auto rankOf = [&](std::int64_t s) {
-            return 1 + std::count_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.score > s; });
+            return 1 +
+                   std::count_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.score > s; });
         };
         const auto expected = [&](std::int64_t start, std::int64_t count) {
             std::string out;
@@ -269,7 +270,10 @@ TEST_P(StoreTest, APostUnderAnotherPlayersIdChangesNothing) {
     ASSERT_EQ(store_->registerPlayer("mallory1", "mallory"), score::Outcome::Ok);
     ASSERT_EQ(store_->addPost(post("victim", "bob", "100")), score::Outcome::Ok);
     // Names that differ only in case, in a trailing blank, or in characters the hash turns into "?".
-    for (const char* name : {"mallory", "Bob", "bob ", "b\xC3\xB6" "b", ""})
+    for (const char* name : {"mallory", "Bob", "bob ",
+                             "b\xC3\xB6"
+                             "b",
+                             ""})
         EXPECT_EQ(store_->addPost(post("victim", name, "999999")), score::Outcome::WrongName) << name;
     EXPECT_EQ(one("SELECT count(*) FROM posts", {}), "1");
     EXPECT_EQ(one("SELECT name FROM snapshots WHERE player_id = " + mark(1), {"victim"}), "bob");
@@ -288,9 +292,9 @@ TEST_P(StoreTest, APlayerKeepsOnlyTheNewestPosts) {
         ASSERT_EQ(store_->addPost(post("id1", "bob", std::to_string(i))), score::Outcome::Ok);
     EXPECT_EQ(one("SELECT count(*) FROM posts WHERE player_id = " + mark(1), {"id1"}),
               std::to_string(score::POSTS_KEPT));
-    EXPECT_EQ(one("SELECT min(CAST(money_balance AS INTEGER)) FROM posts WHERE player_id = " + mark(1),
-                  {"id1"}),
-              std::to_string(sent - score::POSTS_KEPT));
+    EXPECT_EQ(
+        one("SELECT min(CAST(money_balance AS INTEGER)) FROM posts WHERE player_id = " + mark(1), {"id1"}),
+        std::to_string(sent - score::POSTS_KEPT));
     EXPECT_EQ(one("SELECT money_balance FROM snapshots WHERE player_id = " + mark(1), {"id1"}),
               std::to_string(sent - 1));
     // Another player's posts are not pruned by bob's.
@@ -304,12 +308,41 @@ TEST_P(StoreTest, RanksAndPagesMatchTheScoresOnTheirOwn) {
     constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
     const std::vector<std::pair<std::string, std::int64_t>> scores = {
-        {"a", 100}, {"B", 100}, {"_c", 100}, {"-d", 100}, {"Z9", 100}, {"e", 15},  {"f", 16},
-        {"g", 17},  {"h", -1},  {"i", -16},  {"j", -17},  {"k", 0},    {"l", 0},   {"m", 255},
-        {"n", 256}, {"o", MAX}, {"p", MIN},  {"q", MAX},  {"r", MIN},  {"s", 4096}, {"t", 4095},
-        {"u", -4096}, {"v", 1} , {"w", 100}, {"x", 99},  {"y", 101},  {"z", 0},
+        {"a", 100},
+        {"B", 100},
+        {"_c", 100},
+        {"-d", 100},
+        {"Z9", 100},
+        {"e", 15},
+        {"f", 16},
+        {"g", 17},
+        {"h", -1},
+        {"i", -16},
+        {"j", -17},
+        {"k", 0},
+        {"l", 0},
+        {"m", 255},
+        {"n", 256},
+        {"o", MAX},
+        {"p", MIN},
+        {"q", MAX},
+        {"r", MIN},
+        {"s", 4096},
+        {"t", 4095},
+        {"u", -4096},
+        {"v", 1},
+        {"w", 100},
+        {"x", 99},
+        {"y", 101},
+        {"z", 0},
         // Ids sharing prefixes of every length, some a prefix of another, all at one score.
-        {"ab", 100}, {"abc", 100}, {"abc1", 100}, {"abc2", 100}, {"abd", 100}, {"aB", 100}, {"abc10", 100}};
+        {"ab", 100},
+        {"abc", 100},
+        {"abc1", 100},
+        {"abc2", 100},
+        {"abd", 100},
+        {"aB", 100},
+        {"abc10", 100}};
     for (const auto& [id, s] : scores) {
         ASSERT_EQ(store_->registerPlayer(id, "name of " + id), score::Outcome::Ok);
         ASSERT_EQ(store_->reportScore("b", id, s), score::Outcome::Ok);
@@ -317,8 +350,14 @@ TEST_P(StoreTest, RanksAndPagesMatchTheScoresOnTheirOwn) {
     }
     ASSERT_EQ(store_->reportScore("other", "a", 3), score::Outcome::Ok); // another board stays apart
     expectRanksAsCounted("b");
-    for (const auto& [id, s] : std::vector<std::pair<std::string, std::int64_t>>{
-             {"p", -16}, {"k", 100}, {"e", 4096}, {"h", MAX}, {"z", 1}, {"x", 255}, {"abc", 101}, {"ab", 255}})
+    for (const auto& [id, s] : std::vector<std::pair<std::string, std::int64_t>>{{"p", -16},
+                                                                                 {"k", 100},
+                                                                                 {"e", 4096},
+                                                                                 {"h", MAX},
+                                                                                 {"z", 1},
+                                                                                 {"x", 255},
+                                                                                 {"abc", 101},
+                                                                                 {"ab", 255}})
         ASSERT_EQ(store_->reportScore("b", id, s), score::Outcome::Ok);
     expectRanksAsCounted("b");
     // A database whose boards have scores but no counts (made before them, or loaded in bulk).
