@@ -4,7 +4,6 @@
 #include "engine/storage/store_session.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/build_numbers.h"
 #include "game/ghosts/ghost_choice.h"
 #include "game/ghosts/ghost_exchange.h"
@@ -31,7 +30,6 @@ protected:
     GhostChoiceTest() {
         ui = std::make_unique<engine::UiDriver>(*harness);
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
         engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
         harness->scenes().loadScene(0);
