@@ -12,6 +12,7 @@
 #include "engine/render/terrain.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -314,6 +315,7 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    clock_.lap(Pass::Shadows);
 }
 
 void GlRenderer::draw(const RenderFrame& frame) {
@@ -321,6 +323,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
     const int uploadsBefore = res_->uploads();
     const int partialBefore = res_->partialUploads();
     const std::size_t bytesBefore = res_->meshBytes();
+    clock_.begin();
     output_.ensure(w, h, true, false);
     prepareSun(frame);
     drawShadows(frame);
@@ -334,12 +337,15 @@ void GlRenderer::draw(const RenderFrame& frame) {
         drawCamera(*cam, frame);
     ui_.queue();
     drawOverlay();
+    clock_.lap(Pass::Ui);
     if (settings_.presentToWindow) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    clock_.lap(Pass::Present);
+    clock_.end();
     glBindVertexArray(0);
     stats_.uploads = res_->uploads() - uploadsBefore;
     stats_.partialUploads = res_->partialUploads() - partialBefore;
@@ -402,13 +408,17 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     drawTerrains(cam, frame);
+    clock_.lap(Pass::Terrain);
     drawMeshes(cam, frame, false);
     // After the opaque surfaces, so only the pixels they left are shaded as sky.
     if (cam.clearFlags == CameraClear::Skybox) drawSky(cam);
+    clock_.lap(Pass::Sky);
     drawMeshes(cam, frame, true);
     drawParticles(cam, frame);
+    clock_.lap(Pass::Particles);
     glDisable(GL_SCISSOR_TEST);
     if (post) runPost(pp, cam, x, y, w, h);
+    clock_.lap(Pass::Post);
 }
 
 void GlRenderer::fullscreen() {
@@ -474,7 +484,26 @@ void GlRenderer::setSceneUniforms(const Program& p, const Camera& cam) {
     }
 }
 
+void GlRenderer::lapMeshes(const MeshRenderer* r) {
+    if (!clock_.on()) return;
+    Pass kind = Pass::Car;
+    if (r) {
+        const SceneObject* root = &r->sceneObject();
+        while (root->parent())
+            root = root->parent();
+        const std::string& name = root->name();
+        kind = name == "Props" ? Pass::Props
+               : name == "Ghost" ? Pass::Ghost
+               : name.starts_with("Track") ? Pass::Track
+                                           : Pass::Car;
+    }
+    if (r && kind == meshPass_) return;
+    clock_.lap(meshPass_);
+    meshPass_ = kind;
+}
+
 void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
+    lapMeshes(&r);
     const GpuMesh& g = res_->mesh(*r.mesh, r.mesh);
     if (g.indexCount == 0) return;
     const Program& prog = *meshBound_;
@@ -520,6 +549,7 @@ void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool tr
             }
             drawMesh(*r, m);
         }
+        lapMeshes(nullptr);
         return;
     }
     if (transparent_.empty()) return;
@@ -532,6 +562,7 @@ void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool tr
     glDepthMask(GL_FALSE);
     for (const MeshRenderer* r : transparent_)
         drawMesh(*r, *r->material);
+    lapMeshes(nullptr);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -1,6 +1,7 @@
 // engine/render/gl/gl_renderer_impl.h — private to the renderer: the OpenGL renderer's state.
 #pragma once
 #include "engine/core/math.h"
+#include "engine/render/gl/gl_pass_clock.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl_renderer.h"
@@ -64,6 +65,8 @@ private:
     void setSceneUniforms(const Program& p, const Camera& cam);
     void drawMeshes(const Camera& cam, const RenderFrame& frame, bool transparent);
     void drawMesh(const MeshRenderer& r, const Material& m);
+    /// Books the meshes drawn since the last lap when `r` starts another kind (profiling only).
+    void lapMeshes(const MeshRenderer* r);
     void drawTerrains(const Camera& cam, const RenderFrame& frame);
     /// The terrain program sampling the layers in `layers` (bit i: layer i) with `shadowTaps`
     /// shadow reads, built on first use.
@@ -85,6 +88,7 @@ private:
     Program mesh_, terrain_, shadow_, sky_, particle_, overlay_, ao_, bright_, blur_, composite_;
     std::map<unsigned, std::unique_ptr<Program>> variants_;
     const Program* meshBound_ = nullptr;
+    Pass meshPass_ = Pass::Car;
     Target output_, scene_, shadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
@@ -97,6 +101,7 @@ private:
     std::shared_ptr<Material> defaultMaterial_;
     int shadowSize_ = 0;
     bool hasFrame_ = false;
+    PassClock clock_;
 };
 
 } // namespace engine::gl
