@@ -116,6 +116,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &overlayVbo_);
+    glDeleteSamplers(1, &nearestMipSampler_);
 }
 
 bool GlRenderer::init(std::string& error) {
@@ -158,6 +159,11 @@ bool GlRenderer::init(std::string& error) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
     glBindVertexArray(0);
+    glGenSamplers(1, &nearestMipSampler_);
+    glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     defaultGround_ = makeGroundTexture(GroundKind::Grass);
     defaultMaterial_ = std::make_shared<Material>(Color::grey(), "default");
     res_->texture(*defaultGround_, defaultGround_);
@@ -188,8 +194,10 @@ void GlRenderer::preload() {
     });
     if (const FontPtr font = Font::loadDefault()) res_->texture(*font->atlas(), font->atlas());
     // Built now so a change of quality step mid-race does not wait on the shader compiler.
-    for (int taps : {0, 1, 4})
+    for (int taps : {0, 1, 4}) {
         (void)meshProgram(taps);
+        (void)vertexLitProgram(taps);
+    }
 }
 
 void GlRenderer::waitForGpu() {
@@ -361,21 +369,29 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     const int h = std::min(output_.height - y, static_cast<int>(std::lround(px.height)));
     if (w <= 0 || h <= 0) return;
 
+    const QualityLevel& q = QualitySettings::current();
     PostProcessState pp;
-    if (QualitySettings::current().postProcessing)
+    if (q.postProcessing)
         if (const auto* layer = cam.getComponent<PostProcessLayer>())
             pp = resolvePostProcess(*layer, cam.transform().position(), frame.volumes);
-    const bool post = pp.any();
+    // A software rasteriser's frame grows with the pixels it shades: the lower steps draw the
+    // scene smaller and stretch it, while the 2D overlay stays sharp.
+    const float scale = std::clamp(q.renderScale, 0.25f, 1.0f);
+    const int sw = scale < 1 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale))) : w;
+    const int sh = scale < 1 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale))) : h;
+    const bool scaled = sw != w || sh != h;
+    const bool post = pp.any() || scaled;
     if (post) {
-        scene_.ensure(w, h, true, true, pp.on(PostEffect::Bloom));
+        scene_.ensure(sw, sh, true, true, pp.on(PostEffect::Bloom));
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-        glViewport(0, 0, w, h);
+        glViewport(0, 0, sw, sh);
         glDisable(GL_SCISSOR_TEST);
         if (cam.clearFlags == CameraClear::DepthOnly || cam.clearFlags == CameraClear::Nothing) {
             // Keeps what earlier cameras drew beneath this one.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
-            glBlitFramebuffer(x, y, x + w, y + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(x, y, x + w, y + h, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
+                              scaled ? GL_LINEAR : GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
         }
     } else {
@@ -417,7 +433,7 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     drawParticles(cam, frame);
     clock_.lap(Pass::Particles);
     glDisable(GL_SCISSOR_TEST);
-    if (post) runPost(pp, cam, x, y, w, h);
+    if (post) runPost(pp, cam, x, y, w, h, scaled);
     clock_.lap(Pass::Post);
 }
 
@@ -532,14 +548,17 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
 }
 
 void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool transparent) {
-    meshBound_ = &meshProgram(sun_.taps);
-    const Program& prog = *meshBound_;
-    prog.use();
-    setSceneUniforms(prog, cam);
-    uniformI(prog, U_MAIN_TEX, 0);
-    uniformI(prog, U_CUBE, 1);
+    const auto bind = [&](const Program& prog) {
+        meshBound_ = &prog;
+        prog.use();
+        setSceneUniforms(prog, cam);
+        uniformI(prog, U_MAIN_TEX, 0);
+        uniformI(prog, U_CUBE, 1);
+    };
+    bind(meshProgram(sun_.taps));
     if (!transparent) {
         transparent_.clear();
+        vertexLit_.clear();
         for (const MeshRenderer* r : frame.meshes) {
             if (!r->mesh || !inView(cam, *r)) continue;
             const Material& m = r->material ? *r->material : *defaultMaterial_;
@@ -547,7 +566,16 @@ void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool tr
                 transparent_.push_back(r);
                 continue;
             }
+            if (m.lightPerVertex && m.shading == MaterialShading::Lit && !m.reflectionCube) {
+                vertexLit_.push_back(r);
+                continue;
+            }
             drawMesh(*r, m);
+        }
+        if (!vertexLit_.empty()) {
+            bind(vertexLitProgram(sun_.taps));
+            for (const MeshRenderer* r : vertexLit_)
+                drawMesh(*r, *r->material);
         }
         lapMeshes(nullptr);
         return;
@@ -570,6 +598,7 @@ void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool tr
 void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
     if (frame.terrains.empty()) return;
     const int step = QualitySettings::current().terrainStep;
+    const bool nearestMip = !QualitySettings::current().blendMipmaps;
     const Program* bound = nullptr;
     for (const Terrain* t : frame.terrains) {
         if (!t->data || !inView(cam, *t)) continue;
@@ -593,11 +622,14 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
                 i < static_cast<int>(t->layers.size()) ? &t->layers[static_cast<std::size_t>(i)] : nullptr;
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
             GLuint tex = res_->white();
+            const Texture* ground = nullptr;
             if (l && l->texture)
-                tex = res_->texture(*l->texture, l->texture);
+                tex = res_->texture(*(ground = l->texture.get()), l->texture);
             else if (!l && i == 0)
-                tex = res_->texture(*defaultGround_, defaultGround_);
+                tex = res_->texture(*(ground = defaultGround_.get()), defaultGround_);
             glBindTexture(GL_TEXTURE_2D, tex);
+            const bool sampled = nearestMip && ground && ground->mipmaps && ground->wrap == TextureWrap::Repeat;
+            glBindSampler(static_cast<GLuint>(i), sampled ? nearestMipSampler_ : 0);
             uniformI(prog, LAYER[i], i);
             uniform(prog, TINT[i], l ? l->tint : Color::white());
             if (l) tile[i] = 1.0f / std::max(l->tileSize, 0.01f);
@@ -609,6 +641,8 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
         ++stats_.drawCalls;
         stats_.triangles += g.indexCount / 3;
     }
+    for (GLuint i = 0; i < 4; ++i)
+        glBindSampler(i, 0);
 }
 
 } // namespace gl

@@ -72,6 +72,7 @@ private:
     /// shadow reads, built on first use.
     const Program& terrainProgram(unsigned layers, int shadowTaps);
     const Program& meshProgram(int shadowTaps);
+    const Program& vertexLitProgram(int shadowTaps);
     /// The composite program applying the effects in `effects` (bit n: `PostEffect` n).
     const Program& compositeProgram(unsigned effects);
     const Program& variant(unsigned key, const char* name, const std::string& vertex,
@@ -79,7 +80,9 @@ private:
     // gl_effects.cpp
     void drawParticles(const Camera& cam, const RenderFrame& frame);
     void drawOverlay();
-    void runPost(const PostProcessState& pp, const Camera& cam, int x, int y, int w, int h);
+    /// Brings the scene drawn into `scene_` to the camera's rectangle of the output, applying the
+    /// effects of `pp`; `scaled`: the scene is smaller than the rectangle.
+    void runPost(const PostProcessState& pp, const Camera& cam, int x, int y, int w, int h, bool scaled);
     void fullscreen();
 
     GlRendererSettings settings_;
@@ -93,10 +96,12 @@ private:
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
+    /// Repeating, mipmapped, reading the nearest level: ground textures at the lower steps.
+    GLuint nearestMipSampler_ = 0;
     SunState sun_;
     std::vector<Vec4> pointPos_, pointColor_;
     std::vector<float> scratch_;
-    std::vector<const MeshRenderer*> transparent_;
+    std::vector<const MeshRenderer*> transparent_, vertexLit_;
     TexturePtr defaultGround_;
     std::shared_ptr<Material> defaultMaterial_;
     int shadowSize_ = 0;

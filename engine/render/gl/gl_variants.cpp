@@ -32,10 +32,15 @@ const Program& GlRenderer::terrainProgram(unsigned layers, int shadowTaps) {
 }
 
 const Program& GlRenderer::compositeProgram(unsigned effects) {
-    effects &= shaders::ALL_POST_EFFECTS;
+    effects &= shaders::ALL_POST_EFFECTS | shaders::SCALED_SOURCE;
     if (effects == shaders::ALL_POST_EFFECTS) return composite_;
-    return variant(0x300u | effects, "composite", shaders::fullscreenVertex(),
+    return variant(0x400u | effects, "composite", shaders::fullscreenVertex(),
                    shaders::compositeFragment(effects), composite_);
+}
+
+const Program& GlRenderer::vertexLitProgram(int shadowTaps) {
+    return variant(0x210u | static_cast<unsigned>(shadowTaps), "vertex-lit mesh", shaders::vertexLitVertex(),
+                   shaders::vertexLitFragment(shadowTaps), meshProgram(shadowTaps));
 }
 
 const Program& GlRenderer::meshProgram(int shadowTaps) {

@@ -271,6 +271,78 @@ void main() {
 )";
 }
 
+std::string vertexLitVertex() {
+    // Broad smooth surfaces (the driving line's ground) take their light and fog at the vertices,
+    // as the terrain does; the pixel keeps the texture and the shadow test.
+    return HEADER + tapsDefine(0) + LIGHTING + R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec2 aUv;
+in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform mat3 uNormalMat;
+uniform float uSmooth;
+uniform float uMetal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+out vec3 vLit;
+out vec3 vSun;
+out vec3 vSpec;
+out float vFog;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 v = normalize(uCamPos - w.xyz);
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vec3 h = normalize(uSunDir + v);
+    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, uSmooth)) * uSmooth : 0.0;
+    vec3 lit = ambientLight(n);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        vec3 l = uPointPos[i].xyz - w.xyz;
+        float dist = max(length(l), 0.0001);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        lit += uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
+    }
+    float albedo = 1.0 - 0.5 * uMetal;
+    vLit = lit * albedo;
+    vSun = uSunColor * ndl * albedo;
+    vSpec = uSunColor * highlight;
+    vFog = fogFactor(length(w.xyz - uCamPos));
+    vUv = aUv;
+    vColor = aColor;
+    vShadow = uLightVP * w;
+    gl_Position = uViewProj * w;
+}
+)";
+}
+
+std::string vertexLitFragment(int shadowTaps) {
+    return HEADER + tapsDefine(shadowTaps) + LIGHTING + R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+in vec3 vLit;
+in vec3 vSun;
+in vec3 vSpec;
+in float vFog;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec2 uTexScale;
+uniform vec3 uEmission;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uMainTex, vUv * uTexScale) * uColor * vColor;
+    float sh = shadowFactor(vShadow);
+    vec3 c = base.rgb * (vLit + vSun * sh) + vSpec * sh + uEmission;
+    fragColor = vec4(mix(uFogColor, c, vFog), base.a);
+}
+)";
+}
+
 std::string shadowVertex() {
     return HEADER + R"(
 in vec3 aPos;
@@ -477,6 +549,7 @@ std::string compositeFragment(unsigned effects) {
     std::string defines;
     for (int i = 0; i < 6; ++i)
         if (effects & (1u << i)) defines += std::string("#define ") + NAMES[i] + "\n";
+    if (effects & SCALED_SOURCE) defines += "#define SCALED\n";
     return HEADER + defines + LINEAR_DEPTH + R"(
 in vec2 vUv;
 uniform sampler2D uSource;
@@ -505,6 +578,8 @@ void main() {
 #ifdef CHROMA
     vec2 off = (uv - 0.5) * uWeightsA.z * 0.012;
     c = vec3(texture(uSource, uv - off).r, texture(uSource, uv).g, texture(uSource, uv + off).b);
+#elif defined(SCALED)
+    c = texture(uSource, uv).rgb;
 #else
     // One texel per pixel: an unfiltered read is much cheaper in software.
     c = texelFetch(uSource, ivec2(gl_FragCoord.xy) - uOrigin, 0).rgb;

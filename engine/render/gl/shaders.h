@@ -32,6 +32,9 @@ inline constexpr const char* VERSION_LINE = "#version 330 core";
 [[nodiscard]] std::string litVertex();
 /// `shadowTaps` 0, 1 or 4: reads of the shadow map per pixel.
 [[nodiscard]] std::string meshFragment(int shadowTaps);
+/// Light and fog at the vertices, for surfaces whose `Material::lightPerVertex` is set.
+[[nodiscard]] std::string vertexLitVertex();
+[[nodiscard]] std::string vertexLitFragment(int shadowTaps);
 [[nodiscard]] std::string terrainVertex();
 /// Bit i of `layers` set: terrain layer i is sampled.
 [[nodiscard]] std::string terrainFragment(unsigned layers, int shadowTaps);
@@ -48,8 +51,10 @@ inline constexpr unsigned ALL_TERRAIN_LAYERS = 15;
 [[nodiscard]] std::string aoFragment();
 [[nodiscard]] std::string brightFragment();
 [[nodiscard]] std::string blurFragment();
-/// Bit n of `effects` set: effect n of `PostEffect` is applied.
+/// Bit n of `effects` set: effect n of `PostEffect` is applied. With `SCALED_SOURCE` the scene was
+/// drawn smaller than the screen and is read filtered.
 [[nodiscard]] std::string compositeFragment(unsigned effects);
 inline constexpr unsigned ALL_POST_EFFECTS = 63;
+inline constexpr unsigned SCALED_SOURCE = 64;
 
 } // namespace engine::gl::shaders
