@@ -167,6 +167,7 @@ void GlRenderer::drawOverlay() {
     glUniform1i(overlay_.loc(U_MAIN_TEX), 0);
     glBindVertexArray(overlayVao_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBindSampler(0, overlaySampler_);
     std::size_t start = 0;
     while (start < quads.size()) {
         // A batch shares texture and clip.
@@ -205,6 +206,7 @@ void GlRenderer::drawOverlay() {
         ++stats_.drawCalls;
         start = end;
     }
+    glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
 }

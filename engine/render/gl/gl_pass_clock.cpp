@@ -12,15 +12,18 @@
 namespace engine::gl {
 
 namespace {
-constexpr int REPORT_EVERY = 300;
 constexpr const char* NAMES[] = {"shadows", "terrain", "track", "props",   "car",    "ghost",
                                   "sky",     "particles", "post", "ui",     "present"};
 static_assert(std::size(NAMES) == static_cast<std::size_t>(Pass::Count));
 } // namespace
 
 PassClock::PassClock() {
+    // The value is how many frames each report covers (1: every frame); 300 when not a number.
     const char* v = std::getenv("VAROK_RENDER_PROFILE");
-    on_ = v && *v && std::string(v) != "0";
+    if (!v || !*v || std::string(v) == "0") return;
+    on_ = true;
+    const long every = std::strtol(v, nullptr, 10);
+    reportEvery_ = every > 0 ? static_cast<int>(every) : 300;
 }
 
 void PassClock::begin() {
@@ -40,7 +43,7 @@ void PassClock::lap(Pass pass) {
 void PassClock::end() {
     if (!on_) return;
     frameMs_ += std::chrono::duration<double, std::milli>(last_ - start_).count();
-    if (++frames_ < REPORT_EVERY) return;
+    if (++frames_ < reportEvery_) return;
     std::string line = "[render] ms per frame over " + std::to_string(frames_) + " frames:";
     char buf[48];
     for (int i = 0; i < static_cast<int>(Pass::Count); ++i) {

@@ -9,7 +9,8 @@ enum class Pass { Shadows, Terrain, Track, Props, Car, Ghost, Sky, Particles, Po
 
 class PassClock {
 public:
-    /// On when the environment asks for it; every `reportEvery` frames it logs each pass's mean.
+    /// On when the environment asks for it (VAROK_RENDER_PROFILE=N: a report of each pass's mean
+    /// every N frames).
     PassClock();
     [[nodiscard]] bool on() const { return on_; }
     /// Starts a frame's timing (waits for what came before).
@@ -21,6 +22,7 @@ public:
 
 private:
     bool on_ = false;
+    int reportEvery_ = 300;
     int frames_ = 0;
     double ms_[static_cast<int>(Pass::Count)] = {};
     double frameMs_ = 0;

@@ -117,6 +117,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &overlayVbo_);
     glDeleteSamplers(1, &nearestMipSampler_);
+    glDeleteSamplers(1, &overlaySampler_);
 }
 
 bool GlRenderer::init(std::string& error) {
@@ -164,6 +165,11 @@ bool GlRenderer::init(std::string& error) {
     glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenSamplers(1, &overlaySampler_);
+    glSamplerParameteri(overlaySampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(overlaySampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(overlaySampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(overlaySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     defaultGround_ = makeGroundTexture(GroundKind::Grass);
     defaultMaterial_ = std::make_shared<Material>(Color::grey(), "default");
     res_->texture(*defaultGround_, defaultGround_);
@@ -175,7 +181,15 @@ void GlRenderer::preload() {
     SceneManager* scenes = SceneManager::current();
     if (!scenes || !res_) return;
     res_->collect();
-    const int step = QualitySettings::current().terrainStep;
+    const QualityLevel& q = QualitySettings::current();
+    const int step = q.terrainStep;
+    // The programs of this step only (a program links in a few ms; what costs is the first draw
+    // with it, which no preload spares): what receives no shadow, and what receives them.
+    const int taps = q.shadowResolution > 0 ? (q.softShadows ? 4 : 1) : 0;
+    hasPointLights_ = false;
+    scenes->forEachComponent([&](Component& c) {
+        if (auto* l = dynamic_cast<Light*>(&c); l && l->type == LightType::Point) hasPointLights_ = true;
+    });
     scenes->forEachComponent([&](Component& c) {
         if (auto* m = dynamic_cast<MeshRenderer*>(&c)) {
             if (m->mesh) res_->mesh(*m->mesh, m->mesh);
@@ -186,17 +200,16 @@ void GlRenderer::preload() {
         } else if (auto* t = dynamic_cast<Terrain*>(&c)) {
             const MeshPtr& tm = t->mesh(step);
             res_->mesh(*tm, tm);
-            for (int taps : {0, 1, 4})
-                (void)terrainProgram(t->usedLayers(), taps);
+            for (int n : {0, taps})
+                (void)terrainProgram(t->usedLayers(), n);
             for (const auto& l : t->layers)
                 if (l.texture) res_->texture(*l.texture, l.texture);
         }
     });
     if (const FontPtr font = Font::loadDefault()) res_->texture(*font->atlas(), font->atlas());
-    // Built now so a change of quality step mid-race does not wait on the shader compiler.
-    for (int taps : {0, 1, 4}) {
-        (void)meshProgram(taps);
-        (void)vertexLitProgram(taps);
+    for (int n : {0, taps}) {
+        (void)meshProgram(n);
+        (void)vertexLitProgram(n);
     }
 }
 
@@ -236,6 +249,7 @@ void GlRenderer::prepareSun(const RenderFrame& frame) {
                                      l->color.b * l->intensity, 1);
         }
     }
+    hasPointLights_ = !pointPos_.empty();
     if (!sun) return;
     sun_.toLight = -glm::normalize(sun->transform().forward());
     sun_.color = rgb(sun->color) * sun->intensity;

@@ -98,6 +98,8 @@ private:
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
     /// Repeating, mipmapped, reading the nearest level: ground textures at the lower steps.
     GLuint nearestMipSampler_ = 0;
+    /// Filtered and clamped, without mipmaps: every texture of the 2D overlay is read alike.
+    GLuint overlaySampler_ = 0;
     SunState sun_;
     std::vector<Vec4> pointPos_, pointColor_;
     std::vector<float> scratch_;
@@ -105,6 +107,8 @@ private:
     TexturePtr defaultGround_;
     std::shared_ptr<Material> defaultMaterial_;
     int shadowSize_ = 0;
+    /// The scene has point lights: the lit programs add them (built without them otherwise).
+    bool hasPointLights_ = false;
     bool hasFrame_ = false;
     PassClock clock_;
 };

@@ -77,6 +77,7 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float smoothness, float shadow) {
     vec3 h = normalize(uSunDir + v);
     float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, smoothness)) * smoothness : 0.0;
     vec3 c = albedo * (ambientLight(n) + uSunColor * ndl * shadow) + uSunColor * highlight * shadow;
+#if POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 l = uPointPos[i].xyz - world;
@@ -84,6 +85,7 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float smoothness, float shadow) {
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         c += albedo * uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
     }
+#endif
     return c;
 }
 )";
@@ -107,8 +109,11 @@ float linearDepth(vec2 uv) {
 }
 )";
 
-std::string tapsDefine(int taps) {
-    return "#define SHADOW_TAPS " + std::to_string(taps == 0 ? 0 : taps == 1 ? 1 : 4) + "\n";
+// SHADOW_TAPS and POINT_LIGHTS are fixed per program, as the lighting code must not pay for what a
+// frame does not use (see shadowFactor).
+std::string tapsDefine(int taps, bool pointLights = true) {
+    return "#define SHADOW_TAPS " + std::to_string(taps == 0 ? 0 : taps == 1 ? 1 : 4) + "\n#define POINT_LIGHTS " +
+           (pointLights ? "1" : "0") + "\n";
 }
 
 } // namespace
@@ -140,10 +145,10 @@ void main() {
 )";
 }
 
-std::string terrainVertex() {
+std::string terrainVertex(bool pointLights) {
     // Ground is smooth between its height samples, so light and fog are worked out per vertex;
     // only the shadow test stays per pixel.
-    return HEADER + tapsDefine(0) + LIGHTING + R"(
+    return HEADER + tapsDefine(0, pointLights) + LIGHTING + R"(
 in vec3 aPos;
 in vec3 aNormal;
 in vec2 aUv;
@@ -168,6 +173,7 @@ void main() {
     const float smoothness = 0.05;
     float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, smoothness)) * smoothness : 0.0;
     vec3 lit = ambientLight(n);
+#if POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 l = uPointPos[i].xyz - w.xyz;
@@ -175,6 +181,7 @@ void main() {
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         lit += uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
     }
+#endif
     vLit = lit;
     vSun = uSunColor * ndl;
     vSpec = uSunColor * highlight;
@@ -187,8 +194,8 @@ void main() {
 )";
 }
 
-std::string meshFragment(int shadowTaps) {
-    return HEADER + tapsDefine(shadowTaps) + LIGHTING + R"(
+std::string meshFragment(int shadowTaps, bool pointLights) {
+    return HEADER + tapsDefine(shadowTaps, pointLights) + LIGHTING + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -229,7 +236,7 @@ void main() {
 std::string terrainFragment(unsigned layers, int shadowTaps) {
     // Layers no vertex weighs are left out: each sampled layer costs a filtered texture read per
     // pixel, the largest share of a software rasteriser's frame.
-    std::string defines = tapsDefine(shadowTaps);
+    std::string defines = tapsDefine(shadowTaps, false);
     for (int i = 0; i < 4; ++i)
         if (layers & (1u << i)) defines += "#define LAYER" + std::to_string(i) + "\n";
     return HEADER + defines + LIGHTING + R"(
@@ -271,10 +278,10 @@ void main() {
 )";
 }
 
-std::string vertexLitVertex() {
+std::string vertexLitVertex(bool pointLights) {
     // Broad smooth surfaces (the driving line's ground) take their light and fog at the vertices,
     // as the terrain does; the pixel keeps the texture and the shadow test.
-    return HEADER + tapsDefine(0) + LIGHTING + R"(
+    return HEADER + tapsDefine(0, pointLights) + LIGHTING + R"(
 in vec3 aPos;
 in vec3 aNormal;
 in vec2 aUv;
@@ -300,6 +307,7 @@ void main() {
     vec3 h = normalize(uSunDir + v);
     float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, uSmooth)) * uSmooth : 0.0;
     vec3 lit = ambientLight(n);
+#if POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 l = uPointPos[i].xyz - w.xyz;
@@ -307,6 +315,7 @@ void main() {
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         lit += uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
     }
+#endif
     float albedo = 1.0 - 0.5 * uMetal;
     vLit = lit * albedo;
     vSun = uSunColor * ndl * albedo;
@@ -321,7 +330,7 @@ void main() {
 }
 
 std::string vertexLitFragment(int shadowTaps) {
-    return HEADER + tapsDefine(shadowTaps) + LIGHTING + R"(
+    return HEADER + tapsDefine(shadowTaps, false) + LIGHTING + R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
