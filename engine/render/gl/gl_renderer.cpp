@@ -321,6 +321,8 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         if (!m->castShadows || !m->mesh ||
             (m->material && m->material->shading == MaterialShading::Transparent))
             continue;
+        // Only what lies in the light's box can cast into the map.
+        if (!boxInClip(sun_.lightViewProj, m->worldBounds())) continue;
         const GpuMesh& g = res_->mesh(*m->mesh, m->mesh);
         uniform(shadow_, U_MODEL, drawnMatrix(m->transform()));
         glBindVertexArray(g.vao);
@@ -331,10 +333,10 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         if (!t->castShadows) continue;
         const MeshPtr& tm = t->mesh(QualitySettings::current().terrainStep);
         const GpuMesh& g = res_->mesh(*tm, tm);
-        uniform(shadow_, U_MODEL, drawnMatrix(t->transform()));
+        const Mat4 model = drawnMatrix(t->transform());
+        uniform(shadow_, U_MODEL, model);
         glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+        (void)drawTerrainChunks(*t, g, sun_.lightViewProj * model);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     clock_.lap(Pass::Shadows);
@@ -609,6 +611,41 @@ void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool tr
     glDisable(GL_BLEND);
 }
 
+int GlRenderer::drawTerrainChunks(const Terrain& t, const GpuMesh& g, const Mat4& clipFromLocal) {
+    const std::vector<Terrain::Chunk>& chunks = t.chunks();
+    std::uint32_t total = 0;
+    for (const Terrain::Chunk& c : chunks)
+        total += c.indexCount;
+    if (chunks.empty() || total != static_cast<std::uint32_t>(g.indexCount)) {
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        return g.indexCount / 3;
+    }
+    // Neighbouring chunks in the index order go in one range.
+    chunkCounts_.clear();
+    chunkOffsets_.clear();
+    std::uint32_t next = ~0u;
+    for (const Terrain::Chunk& c : chunks) {
+        if (!boxInClip(clipFromLocal, c.local)) continue;
+        if (c.firstIndex == next) {
+            chunkCounts_.back() += static_cast<GLsizei>(c.indexCount);
+        } else {
+            chunkCounts_.push_back(static_cast<GLsizei>(c.indexCount));
+            chunkOffsets_.push_back(reinterpret_cast<const void*>(
+                static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        }
+        next = c.firstIndex + c.indexCount;
+    }
+    if (chunkCounts_.empty()) return 0;
+    glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT, chunkOffsets_.data(),
+                        static_cast<GLsizei>(chunkCounts_.size()));
+    ++stats_.drawCalls;
+    int triangles = 0;
+    for (GLsizei n : chunkCounts_)
+        triangles += n / 3;
+    return triangles;
+}
+
 void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
     if (frame.terrains.empty()) return;
     const int step = QualitySettings::current().terrainStep;
@@ -651,9 +688,7 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
         glUniform4f(prog.loc(U_TILE), tile[0], tile[1], tile[2], tile[3]);
         uniformI(prog, U_SHADOW_TAPS, t->receiveShadows ? sun_.taps : 0);
         glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += g.indexCount / 3;
+        stats_.triangles += drawTerrainChunks(*t, g, cam.viewProjectionMatrix() * model);
     }
     for (GLuint i = 0; i < 4; ++i)
         glBindSampler(i, 0);

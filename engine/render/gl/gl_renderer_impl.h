@@ -68,6 +68,9 @@ private:
     /// Books the meshes drawn since the last lap when `r` starts another kind (profiling only).
     void lapMeshes(const MeshRenderer* r);
     void drawTerrains(const Camera& cam, const RenderFrame& frame);
+    /// Draws the chunks of `t`'s mesh `g` that reach into the clip volume of `clipFromLocal`
+    /// (all of it when the mesh has no chunks); answers the triangles drawn.
+    int drawTerrainChunks(const Terrain& t, const GpuMesh& g, const Mat4& clipFromLocal);
     /// The terrain program sampling the layers in `layers` (bit i: layer i) with `shadowTaps`
     /// shadow reads, built on first use.
     const Program& terrainProgram(unsigned layers, int shadowTaps);
@@ -103,6 +106,8 @@ private:
     SunState sun_;
     std::vector<Vec4> pointPos_, pointColor_;
     std::vector<float> scratch_;
+    std::vector<GLsizei> chunkCounts_;
+    std::vector<const void*> chunkOffsets_;
     std::vector<const MeshRenderer*> transparent_, vertexLit_;
     TexturePtr defaultGround_;
     std::shared_ptr<Material> defaultMaterial_;
