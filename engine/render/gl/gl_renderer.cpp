@@ -124,9 +124,10 @@ bool GlRenderer::init(std::string& error) {
     Program* programs[] = {&mesh_,    &terrain_, &shadow_, &sky_,  &particle_,
                            &overlay_, &ao_,      &bright_, &blur_, &composite_};
     static_assert(std::size(programs) == shaders::PROGRAM_COUNT);
+    programCache_ = ProgramCache(settings_.programCacheDir);
     for (int id = 0; id < shaders::PROGRAM_COUNT; ++id) {
         const shaders::Source src = shaders::source(static_cast<shaders::ProgramId>(id));
-        if (!programs[id]->build(src.name, src.vertex, src.fragment, error)) return false;
+        if (!programs[id]->build(src.name, src.vertex, src.fragment, error, &programCache_)) return false;
     }
     res_ = std::make_unique<Resources>();
     glGenVertexArrays(1, &emptyVao_);

@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/render/gl/gl_pass_clock.h"
 #include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_program_cache.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/post_processing.h"
@@ -89,6 +90,7 @@ private:
     void fullscreen();
 
     GlRendererSettings settings_;
+    ProgramCache programCache_;
     std::unique_ptr<Resources> res_;
     UiRenderer ui_;
     Program mesh_, terrain_, shadow_, sky_, particle_, overlay_, ao_, bright_, blur_, composite_;

@@ -13,7 +13,7 @@ const Program& GlRenderer::variant(unsigned key, const char* name, const std::st
     if (!p) {
         p = std::make_unique<Program>();
         std::string error;
-        if (!p->build(name, vertex, fragment, error)) {
+        if (!p->build(name, vertex, fragment, error, &programCache_)) {
             logError("[render] " + error);
             p.reset();
             variants_.erase(key);
