@@ -440,9 +440,11 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     // cross product of the first two edges).
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
+    // The meshes first: the ground is the widest and dearest surface, and the pixels the car, the
+    // driving line's ground and the props already cover fail its depth test before shading.
+    drawMeshes(cam, frame, false);
     drawTerrains(cam, frame);
     clock_.lap(Pass::Terrain);
-    drawMeshes(cam, frame, false);
     // After the opaque surfaces, so only the pixels they left are shaded as sky.
     if (cam.clearFlags == CameraClear::Skybox) drawSky(cam);
     clock_.lap(Pass::Sky);
@@ -652,6 +654,8 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
     const int step = QualitySettings::current().terrainStep;
     const bool nearestMip = !QualitySettings::current().blendMipmaps;
     const Program* bound = nullptr;
+    // Drawn after what lies on it: where both are as deep (far away), what lies on it stays.
+    glDepthFunc(GL_LESS);
     for (const Terrain* t : frame.terrains) {
         if (!t->data || !inView(cam, *t)) continue;
         const MeshPtr& tm = t->mesh(step);
@@ -693,6 +697,7 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
     }
     for (GLuint i = 0; i < 4; ++i)
         glBindSampler(i, 0);
+    glDepthFunc(GL_LEQUAL);
 }
 
 } // namespace gl
