@@ -117,7 +117,7 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
         if (pp.on(static_cast<PostEffect>(e))) effects |= 1u << e;
     if (scaled) effects |= shaders::SCALED_SOURCE;
     const Program& comp = compositeProgram(effects);
-    glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     glViewport(x, y, outW, outH);
     comp.use();
     bindTexture(0, scene_.color);
@@ -155,15 +155,14 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
 void GlRenderer::drawOverlay() {
     const std::vector<Quad2D>& quads = Draw2D::quads();
     if (quads.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
-    glViewport(0, 0, output_.width, output_.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glViewport(0, 0, frameWidth_, frameHeight_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     overlay_.use();
-    glUniform2f(overlay_.loc(U_SCREEN), static_cast<float>(output_.width),
-                static_cast<float>(output_.height));
+    glUniform2f(overlay_.loc(U_SCREEN), static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
     glUniform1i(overlay_.loc(U_MAIN_TEX), 0);
     glBindVertexArray(overlayVao_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);

@@ -13,7 +13,7 @@ namespace engine::gl {
 
 namespace {
 constexpr const char* NAMES[] = {"shadows", "terrain", "track", "props",   "car",    "ghost",
-                                  "sky",     "particles", "post", "ui",     "present"};
+                                  "sky",     "particles", "post", "ui"};
 static_assert(std::size(NAMES) == static_cast<std::size_t>(Pass::Count));
 } // namespace
 

@@ -5,7 +5,7 @@
 
 namespace engine::gl {
 
-enum class Pass { Shadows, Terrain, Track, Props, Car, Ghost, Sky, Particles, Post, Ui, Present, Count };
+enum class Pass { Shadows, Terrain, Track, Props, Car, Ghost, Sky, Particles, Post, Ui, Count };
 
 class PassClock {
 public:

@@ -219,13 +219,14 @@ void GlRenderer::waitForGpu() {
 }
 
 std::optional<Bitmap> GlRenderer::readPixels() {
-    if (!hasFrame_ || !output_.fbo) {
+    if (!hasFrame_ || (frameFbo_ != 0 && !output_.fbo)) {
         logError("[render] no image to capture: nothing was rendered yet");
         return std::nullopt;
     }
-    Bitmap img(output_.width, output_.height, 4, Color::black());
+    Bitmap img(frameWidth_, frameHeight_, 4, Color::black());
     std::vector<std::uint8_t> rows(img.pixels.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    if (frameFbo_ == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     const std::size_t stride = static_cast<std::size_t>(img.width) * 4;
@@ -349,10 +350,15 @@ void GlRenderer::draw(const RenderFrame& frame) {
     const int partialBefore = res_->partialUploads();
     const std::size_t bytesBefore = res_->meshBytes();
     clock_.begin();
-    output_.ensure(w, h, true, false);
+    // A window's frame is drawn straight into its back buffer (captures read it before the swap);
+    // offscreen, into an image of the screen's size.
+    if (!settings_.presentToWindow) output_.ensure(w, h, true, false);
+    frameFbo_ = settings_.presentToWindow ? 0 : output_.fbo;
+    frameWidth_ = w;
+    frameHeight_ = h;
     prepareSun(frame);
     drawShadows(frame);
-    glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -363,13 +369,6 @@ void GlRenderer::draw(const RenderFrame& frame) {
     ui_.queue();
     drawOverlay();
     clock_.lap(Pass::Ui);
-    if (settings_.presentToWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    clock_.lap(Pass::Present);
     clock_.end();
     glBindVertexArray(0);
     stats_.uploads = res_->uploads() - uploadsBefore;
@@ -382,8 +381,8 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     const Rect px = cam.pixelRect();
     const int x = std::max(0, static_cast<int>(std::lround(px.x)));
     const int y = std::max(0, static_cast<int>(std::lround(px.y)));
-    const int w = std::min(output_.width - x, static_cast<int>(std::lround(px.width)));
-    const int h = std::min(output_.height - y, static_cast<int>(std::lround(px.height)));
+    const int w = std::min(frameWidth_ - x, static_cast<int>(std::lround(px.width)));
+    const int h = std::min(frameHeight_ - y, static_cast<int>(std::lround(px.height)));
     if (w <= 0 || h <= 0) return;
 
     const QualityLevel& q = QualitySettings::current();
@@ -405,14 +404,14 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
         glDisable(GL_SCISSOR_TEST);
         if (cam.clearFlags == CameraClear::DepthOnly || cam.clearFlags == CameraClear::Nothing) {
             // Keeps what earlier cameras drew beneath this one.
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
             glBlitFramebuffer(x, y, x + w, y + h, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
                               scaled ? GL_LINEAR : GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
         }
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
         glViewport(x, y, w, h);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, y, w, h);

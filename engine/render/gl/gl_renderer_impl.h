@@ -97,7 +97,12 @@ private:
     std::map<unsigned, std::unique_ptr<Program>> variants_;
     const Program* meshBound_ = nullptr;
     Pass meshPass_ = Pass::Car;
-    Target output_, scene_, shadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
+    /// The frame's image when it is not drawn into the window.
+    Target output_;
+    /// Where this frame is drawn (0: the window's back buffer) and its size.
+    GLuint frameFbo_ = 0;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    Target scene_, shadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
