@@ -20,7 +20,7 @@
 #include "engine/ui/event_system.h"
 #include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
-#include "game/race/build_numbers.h"
+#include "game/events/build_numbers.h"
 #include "game/scenes/menu_pictures.h"
 #include "game/scenes/quality_measure.h"
 #include "game/scenes/race_dressing.h"
@@ -95,6 +95,10 @@ int runWindowed(const Options& options) {
                               },
                               [w = window.get()](DisplaySettings::Size size) {
                                   w->setWindowSize({size.width, size.height});
+                              },
+                              [w = window.get()](DisplaySettings::Size size) {
+                                  const engine::WindowSize wanted{size.width, size.height};
+                                  return engine::fitWindowSize(wanted, w->usableArea()) == wanted;
                               }});
     if (options.frameTimeSet) window->setFixedFrameSeconds(options.frameSeconds);
 

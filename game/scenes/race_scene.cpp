@@ -19,15 +19,16 @@
 #include "game/driving/driving_extensions.h"
 #include "game/driving/steering_buttons.h"
 #include "game/driving/virtual_joystick.h"
+#include "game/events/build_numbers.h"
+#include "game/events/eventresources.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/distance_to_ghost.h"
 #include "game/ghosts/ghosts.h"
-#include "game/race/build_numbers.h"
+#include "game/progression/leveldata.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/countdown.h"
 #include "game/race/event_handler.h"
-#include "game/race/eventresources.h"
 #include "game/race/explosive_object.h"
 #include "game/race/finish_camera.h"
 #include "game/race/finishline_collider.h"
@@ -39,10 +40,10 @@
 #include "game/scenes/car_models.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
-#include "game/scenes/tutorial_scene.h"
-#include "game/scenes/settings_screen.h"
-#include "game/scenes/race_hazards.h"
 #include "game/scenes/map_mood.h"
+#include "game/scenes/race_hazards.h"
+#include "game/scenes/settings_screen.h"
+#include "game/scenes/tutorial_scene.h"
 
 #include <algorithm>
 #include <limits>
@@ -446,6 +447,8 @@ SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesyste
     resources.imgMedal2 = MEDAL_SILVER;
     resources.imgMedal3 = MEDAL_BRONZE;
     resources.imgMedal4 = MEDAL_NONE;
+    // Lives with the app so the pause and quit of every scene add to the total play time.
+    o.addComponent<leveldata>();
     const bool clean = CarDataFiles::addTo(o, dataFolder);
     scenes.dontDestroyOnLoad(o);
     CarModels::registerAll();

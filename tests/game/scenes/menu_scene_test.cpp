@@ -11,16 +11,16 @@
 #include "engine/ui/ui_find.h"
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
-#include "game/cars/menu_carselect.h"
 #include "game/cars/upgrade_category.h"
 #include "game/driving/input_key_query.h"
+#include "game/events/loading_scene.h"
 #include "game/menus/header_ui.h"
+#include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
+#include "game/menus/select_cup.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/money.h"
 #include "game/progression/persistent_keys.h"
-#include "game/progression/select_cup.h"
-#include "game/race/loading_scene.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/menu_data.h"
 #include "tests/support/fresh_install.h"
@@ -316,6 +316,37 @@ TEST_F(MenuSceneTest, AnUpgradeIsBoughtOnceAndTheHeaderFollowsTheBalance) {
     EXPECT_EQ(Money::CurrentBalance(), before - price) << "one OK buys one level";
     EXPECT_FALSE(shown("pnlMessageBox"));
     EXPECT_EQ(text("playermoney"), Money::moneyToString(before - price)) << "the header follows the balance";
+}
+
+TEST_F(MenuSceneTest, TheFreeStarterCarIsUpgradedLevelByLevelWithoutCharge) {
+    const Car& starter = *cardata::getCar(0);
+    ASSERT_EQ(starter.carprize, 0);
+    ASSERT_FALSE(starter.locked()) << "every player owns the starter car";
+    const int before = Money::CurrentBalance();
+    click("btnGarage");
+    click("btnCar0");
+    EXPECT_EQ(text("btnUpgradeEngine/txtUpgrade"), "Upgrade\n" + Money::moneyToString(0));
+    for (int level = 1; level <= 10; ++level) {
+        click("btnUpgradeEngine");
+        ASSERT_TRUE(shown("pnlMessageBox")) << "level " << level;
+        EXPECT_EQ(text("pnlMessageBox"), "Buy engine upgrade for " + Money::moneyToString(0) + "?");
+        click("btnOk");
+        EXPECT_EQ(carupgrade::getCurrentLevel(upgradeCategory::engine, starter), level);
+    }
+    EXPECT_EQ(text("btnUpgradeEngine/txtUpgrade"), "All Upgrades\nInstalled");
+    click("btnUpgradeEngine");
+    EXPECT_FALSE(shown("pnlMessageBox")) << "nothing is left to offer";
+    EXPECT_EQ(carupgrade::getCurrentLevel(upgradeCategory::engine, starter), 10);
+    EXPECT_EQ(text("btnUpgradePowertrain/txtUpgrade"), "Upgrade\n" + Money::moneyToString(0));
+    EXPECT_EQ(Money::CurrentBalance(), before);
+}
+
+TEST_F(MenuSceneTest, TheGaragesFiguresFollowTheDevicesNumberFormat) {
+    useCulture("de-DE");
+    click("btnGarage");
+    click("btnCar0"); // the starter car: tyre friction 1.05, shown as 0.35 g
+    EXPECT_EQ(text("imgTraction/Bar/Value"), "0,35 g") << "a German device writes a decimal comma";
+    EXPECT_NE(text("imgTopSpeed/Bar/Value").find(" km/h"), std::string::npos);
 }
 
 TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {

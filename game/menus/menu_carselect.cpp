@@ -1,10 +1,11 @@
-#include "game/cars/menu_carselect.h"
+#include "game/menus/menu_carselect.h"
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/storage/culture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -16,16 +17,16 @@
 #include "game/cars/carupgrade.h"
 #include "game/cars/custom_car_colors.h"
 #include "game/cars/selected_car.h"
+#include "game/events/eventresources.h"
+#include "game/events/loading_scene.h"
+#include "game/events/select_event.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_state_manager.h"
+#include "game/menus/select_cup.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/gold.h"
 #include "game/progression/money.h"
-#include "game/progression/select_cup.h"
 #include "game/race/carloader.h"
-#include "game/race/eventresources.h"
-#include "game/race/loading_scene.h"
-#include "game/race/select_event.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,10 +41,9 @@ int carCount() {
     return static_cast<int>(cardata::getCars().size());
 }
 
+/// In the device's number format ("0,40" on a German device), as every other text of the game.
 std::string fixed(float value, int decimals) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
-    return buffer;
+    return engine::Culture::current().fixed(static_cast<double>(value), decimals);
 }
 
 void setBar(const engine::Ref<engine::Image>& bar, float fill, const std::string& text) {
