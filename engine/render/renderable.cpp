@@ -89,6 +89,7 @@ const MeshPtr& Terrain::mesh(int step) const {
     if (!mesh_) mesh_ = std::make_shared<Mesh>();
     if (!data) {
         *mesh_ = Mesh{};
+        chunks_.clear();
         usedLayers_ = 1;
         return mesh_;
     }
