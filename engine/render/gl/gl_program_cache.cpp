@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::array<char, 4> MAGIC = {'V', 'K', 'P', 'B'};
 constexpr std::uint32_t FORMAT_VERSION = 1;
+// Far above any program's binary; a larger file is not read.
+constexpr std::uintmax_t MAX_FILE_BYTES = 16u << 20;
 
 struct Header {
     std::array<char, 4> magic = MAGIC;
@@ -72,8 +74,6 @@ GLuint ProgramCache::load(const std::string& name, const std::string& vertex, co
     const std::filesystem::path path = fileFor(vertex, fragment);
     std::ifstream in(path, std::ios::binary);
     if (!in) return 0;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
     const auto damaged = [&](const std::string& why) {
         logWarning("[render] the stored program \"" + name + "\" in " + path.string() + " " + why +
                    ": building it again");
@@ -81,11 +81,16 @@ GLuint ProgramCache::load(const std::string& name, const std::string& vertex, co
         std::filesystem::remove(path, ec);
         return 0u;
     };
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (sizeError || size > MAX_FILE_BYTES) return damaged("is too large for a program");
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
     Header h;
     if (bytes.size() < sizeof h) return damaged("is cut short");
     std::memcpy(&h, bytes.data(), sizeof h);
     if (h.magic != MAGIC || h.version != FORMAT_VERSION) return damaged("is not a program file");
-    if (bytes.size() != sizeof h + h.length) return damaged("is cut short");
+    if (bytes.size() != sizeof h + h.length) return damaged("does not hold the length it names");
     const char* binary = bytes.data() + sizeof h;
     if (fnv1a(binary, h.length) != h.checksum) return damaged("is damaged");
     const GLuint program = glCreateProgram();
