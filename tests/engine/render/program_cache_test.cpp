@@ -123,6 +123,11 @@ TEST_F(ProgramCacheTest, ADamagedFileIsReportedIgnoredAndWrittenAgain) {
         EXPECT_LT(imageDifference(clean, run.image), 0.001f) << "the program was built from its sources";
         EXPECT_EQ(testing_storage::readFile(victim), good) << "and stored again";
     }
+    // A file far larger than any program (sparse: nothing is written) is not even read.
+    fs::resize_file(victim, 64u << 20);
+    const CacheRun run = drawWithCache(cache);
+    EXPECT_EQ(run.log().count(LogLevel::Warning, "too large"), 1);
+    EXPECT_EQ(testing_storage::readFile(victim), good);
 }
 
 TEST_F(ProgramCacheTest, AFolderThatCannotBeMadeLeavesTheRendererWorking) {
