@@ -11,7 +11,6 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/store_session.h"
 #include "game/driving/computer_driver.h"
-#include "game/driving/input_key_query.h"
 #include "game/settings/performance_quality_settings.h"
 
 #include <cstdio>
@@ -31,7 +30,6 @@ bool saveFrame(const std::string& path, QS step, const std::string& map, int lay
     auto made = engine::createGlRenderer();
     if (!made) return false;
     engine::Renderer& renderer = app.addSubsystem(std::move(made));
-    InputKeyQuery::install();
     PerformanceQualitySettings::SetQuality(step);
     if (!loadWindowRace(app, map, layout)) return false;
     app.scenes().activeScene().createObject("ComputerDriver").addComponent<ComputerDriver>();
