@@ -4,11 +4,11 @@
 #include "server/http_front.h"
 
 #include "server/client_address.h"
+#include "server/front_socket.h"
 #include "server/rate_limit.h"
 #include "server/request_reader.h"
 #include "server/worker_pool.h"
 
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
@@ -70,19 +70,6 @@ std::string printable(std::string_view text) {
 
 bool isWrite(std::optional<Endpoint> e) {
     return e == Endpoint::Register || e == Endpoint::AddScore || e == Endpoint::BoardReport;
-}
-
-IpAddress peerAddress(const sockaddr_storage& s) {
-    IpAddress a;
-    if (s.ss_family == AF_INET) {
-        const auto& v4 = reinterpret_cast<const sockaddr_in&>(s);
-        a.bytes[10] = a.bytes[11] = 0xff;
-        std::memcpy(a.bytes.data() + 12, &v4.sin_addr, 4);
-    } else if (s.ss_family == AF_INET6) {
-        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(s);
-        std::memcpy(a.bytes.data(), &v6.sin6_addr, 16);
-    }
-    return a;
 }
 
 enum class Phase {
@@ -163,7 +150,6 @@ struct HttpFront::Impl {
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
     std::vector<std::uint64_t> dead;
 
-    bool bindSocket(const ListenOptions& options, int& port, std::string& error);
     void loop();
     void acceptAll();
     void onEvent(Connection& c, std::uint32_t ev);
@@ -184,41 +170,6 @@ struct HttpFront::Impl {
     void takeAnswers();
     void refusalLine(Connection& c, int status, const std::string& reason);
 };
-
-bool HttpFront::Impl::bindSocket(const ListenOptions& options, int& port, std::string& error) {
-    const std::string where = options.host + ":" + std::to_string(options.port);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(options.host.c_str(), std::to_string(options.port).c_str(), &hints, &found) != 0) {
-        error = "cannot listen on " + where + ": unknown host";
-        return false;
-    }
-    for (addrinfo* a = found; a != nullptr && listenFd < 0; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) continue;
-        const int yes = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, limits.backlog) == 0) {
-            listenFd = fd;
-        } else {
-            ::close(fd);
-        }
-    }
-    ::freeaddrinfo(found);
-    if (listenFd < 0) {
-        error = "cannot listen on " + where;
-        return false;
-    }
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&bound), &length);
-    port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
-                                             : reinterpret_cast<sockaddr_in&>(bound).sin_port);
-    return true;
-}
 
 void HttpFront::Impl::watch(Connection& c) {
     if (c.closed) return;
@@ -692,26 +643,16 @@ bool HttpFront::bind(const ListenOptions& options, std::string& error) {
     impl.refusalLog =
         std::make_unique<RefusalLog>(impl.limits.refusalLinesPerMinute, impl.limits.refusalLinesPerMinuteTotal);
     if (!options.certFile.empty()) {
-        impl.tls = SSL_CTX_new(TLS_server_method());
-        const bool usable =
-            impl.tls != nullptr && SSL_CTX_set_min_proto_version(impl.tls, TLS1_2_VERSION) == 1 &&
-            SSL_CTX_use_certificate_chain_file(impl.tls, options.certFile.c_str()) == 1 &&
-            SSL_CTX_use_PrivateKey_file(impl.tls, options.keyFile.c_str(), SSL_FILETYPE_PEM) == 1 &&
-            SSL_CTX_check_private_key(impl.tls) == 1;
-        ERR_clear_error();
-        if (!usable) {
-            error = "cannot use the certificate " + options.certFile + " with the key " + options.keyFile;
-            return false;
-        }
-        SSL_CTX_set_options(impl.tls, SSL_OP_NO_RENEGOTIATION);
-        SSL_CTX_set_mode(impl.tls, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        impl.tls = makeServerTls(options.certFile, options.keyFile, error);
+        if (!impl.tls) return false;
     }
     impl.epollFd = ::epoll_create1(EPOLL_CLOEXEC);
     if (impl.epollFd < 0 || impl.wakeFd < 0) {
         error = std::string("cannot start the event loop: ") + std::strerror(errno);
         return false;
     }
-    if (!impl.bindSocket(options, port_, error)) return false;
+    impl.listenFd = openListener(options.host, options.port, impl.limits.backlog, port_, error);
+    if (impl.listenFd < 0) return false;
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.u64 = LISTEN_TAG;

@@ -40,6 +40,9 @@ bool splitListen(const std::string& text, score::ListenOptions& out) {
     const std::string port = text.substr(colon + 1);
     if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
     out.host = text.substr(0, colon);
+    // "[::]:8080": the brackets only set the IPv6 address apart from the port.
+    if (out.host.size() > 2 && out.host.front() == '[' && out.host.back() == ']')
+        out.host = out.host.substr(1, out.host.size() - 2);
     out.port = std::atoi(port.c_str());
     return out.port <= 65535;
 }
