@@ -12,6 +12,7 @@ import asyncio
 import hashlib
 import os
 import shlex
+import shutil
 import signal
 import socket
 import sqlite3
@@ -67,7 +68,16 @@ class Server:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-        return time.monotonic() - start
+        took = time.monotonic() - start
+        # A sanitizer build of the server says here what it found.
+        with open(self.db + ".err") as f:
+            for line in f:
+                if "Sanitizer" in line or "runtime error" in line:
+                    print("server: " + line.rstrip(), flush=True)
+        return took
+
+    def remove(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
 
     def log_lines(self):
         with open(self.db + ".err") as f:
@@ -169,6 +179,8 @@ async def load(args, slow, per_request):
     con = sqlite3.connect(s.db)
     players = con.execute("select count(*) from players").fetchone()[0]
     posts = con.execute("select count(*) from posts").fetchone()[0]
+    con.close()
+    s.remove()
     print("load slow=%d (opened %d) honest=%d %s %ds: requests=%d p50=%.1fms p99=%.1fms max=%.1fms "
           "answers=%s; answered registrations %d vs players %d, answered posts %d vs posts %d" %
           (slow, len(opened), args.honest, "connection-per-request" if per_request else "keep-alive",
@@ -215,6 +227,7 @@ async def huge_headers(args, megabytes):
     status = answer[9:12].decode() if answer.startswith(b"HTTP/1.1 ") else "none"
     after = s.rss_mb()
     s.stop()
+    s.remove()
     print("headers %d MB in one request: answer %s%s; server memory %.0f MB before, %.0f MB peak, %.0f MB after" %
           (megabytes, status, sending, before, peak, after), flush=True)
 
@@ -233,6 +246,7 @@ async def pipelined(args):
         pass
     writer.close()
     s.stop()
+    s.remove()
     print("pipelining: 5 requests in one write, %d answered" % answered, flush=True)
 
 
@@ -246,6 +260,7 @@ async def stop_time(args, slow):
     took = await loop.run_in_executor(None, s.stop)
     stop.set()
     await asyncio.wait(tasks, timeout=5)
+    s.remove()
     print("SIGTERM with %d trickling clients: stopped in %.2f s" % (slow, took), flush=True)
 
 
@@ -263,8 +278,10 @@ async def refusals(args, count):
         answered[status] = answered.get(status, 0) + 1
     writer.close()
     s.stop()
+    lines = s.log_lines()
+    s.remove()
     print("%d bad-hash registrations from one address: answers %s, %d log lines" %
-          (count, answered, s.log_lines()), flush=True)
+          (count, answered, lines), flush=True)
 
 
 def main():
