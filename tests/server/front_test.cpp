@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <httplib.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -351,6 +353,41 @@ TEST_F(FrontTest, ABurstOfConnectionsWaitsInTheBacklog) {
         answered += answers.size() == 1 && answers[0].status == 200 ? 1 : 0;
     }
     EXPECT_EQ(answered, 300);
+}
+
+TEST_F(FrontTest, TlsClientsAreServedBesideOnesThatNeverShakeHands) {
+    const std::string cert = (folder_ / "cert.pem").string(), key = (folder_ / "key.pem").string();
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout '" +
+                             key + "' -out '" + cert + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "the openssl program could not make a test certificate";
+    auto server = start({"--tls-cert", cert, "--tls-key", key});
+    std::vector<Socket> silent;
+    for (int i = 0; i < 60; ++i) {
+        silent.emplace_back(server->port());
+        // Half a ClientHello record header, then nothing.
+        ASSERT_TRUE(silent.back().send(std::string("\x16\x03\x01", 3)));
+    }
+    httplib::SSLClient client("127.0.0.1", server->port());
+    client.set_url_encode(false);
+    client.enable_server_certificate_verification(false);
+    client.set_keep_alive(true);
+    // Short enough that an answer waiting behind the silent ones would miss it.
+    client.set_connection_timeout(1, 0);
+    client.set_read_timeout(1, 0);
+    for (const char* name : {"tls one", "tls two", "tls three"}) {
+        const auto r = client.Post(
+            ("/db/register.php?" + gamereq::onTheWire(gamereq::registerQuery(name, SECRET))).c_str(),
+            gamereq::registerHash(name, SECRET), "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r) << httplib::to_string(r.error());
+        EXPECT_EQ(r->status, 200);
+        EXPECT_TRUE(score::isValidId(r->body));
+    }
+    for (Socket& s : silent) {
+        bool closed = false;
+        EXPECT_TRUE(s.answers(1, 3000ms, &closed).empty());
+        EXPECT_TRUE(closed) << "a client that never finishes its handshake is let go";
+    }
+    EXPECT_EQ(server->stop(), 0);
 }
 
 } // namespace
