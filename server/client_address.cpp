@@ -113,8 +113,7 @@ bool TrustedProxies::contains(const IpAddress& address) const {
     return false;
 }
 
-IpAddress clientAddress(const IpAddress& peer, std::string_view forwardedFor,
-                        const TrustedProxies& trusted) {
+IpAddress clientAddress(const IpAddress& peer, std::string_view forwardedFor, const TrustedProxies& trusted) {
     IpAddress client = peer;
     std::string_view rest = forwardedFor;
     while (trusted.contains(client) && !trimmed(rest).empty()) {

@@ -44,19 +44,32 @@ constexpr auto STOP_GRACE = 1000ms;
 
 const char* reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 413: return "Content Too Large";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Error";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 413:
+        return "Content Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Error";
     }
 }
 
@@ -217,8 +230,8 @@ void HttpFront::Impl::acceptAll() {
     for (int i = 0; i < 256; ++i) {
         sockaddr_storage from{};
         socklen_t length = sizeof from;
-        const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&from), &length,
-                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd =
+            ::accept4(listenFd, reinterpret_cast<sockaddr*>(&from), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         if (static_cast<int>(connections.size()) >= limits.maxConnections) {
             ::close(fd);
@@ -634,14 +647,16 @@ bool HttpFront::bind(const ListenOptions& options, std::string& error) {
     impl.limits = options.limits;
     for (const std::string& proxy : impl.limits.trustedProxies)
         if (!impl.trusted.add(proxy)) {
-            error = std::string("--trusted-proxy: ").append(printable(proxy)).append(" is not ADDRESS or ADDRESS/BITS");
+            error = std::string("--trusted-proxy: ")
+                        .append(printable(proxy))
+                        .append(" is not ADDRESS or ADDRESS/BITS");
             return false;
         }
     impl.readerLimits = ReaderLimits{impl.limits.maxHeaderCount, impl.limits.maxHeaderBytes,
                                      MAX_QUERY_BYTES + 1024, MAX_BODY_BYTES};
     impl.writeLimit = std::make_unique<RateLimiter>(impl.limits.writesPerMinute);
-    impl.refusalLog =
-        std::make_unique<RefusalLog>(impl.limits.refusalLinesPerMinute, impl.limits.refusalLinesPerMinuteTotal);
+    impl.refusalLog = std::make_unique<RefusalLog>(impl.limits.refusalLinesPerMinute,
+                                                   impl.limits.refusalLinesPerMinuteTotal);
     if (!options.certFile.empty()) {
         impl.tls = makeServerTls(options.certFile, options.keyFile, error);
         if (!impl.tls) return false;

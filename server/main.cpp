@@ -10,9 +10,9 @@
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
-#include <sys/resource.h>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -61,7 +61,8 @@ std::vector<std::string> splitList(const std::string& text) {
 
 // A whole number from 1 to `max`; 0 for anything else.
 long positive(const std::string& text, long max) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
     const long value = std::atol(text.c_str());
     return value <= max ? value : 0;
 }
@@ -120,8 +121,8 @@ int main(int argc, char** argv) {
                    flag == "--max-connections" || flag == "--workers") {
             const long n = positive(value, flag == "--workers" ? 256 : 100000000);
             if (n == 0) {
-                std::fprintf(stderr, "score-server: %s wants a whole number above 0, not \"%s\"\n", argv[i - 1],
-                             value.c_str());
+                std::fprintf(stderr, "score-server: %s wants a whole number above 0, not \"%s\"\n",
+                             argv[i - 1], value.c_str());
                 return 2;
             }
             score::FrontLimits& l = listen.limits;

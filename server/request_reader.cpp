@@ -29,7 +29,8 @@ struct RequestReader::Parser {
 
     static int onUrl(http_parser* p, const char* at, std::size_t length) {
         RequestReader& r = reader(p);
-        if (r.request_.method.empty()) r.request_.method = http_method_str(static_cast<http_method>(p->method));
+        if (r.request_.method.empty())
+            r.request_.method = http_method_str(static_cast<http_method>(p->method));
         if (r.request_.target.size() + length > r.limits_.maxTargetBytes)
             return r.refuse(413, "request too long (request line)");
         r.request_.target.append(at, length);

@@ -45,8 +45,8 @@ Outcome readAll(const std::string& bytes, std::size_t piece, score::ReaderLimits
 }
 
 std::string post(const std::string& target, const std::string& body, const std::string& extra = "") {
-    return "POST " + target + " HTTP/1.1\r\nHost: x\r\n" + extra + "Content-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+    return "POST " + target + " HTTP/1.1\r\nHost: x\r\n" + extra +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 std::string manyHeaders(int count, std::size_t valueBytes) {
@@ -67,12 +67,16 @@ TEST(RequestReaderTest, RequestsComeWholeAndInOrderOrAreRefusedAtTheirLimit) {
          post("/db/a?x=1", "h1") + "GET /db/b HTTP/1.1\r\nHost: x\r\n\r\n" + post("/db/c", "h3"),
          {"/db/a?x=1", "/db/b", "/db/c"},
          0},
-        {"chunked body", "POST /db/a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n1\r\nc\r\n0\r\n\r\n",
+        {"chunked body",
+         "POST /db/a HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n1\r\nc\r\n0\r\n\r\n",
          {"/db/a"},
          0},
         {"64 headers are fine", post("/db/a", "", manyHeaders(62, 10)), {"/db/a"}, 0},
         {"65 headers", post("/db/a", "", manyHeaders(65, 1)), {}, 431},
-        {"one header over the bytes", post("/db/a", "", "X-Big: " + std::string(9000, 'b') + "\r\n"), {}, 431},
+        {"one header over the bytes",
+         post("/db/a", "", "X-Big: " + std::string(9000, 'b') + "\r\n"),
+         {},
+         431},
         {"endless headers", "GET /db/a HTTP/1.1\r\n" + manyHeaders(60, 200), {}, 431},
         {"body over the limit by length", post("/db/a", std::string(1025, 'b')), {}, 413},
         {"chunked body over the limit",
@@ -131,7 +135,7 @@ TEST(ClientAddressTest, OnlyATrustedProxyNamesTheClient) {
         {"203.0.113.9", "198.51.100.1", "203.0.113.9"}, // an untrusted peer cannot name anyone
         {"10.0.0.5", "198.51.100.1", "198.51.100.1"},
         {"10.0.0.5", "", "10.0.0.5"},
-        {"10.0.0.5", "6.6.6.6, 198.51.100.1", "198.51.100.1"},     // the client forged the left part
+        {"10.0.0.5", "6.6.6.6, 198.51.100.1", "198.51.100.1"},      // the client forged the left part
         {"10.0.0.5", "198.51.100.1, 192.168.7.20", "198.51.100.1"}, // through two of ours
         {"10.0.0.5", "198.51.100.1:5555", "198.51.100.1"},
         {"10.0.0.5", "[2001:db8::7]:443", "2001:db8::7"},

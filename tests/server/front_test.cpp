@@ -58,7 +58,9 @@ public:
     }
 
     /// What fits without waiting.
-    void sendWhatFits(std::string_view bytes) const { (void)::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT); }
+    void sendWhatFits(std::string_view bytes) const {
+        (void)::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
 
     struct Answer {
         int status = 0;
@@ -74,8 +76,8 @@ public:
         while (out.size() < count || closed != nullptr) {
             if (takeAnswer(out)) continue;
             if (eof) break;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             pollfd p{fd_, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
             char buffer[65536];
@@ -140,8 +142,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     std::unique_ptr<testserver::ServerProcess> start(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--listen", "127.0.0.1:0", "--database",
-                                      "sqlite:" + (folder_ / "s.db").string(), "--request-timeout-ms", "300"};
+        std::vector<std::string> args{"--listen",
+                                      "127.0.0.1:0",
+                                      "--database",
+                                      "sqlite:" + (folder_ / "s.db").string(),
+                                      "--request-timeout-ms",
+                                      "300"};
         args.insert(args.end(), extra.begin(), extra.end());
         auto server = std::make_unique<testserver::ServerProcess>(args, SECRET);
         EXPECT_GT(server->port(), 0) << server->errors();
@@ -192,7 +198,8 @@ TEST_F(FrontTest, ClientsThatNeverFinishCostAConnectionNotAWorker) {
     std::vector<Socket> slow;
     for (int i = 0; i < 60; ++i) {
         slow.emplace_back(server->port());
-        ASSERT_TRUE(slow.back().send(i % 2 == 0 ? "POST /db/register.php?name=slo" : registration("x").substr(0, 90)));
+        ASSERT_TRUE(slow.back().send(i % 2 == 0 ? "POST /db/register.php?name=slo"
+                                                : registration("x").substr(0, 90)));
     }
     for (int i = 0; i < 10; ++i) {
         Socket honest(server->port());
@@ -283,7 +290,8 @@ TEST_F(FrontTest, WritesPastTheAddressLimitAreAnswered429) {
     // Behind a trusted proxy each forwarded client has its own budget.
     auto server = start({"--writes-per-minute", "2", "--trusted-proxy", "127.0.0.1"});
     Socket s(server->port());
-    const std::string a = "X-Forwarded-For: 198.51.100.7\r\n", b = "X-Forwarded-For: 10.9.9.9, 198.51.100.8\r\n";
+    const std::string a = "X-Forwarded-For: 198.51.100.7\r\n",
+                      b = "X-Forwarded-For: 10.9.9.9, 198.51.100.8\r\n";
     ASSERT_TRUE(s.send(registration("a1", a) + registration("a2", a) + registration("a3", a) +
                        registration("b1", b) + registration("peer")));
     const auto answers = s.answers(5, 3000ms);
@@ -357,9 +365,11 @@ TEST_F(FrontTest, ABurstOfConnectionsWaitsInTheBacklog) {
 
 TEST_F(FrontTest, TlsClientsAreServedBesideOnesThatNeverShakeHands) {
     const std::string cert = (folder_ / "cert.pem").string(), key = (folder_ / "key.pem").string();
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout '" +
-                             key + "' -out '" + cert + "' >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "the openssl program could not make a test certificate";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout '" + key + "' -out '" +
+        cert + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0)
+        GTEST_SKIP() << "the openssl program could not make a test certificate";
     auto server = start({"--tls-cert", cert, "--tls-key", key});
     std::vector<Socket> silent;
     for (int i = 0; i < 60; ++i) {
