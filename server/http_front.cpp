@@ -123,6 +123,8 @@ struct Connection {
     FrontClock::time_point stalledSince; // the answer stopped moving
     bool stalled = false;
     std::string method, path, client, clientKey;
+    // The peer's entry in the count of open connections per address; empty for a trusted proxy.
+    std::string countedAs;
 
     [[nodiscard]] std::size_t unsent() const { return out.size() - sent; }
 };
@@ -161,6 +163,7 @@ struct HttpFront::Impl {
     FrontClock::time_point now;
     std::uint64_t nextTag = 2;
     std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
+    std::unordered_map<std::string, int> openPerAddress;
     std::vector<std::uint64_t> dead;
 
     void loop();
@@ -221,6 +224,10 @@ void HttpFront::Impl::release(Connection& c) {
 void HttpFront::Impl::closeConnection(Connection& c) {
     if (c.closed) return;
     c.closed = true;
+    if (!c.countedAs.empty()) {
+        const auto it = openPerAddress.find(c.countedAs);
+        if (it != openPerAddress.end() && --it->second <= 0) openPerAddress.erase(it);
+    }
     ::epoll_ctl(epollFd, EPOLL_CTL_DEL, c.fd, nullptr);
     release(c);
     dead.push_back(c.tag);
@@ -237,11 +244,23 @@ void HttpFront::Impl::acceptAll() {
             ::close(fd);
             continue;
         }
+        const IpAddress peer = peerAddress(from);
+        const std::string countedAs = trusted.contains(peer) ? std::string() : peer.limitKey();
+        if (!countedAs.empty()) {
+            const auto open = openPerAddress.find(countedAs);
+            if (open != openPerAddress.end() && open->second >= limits.maxConnectionsPerAddress) {
+                ::close(fd);
+                if (refusalLog->admit(countedAs, now))
+                    log("score-server: refused a connection from " + peer.text() +
+                        ": too many open connections from this address");
+                continue;
+            }
+        }
         // Answers are small: without this a kept-alive client waits on delayed acknowledgements.
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         const std::uint64_t tag = nextTag++;
-        auto c = std::make_unique<Connection>(tag, fd, peerAddress(from), readerLimits);
+        auto c = std::make_unique<Connection>(tag, fd, peer, readerLimits);
         c->since = now;
         c->clientKey = c->peer.limitKey();
         c->client = c->peer.text();
@@ -261,6 +280,10 @@ void HttpFront::Impl::acceptAll() {
             continue;
         }
         c->events = EPOLLIN;
+        if (!countedAs.empty()) {
+            ++openPerAddress[countedAs];
+            c->countedAs = countedAs;
+        }
         connections.emplace(tag, std::move(c));
     }
 }

@@ -23,6 +23,9 @@ struct FrontLimits {
     std::chrono::milliseconds idleTimeout{30000};
     /// Connections past this are closed as soon as they are accepted.
     int maxConnections = 10000;
+    /// Connections one peer address (an IPv6 peer: its /64) may hold open at once; a trusted proxy, which
+    /// carries many clients, has no such cap.
+    int maxConnectionsPerAddress = 1000;
     /// Connections the kernel holds before they are accepted (it caps this at net.core.somaxconn).
     int backlog = 4096;
     /// Threads that run the service (and so hold the database connections).

@@ -22,7 +22,8 @@ constexpr const char* USAGE =
     "                          [--tls-cert FILE --tls-key FILE] [--boards ID,ID]\n"
     "                          [--trusted-proxy ADDRESS[/BITS],...] [--writes-per-minute N]\n"
     "                          [--refusal-lines-per-minute N] [--request-timeout-ms N]\n"
-    "                          [--idle-timeout-ms N] [--max-connections N] [--workers N]\n"
+    "                          [--idle-timeout-ms N] [--max-connections N]\n"
+    "                          [--max-connections-per-address N] [--workers N]\n"
     "The shared secret is read from the environment variable VAROK_SCORE_SECRET.\n"
     "X-Forwarded-For is read only from a --trusted-proxy peer; writes past --writes-per-minute from one\n"
     "client address (an IPv6 client: its /64) are answered 429.\n";
@@ -118,7 +119,8 @@ int main(int argc, char** argv) {
                 listen.limits.trustedProxies.push_back(proxy);
         } else if (flag == "--writes-per-minute" || flag == "--refusal-lines-per-minute" ||
                    flag == "--request-timeout-ms" || flag == "--idle-timeout-ms" ||
-                   flag == "--max-connections" || flag == "--workers") {
+                   flag == "--max-connections" || flag == "--max-connections-per-address" ||
+                   flag == "--workers") {
             const long n = positive(value, flag == "--workers" ? 256 : 100000000);
             if (n == 0) {
                 std::fprintf(stderr, "score-server: %s wants a whole number above 0, not \"%s\"\n",
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
             if (flag == "--request-timeout-ms") l.requestTimeout = std::chrono::milliseconds(n);
             if (flag == "--idle-timeout-ms") l.idleTimeout = std::chrono::milliseconds(n);
             if (flag == "--max-connections") l.maxConnections = static_cast<int>(n);
+            if (flag == "--max-connections-per-address") l.maxConnectionsPerAddress = static_cast<int>(n);
             if (flag == "--workers") l.workers = static_cast<int>(n);
         } else {
             std::fprintf(stderr, "score-server: unknown flag %s\n%s", argv[i - 1], USAGE);

@@ -328,6 +328,39 @@ TEST_F(FrontTest, RefusalLinesAreLimitedPerAddress) {
     EXPECT_NE(log.find("score-server: 7 more refused requests not logged"), std::string::npos) << log;
 }
 
+TEST_F(FrontTest, OneAddressHoldsOnlyItsShareOfConnections) {
+    const struct {
+        std::vector<std::string> flags;
+        bool sixthServed;
+    } cases[] = {
+        {{"--max-connections-per-address", "5"}, false},
+        // A proxy carries many clients: it has no such cap.
+        {{"--max-connections-per-address", "5", "--trusted-proxy", "127.0.0.1"}, true},
+    };
+    for (const auto& c : cases) {
+        auto server = start(c.flags);
+        std::vector<Socket> held;
+        for (int i = 0; i < 5; ++i) {
+            held.emplace_back(server->port());
+            ASSERT_TRUE(held.back().send("POST /db/register.php?name=hel"));
+        }
+        Socket sixth(server->port());
+        (void)sixth.send(registration("sixth", "Connection: close\r\n"));
+        bool closed = false;
+        const auto answers = sixth.answers(1, 2000ms, &closed);
+        ASSERT_EQ(answers.size(), c.sixthServed ? 1u : 0u);
+        if (c.sixthServed) {
+            EXPECT_EQ(answers[0].status, 200);
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(server->stop(), 0);
+        EXPECT_EQ(server->errors().find("refused a connection from 127.0.0.1: too many open connections") !=
+                      std::string::npos,
+                  !c.sixthServed)
+            << server->errors();
+    }
+}
+
 TEST_F(FrontTest, ABurstOfConnectionsWaitsInTheBacklog) {
     auto server = start();
     // While the server is stopped nothing is accepted: only the kernel's backlog holds the burst.
