@@ -8,6 +8,7 @@
 #include "game/menus/header_ui.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_state_manager.h"
+#include "game/scenes/car_pictures.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/preview_car_looks.h"
 #include "game/scenes/ui_build.h"
@@ -63,6 +64,7 @@ void upgradeRow(SceneObject& window, const char* name, const char* caption, int 
 
 void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets) {
     addPreviewCarLooks(s);
+    addCarPictures(s);
     const int cars = static_cast<int>(cardata::getCars().size());
 
     SceneObject& camp = canvas(s, "canvasCamp", 2);
@@ -118,8 +120,8 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
             area(list, "btnCar" + std::to_string(i), Vec2(0, top - 1.0f / static_cast<float>(cars)),
                  Vec2(1, top), Vec2(14, 6), Vec2(-14, -6));
         fill(b, BUTTON);
-        fill(area(b, "Picture", Vec2(0, 0), Vec2(0.25f, 1), Vec2(6, 6), Vec2(-6, -6)),
-             Color(0.5f, 0.5f, 0.55f, 1), false);
+        fill(area(b, "Picture", Vec2(0, 0), Vec2(0.25f, 1), Vec2(4, 2), Vec2(-4, -2)), Color::white(), false)
+            .preserveAspect = true;
         textIn(area(b, "Name", Vec2(0.28f, 0), Vec2(1, 1)), "Text", "", 24, TextAnchor::MiddleLeft);
         b.addComponent<Button>();
     }
