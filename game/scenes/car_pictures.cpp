@@ -10,6 +10,7 @@
 #include "game/scenes/car_models.h"
 #include "game/scenes/models/car_picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -52,6 +53,48 @@ protected:
 };
 
 } // namespace
+
+TexturePtr CarPictures::makeLockTexture() {
+    constexpr int S = 2; // samples per pixel side
+    const float cx = WIDTH * 0.5f, body = HEIGHT * 0.2f;
+    Bitmap image(WIDTH, HEIGHT, 4, Color::clear());
+    const Color metal = Color::rgba8(214, 218, 226), shade = Color::rgba8(150, 156, 168);
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            Color sum = Color::clear();
+            for (int j = 0; j < S; ++j)
+                for (int i = 0; i < S; ++i) {
+                    const float px = static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / S;
+                    const float py = static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / S;
+                    const float dx = px - cx;
+                    Color c = Color::clear();
+                    // The shackle: a half ring over the body.
+                    const float ring = std::sqrt(dx * dx + (py - HEIGHT * 0.45f) * (py - HEIGHT * 0.45f));
+                    if (py < HEIGHT * 0.45f && ring > body * 0.62f && ring < body * 0.95f) c = shade;
+                    if (std::abs(dx) > body * 0.62f && std::abs(dx) < body * 0.95f && py >= HEIGHT * 0.45f &&
+                        py < HEIGHT * 0.55f)
+                        c = shade;
+                    // The body, lit from above, with a keyhole.
+                    if (std::abs(dx) < body * 1.25f && py > HEIGHT * 0.5f && py < HEIGHT * 0.86f) {
+                        const float t = (py - HEIGHT * 0.5f) / (HEIGHT * 0.36f);
+                        c = lerp(metal, shade, t * 0.8f);
+                        const float hole = std::sqrt(dx * dx + (py - HEIGHT * 0.64f) * (py - HEIGHT * 0.64f));
+                        if (hole < body * 0.22f || (std::abs(dx) < body * 0.09f && py > HEIGHT * 0.64f &&
+                                                    py < HEIGHT * 0.76f))
+                            c = Color::rgba8(40, 42, 48);
+                    }
+                    sum.r += c.r * c.a;
+                    sum.g += c.g * c.a;
+                    sum.b += c.b * c.a;
+                    sum.a += c.a;
+                }
+            if (sum.a <= 0) continue;
+            image.setPixel(x, y, Color(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / (S * S)));
+        }
+    auto texture = std::make_shared<Texture>(std::move(image), LOCKED);
+    texture->wrap = TextureWrap::Clamp;
+    return texture;
+}
 
 void CarPictures::enable() {
     state().enabled = true;

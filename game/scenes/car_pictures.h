@@ -14,6 +14,10 @@ public:
     CarPictures() = delete;
     static constexpr int WIDTH = 192;
     static constexpr int HEIGHT = 96;
+    /// The lists' picture of a locked car.
+    static constexpr const char* LOCKED = "ui/locked";
+    /// A padlock on a clear background, `HEIGHT` high and `WIDTH` wide like the car pictures.
+    [[nodiscard]] static engine::TexturePtr makeLockTexture();
 
     /// From now on pictures are drawn: call once a renderer that shows them exists. Without it
     /// (headless) the lists name the pictures and draw none.

@@ -29,5 +29,6 @@ void registerMenuPictures() {
     }
     UiRenderer::registerSprite("covers/Desert", engine::makeGroundTexture(engine::GroundKind::Sand, 3));
     UiRenderer::registerSprite("covers/Canyon", engine::makeGroundTexture(engine::GroundKind::Rock, 5));
+    UiRenderer::registerSprite(CarPictures::LOCKED, CarPictures::makeLockTexture());
     CarPictures::enable();
 }

@@ -129,9 +129,9 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
 
     // Below the car, either side of the page dots, clear of the list and the car's panels.
     screen.btnArrowL =
-        &simpleButton(screenObject, "btnArrowL", "<", Vec2(0.36f, 0), Vec2(0, 46), Vec2(80, 64), BUTTON, 30);
+        &simpleButton(screenObject, "btnArrowL", "<", Vec2(0.36f, 0), Vec2(0, 30), Vec2(80, 48), BUTTON, 30);
     screen.btnArrowR =
-        &simpleButton(screenObject, "btnArrowR", ">", Vec2(0.64f, 0), Vec2(0, 46), Vec2(80, 64), BUTTON, 30);
+        &simpleButton(screenObject, "btnArrowR", ">", Vec2(0.64f, 0), Vec2(0, 30), Vec2(80, 48), BUTTON, 30);
     screen.btnAction = &simpleButton(screenObject, "btnAction", "START", Vec2(1, 0), Vec2(-30, 30),
                                      Vec2(260, 80), ACCENT, 30);
     screen.txtAction = screen.btnAction->sceneObject().find("Text")->getComponent<Text>();

@@ -37,6 +37,7 @@
 #include "game/race/restore_object_position.h"
 #include "game/race/timer.h"
 #include "game/scenes/car_models.h"
+#include "game/scenes/car_pictures.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
 #include "game/scenes/tutorial_scene.h"
@@ -446,6 +447,7 @@ SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesyste
     resources.imgMedal2 = MEDAL_SILVER;
     resources.imgMedal3 = MEDAL_BRONZE;
     resources.imgMedal4 = MEDAL_NONE;
+    resources.imgLocked = CarPictures::LOCKED;
     const bool clean = CarDataFiles::addTo(o, dataFolder);
     scenes.dontDestroyOnLoad(o);
     CarModels::registerAll();
