@@ -91,6 +91,13 @@ CarBodyDef CarModels::looks(const Car& car) {
     look.wheelWidth = m.wheelWidth > 0 ? m.wheelWidth : 0.8f * m.wheelRadius;
     look.paint = car.getSelectedColor();
     look.paint.a = 1;
+    // The catalogue's order numbers the cars.
+    const auto cars = cardata::getCars();
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        if (&cars[i] == &car || cars[i].carModel == car.carModel) {
+            look.number = static_cast<int>(i) + 1;
+            break;
+        }
     return look;
 }
 

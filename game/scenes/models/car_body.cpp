@@ -43,6 +43,11 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
         createMeshObject(scene, "Glass", parts.glass.build("car glass"), glass, car.body);
     createMeshObject(scene, "Trim", parts.trim.build("car trim"), trim, car.body);
     createMeshObject(scene, "Lights", parts.lamps.build("car lamps"), car.lights, car.body);
+    if (!parts.livery.mesh().positions.empty()) {
+        auto livery = makeMaterial(Color::white(), "livery");
+        livery->smoothness = 0.7f;
+        createMeshObject(scene, "Livery", parts.livery.build("car livery"), livery, car.body);
+    }
     const float R = s.wheelRadius;
     if (parts.spareWheel) {
         SceneObject& spare = createMeshObject(scene, "SpareWheel",

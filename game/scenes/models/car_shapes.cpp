@@ -147,6 +147,7 @@ void heavy4x4(const CarBodyDef& s, CarShapeParts& p) {
              Vec3(f.W * 0.5f - 0.02f, f.roof - 0.05f, cabinZ + cabinLen * 0.5f - 0.2f), 0.06f);
     }
     headAndTailLamps(p, f, f.belt - 0.14f, f.belt - 0.12f, f.L * 0.5f - 0.02f, -f.L * 0.5f + 0.02f);
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ), f.belt - f.bottom, cabinLen * 0.7f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.1f, cabinZ + 0.15f);
     p.spareWheel = s.spareWheel;
     p.spareAt = Vec3(0, (f.bottom + f.belt) * 0.5f + 0.12f, -f.L * 0.5f - 0.22f);
@@ -198,6 +199,7 @@ void buggy(const CarBodyDef& s, CarShapeParts& p) {
     p.lamps.setColor(TAIL_LAMP);
     for (int sx : {-1, 1})
         p.lamps.box(Vec3(side(sx) * f.W * 0.18f, f.bottom + 0.5f, -f.L * 0.48f), Vec3(0.1f, 0.1f, 0.05f));
+    p.door = {Vec3(f.W * 0.275f, (f.bottom + tubTop) * 0.5f, -0.08f * f.L), tubTop - f.bottom, f.L * 0.3f};
     p.seat = Vec3(0, tubTop - 0.35f, -0.1f * f.L);
 }
 
@@ -231,6 +233,7 @@ void pickup(const CarBodyDef& s, CarShapeParts& p) {
     p.trim.box(Vec3(0, (f.bottom + f.belt) * 0.5f + 0.05f, f.L * 0.5f + 0.005f),
                Vec3(f.W * 0.6f, 0.26f, 0.02f));
     headAndTailLamps(p, f, f.belt - 0.14f, f.belt + 0.1f, f.L * 0.5f - 0.02f, -f.L * 0.5f - 0.01f);
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabZ), f.belt - f.bottom, cabLen * 0.9f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.1f, cabZ + 0.05f);
 }
 
@@ -261,6 +264,7 @@ void rallyHatch(const CarBodyDef& s, CarShapeParts& p) {
         p.lamps.cylinder(
             Vec3(f.W * (-0.27f + 0.18f * static_cast<float>(i)), f.belt + 0.08f, f.L * 0.5f + 0.1f), 0.09f,
             0.09f, 0.06f, 8, 2);
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom, cabinLen * 0.7f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
@@ -301,6 +305,7 @@ void trophyTruck(const CarBodyDef& s, CarShapeParts& p) {
     underbody(p, f);
     p.trim.box(Vec3(0, f.bottom + 0.15f, f.L * 0.5f + 0.05f), Vec3(f.W * 0.8f, 0.16f, 0.14f));
     headAndTailLamps(p, f, f.belt - 0.12f, y + 0.1f, f.L * 0.5f - 0.04f, zEnd);
+    p.door = {Vec3(f.W * 0.46f, (f.bottom + f.belt) * 0.5f, cabZ), f.belt - f.bottom, cabLen * 0.9f};
     p.seat = Vec3(-f.W * 0.2f, f.belt - 0.1f, cabZ);
     p.spareWheel = true;
     p.spareFlat = true;
@@ -361,6 +366,7 @@ void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
                 Vec3(f.W * 0.5f, 0.25f, 0.02f));
     bumpers(p, f, f.bottom + 0.1f, 0.12f);
     underbody(p, f);
+    p.door = {Vec3(f.W * 0.43f, (f.bottom + f.belt) * 0.5f, -f.L * 0.05f), f.belt - f.bottom, f.L * 0.25f};
     p.seat = Vec3(-f.W * 0.2f, f.belt - 0.15f, -f.L * 0.02f);
     p.spareWheel = true;
     p.spareAt = Vec3(0, (f.bottom + f.belt) * 0.5f + 0.1f, -f.L * 0.5f - 0.2f);
@@ -396,6 +402,7 @@ void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
                     Vec3(0.34f, 0.07f, 0.06f));
     p.lamps.setColor(TAIL_LAMP);
     p.lamps.box(Vec3(0, f.belt, -f.L * 0.5f + 0.08f), Vec3(f.W * 0.9f, 0.06f, 0.05f)); // one light band
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom, cabinLen * 0.7f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
@@ -440,12 +447,61 @@ void desertRacer(const CarBodyDef& s, CarShapeParts& p) {
     for (int sx : {-1, 1})
         p.lamps.box(Vec3(side(sx) * f.W * 0.2f, top + 0.15f, -f.L * 0.47f - 0.02f),
                     Vec3(0.12f, 0.08f, 0.04f));
+    p.door = {Vec3(f.W * 0.3f, (f.bottom + top) * 0.5f, -0.05f * f.L), top - f.bottom, f.L * 0.3f};
     p.seat = Vec3(0, top - 0.45f, canopyZ - 0.05f);
 }
 
-} // namespace
+/// The bars of a seven-segment digit, lit per digit: a, b, c, d, e, f, g.
+constexpr unsigned char SEGMENTS[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
-void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts) {
+/// One digit of `height` m standing in the plane x = `x`, facing `outward` (±1 on X), centred at
+/// (y, z): read from outside, the car's front (+Z) is to the right on the right-hand side.
+void digit(MeshBuilder& m, int value, float x, float outward, float y, float z, float height) {
+    const float w = height * 0.55f, t = height * 0.14f, half = height * 0.5f;
+    // Segment centres in (across, up) digit space, across pointing to the reader's right.
+    struct Bar {
+        float u, v;
+        bool across;
+    };
+    const Bar bars[7] = {{0, half, true},        {w * 0.5f, half * 0.5f, false}, {w * 0.5f, -half * 0.5f, false},
+                         {0, -half, true},       {-w * 0.5f, -half * 0.5f, false}, {-w * 0.5f, half * 0.5f, false},
+                         {0, 0, true}};
+    const unsigned char lit = SEGMENTS[std::clamp(value, 0, 9)];
+    for (int i = 0; i < 7; ++i) {
+        if (!(lit & (1u << i))) continue;
+        const Bar& b = bars[i];
+        // Seen from outside on the right (+X) side, the reader's right is +Z.
+        const float dz = outward * b.u;
+        const Vec3 size = b.across ? Vec3(0.012f, t, w) : Vec3(0.012f, half, t);
+        m.box(Vec3(x, y + b.v, z + dz), size);
+    }
+}
+
+/// The race livery on both doors: a stripe along the flank and a white roundel with the car's
+/// number, which tell the cars apart at a glance in any paint.
+void livery(const CarBodyDef& def, CarShapeParts& p) {
+    if (def.number <= 0 || p.door.height <= 0) return;
+    const float r = std::min(p.door.height * 0.42f, p.door.length * 0.3f);
+    for (int sx : {-1, 1}) {
+        const float x = side(sx) * (p.door.at.x + 0.012f);
+        p.livery.setColor(Color::rgba8(240, 240, 236));
+        p.livery.box(Vec3(x, p.door.at.y - r * 0.9f, p.door.at.z), Vec3(0.014f, r * 0.28f, p.door.length * 1.5f));
+        p.livery.cylinder(Vec3(x + side(sx) * 0.006f, p.door.at.y, p.door.at.z), r, r, 0.014f, 14, 0, true);
+        p.livery.setColor(Color::rgba8(24, 24, 28));
+        const int n = def.number % 100;
+        const float h = r * 1.05f, x2 = x + side(sx) * 0.016f;
+        if (n < 10) {
+            digit(p.livery, n, x2, side(sx), p.door.at.y, p.door.at.z, h);
+        } else {
+            const float gap = h * 0.4f;
+            // Tens to the reader's left: towards the tail on the right-hand side.
+            digit(p.livery, n / 10, x2, side(sx), p.door.at.y, p.door.at.z - side(sx) * gap, h);
+            digit(p.livery, n % 10, x2, side(sx), p.door.at.y, p.door.at.z + side(sx) * gap, h);
+        }
+    }
+}
+
+void buildShape(const CarBodyDef& def, CarShapeParts& parts) {
     switch (def.shape) {
     case CarShape::Heavy4x4:
         heavy4x4(def, parts);
@@ -473,4 +529,11 @@ void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts) {
         return;
     }
     heavy4x4(def, parts);
+}
+
+} // namespace
+
+void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts) {
+    buildShape(def, parts);
+    livery(def, parts);
 }
