@@ -199,8 +199,10 @@ Bitmap renderCarPicture(const CarBodyDef& def, int width, int height) {
     const float scale = std::min(static_cast<float>(W) * (1 - 2 * margin) / std::max(hi.x - lo.x, 1e-4f),
                                  static_cast<float>(H) * (1 - 2 * margin) / std::max(hi.y - lo.y, 1e-4f));
     const Vec2 mid = (lo + hi) * 0.5f;
+    // glm's view is right-handed; the game's X points right of a camera looking along +Z, so the
+    // picture is mirrored back to show the car as the game's cameras do.
     auto toPixels = [&](const Vec3& ndc) {
-        return Vec3(static_cast<float>(W) * 0.5f + (ndc.x - mid.x) * scale,
+        return Vec3(static_cast<float>(W) * 0.5f - (ndc.x - mid.x) * scale,
                     static_cast<float>(H) * 0.5f - (ndc.y - mid.y) * scale, ndc.z);
     };
 
