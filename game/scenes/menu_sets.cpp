@@ -82,6 +82,8 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
     SceneObject& garage = set(s, "sceneGarage", 100);
     SceneObject& garageCamera =
         camera(s, garage, Vec3(-4.5f, 2, -4.5f), Vec3(0, 0.8f, 0), WORKSHOP_BACKGROUND);
+    // Wide enough that the longest car fits between the garage's two panels.
+    garageCamera.getComponent<Camera>()->fieldOfView = 56;
     auto& controller = garageCamera.addComponent<VehicleTouchCameraController>();
     controller.modeExtended = VehicleTouchCameraController::ModeExtended::SwipeOrbit;
     auto& rotation = garageCamera.addComponent<CameraRotation>();
