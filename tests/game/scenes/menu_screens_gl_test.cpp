@@ -19,7 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
 #include "game/cars/cardata.h"
-#include "game/cars/menu_carselect.h"
+#include "game/menus/menu_carselect.h"
 #include "game/driving/input_key_query.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
