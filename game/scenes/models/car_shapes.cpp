@@ -63,8 +63,11 @@ void cabin(CarShapeParts& p, const Frame& f, float length, float z, float leanFr
             p.paint.box((base + top) * 0.5f, Vec3(0.09f, h, 0.09f));
         }
     // The roof spans the pillars' tops.
-    p.paint.box(Vec3(0, f.roof + 0.04f, z + 0.5f * (leanFront - leanBack)),
-                Vec3(width - 0.2f, 0.08f, std::max(length - 0.03f + leanFront + leanBack, 0.3f)));
+    const float roofLength = std::max(length - 0.03f + leanFront + leanBack, 0.3f);
+    const float roofZ = z + 0.5f * (leanFront - leanBack);
+    p.paint.box(Vec3(0, f.roof + 0.04f, roofZ), Vec3(width - 0.2f, 0.08f, roofLength));
+    p.roof = {Vec3(0, f.roof + 0.08f, roofZ - roofLength * 0.2f),
+              Vec2(std::min(width - 0.5f, 0.7f), std::min(roofLength * 0.45f, 0.55f))};
     p.glass.taperedBox(Vec3(0, f.belt + h * 0.5f, z), Vec3(width - 0.24f, h, length - 0.1f), -leanFront,
                        -leanBack, 0.08f);
 }
@@ -357,6 +360,7 @@ void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
     p.trim.setColor(CANVAS);
     const float topZ = (screenZ - f.L * 0.5f) * 0.5f, topLen = screenZ + f.L * 0.5f - 0.05f;
     p.trim.taperedBox(Vec3(0, f.roof + 0.02f, topZ), Vec3(f.W * 0.84f, 0.06f, topLen), 0, 0, 0);
+    p.roof = {Vec3(0, f.roof + 0.05f, topZ), Vec2(std::min(f.W * 0.84f - 0.3f, 0.7f), std::min(topLen * 0.4f, 0.55f))};
     p.trim.box(Vec3(0, (f.belt + f.roof) * 0.5f, -f.L * 0.5f + 0.06f),
                Vec3(f.W * 0.84f, f.roof - f.belt, 0.04f));
     for (int sx : {-1, 1})
@@ -454,50 +458,73 @@ void desertRacer(const CarBodyDef& s, CarShapeParts& p) {
 /// The bars of a seven-segment digit, lit per digit: a, b, c, d, e, f, g.
 constexpr unsigned char SEGMENTS[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
-/// One digit of `height` m standing in the plane x = `x`, facing `outward` (±1 on X), centred at
-/// (y, z): read from outside, the car's front (+Z) is to the right on the right-hand side.
-void digit(MeshBuilder& m, int value, float x, float outward, float y, float z, float height) {
+/// A builder transform whose X is the reader's right, Y the reader's up and Z out of the panel,
+/// centred at `at`: digits and plates are drawn flat in it.
+Mat4 panel(const Vec3& at, const Vec3& right, const Vec3& up) {
+    Mat4 t(1);
+    t[0] = Vec4(right, 0);
+    t[1] = Vec4(up, 0);
+    t[2] = Vec4(glm::cross(up, right), 0);
+    t[3] = Vec4(at, 1);
+    return t;
+}
+
+/// The car's number, one or two seven-segment digits `height` m high, centred in the current
+/// panel transform.
+void number(MeshBuilder& m, int value, float height) {
     const float w = height * 0.55f, t = height * 0.14f, half = height * 0.5f;
-    // Segment centres in (across, up) digit space, across pointing to the reader's right.
     struct Bar {
         float u, v;
         bool across;
     };
+    // a, b, c, d, e, f, g in (right, up) panel units.
     const Bar bars[7] = {{0, half, true},        {w * 0.5f, half * 0.5f, false}, {w * 0.5f, -half * 0.5f, false},
                          {0, -half, true},       {-w * 0.5f, -half * 0.5f, false}, {-w * 0.5f, half * 0.5f, false},
                          {0, 0, true}};
-    const unsigned char lit = SEGMENTS[std::clamp(value, 0, 9)];
-    for (int i = 0; i < 7; ++i) {
-        if (!(lit & (1u << i))) continue;
-        const Bar& b = bars[i];
-        // Seen from outside on the right (+X) side, the reader's right is +Z.
-        const float dz = outward * b.u;
-        const Vec3 size = b.across ? Vec3(0.012f, t, w) : Vec3(0.012f, half, t);
-        m.box(Vec3(x, y + b.v, z + dz), size);
+    auto digit = [&](int d, float offset) {
+        const unsigned char lit = SEGMENTS[std::clamp(d, 0, 9)];
+        for (int i = 0; i < 7; ++i)
+            if (lit & (1u << i)) {
+                const Bar& b = bars[i];
+                m.box(Vec3(offset + b.u, b.v, 0.008f), b.across ? Vec3(w, t, 0.01f) : Vec3(t, half, 0.01f));
+            }
+    };
+    value = std::clamp(value, 0, 99);
+    if (value < 10) {
+        digit(value, 0);
+    } else {
+        digit(value / 10, -height * 0.4f);
+        digit(value % 10, height * 0.4f);
     }
 }
 
-/// The race livery on both doors: a stripe along the flank and a white roundel with the car's
-/// number, which tell the cars apart at a glance in any paint.
+/// The race livery: a stripe along each flank, a white roundel with the car's number on both
+/// doors and a number plate on the roof for the chase camera, which tell the cars apart at a
+/// glance in any paint.
 void livery(const CarBodyDef& def, CarShapeParts& p) {
-    if (def.number <= 0 || p.door.height <= 0) return;
-    const float r = std::min(p.door.height * 0.42f, p.door.length * 0.3f);
-    for (int sx : {-1, 1}) {
-        const float x = side(sx) * (p.door.at.x + 0.012f);
-        p.livery.setColor(Color::rgba8(240, 240, 236));
-        p.livery.box(Vec3(x, p.door.at.y - r * 0.9f, p.door.at.z), Vec3(0.014f, r * 0.28f, p.door.length * 1.5f));
-        p.livery.cylinder(Vec3(x + side(sx) * 0.006f, p.door.at.y, p.door.at.z), r, r, 0.014f, 14, 0, true);
-        p.livery.setColor(Color::rgba8(24, 24, 28));
-        const int n = def.number % 100;
-        const float h = r * 1.05f, x2 = x + side(sx) * 0.016f;
-        if (n < 10) {
-            digit(p.livery, n, x2, side(sx), p.door.at.y, p.door.at.z, h);
-        } else {
-            const float gap = h * 0.4f;
-            // Tens to the reader's left: towards the tail on the right-hand side.
-            digit(p.livery, n / 10, x2, side(sx), p.door.at.y, p.door.at.z - side(sx) * gap, h);
-            digit(p.livery, n % 10, x2, side(sx), p.door.at.y, p.door.at.z + side(sx) * gap, h);
+    if (def.number <= 0) return;
+    const Color white = Color::rgba8(240, 240, 236), ink = Color::rgba8(24, 24, 28);
+    if (p.door.height > 0) {
+        const float r = std::min(p.door.height * 0.42f, p.door.length * 0.3f);
+        for (int sx : {-1, 1}) {
+            // Read from outside, the front is to the right on the right-hand side.
+            const Vec3 right(0, 0, side(sx)), up(0, 1, 0), out(side(sx), 0, 0);
+            const Vec3 at(side(sx) * p.door.at.x, p.door.at.y, p.door.at.z);
+            p.livery.setColor(white);
+            p.livery.box(at + out * 0.012f - up * (r * 0.9f), Vec3(0.014f, r * 0.28f, p.door.length * 1.5f));
+            p.livery.cylinder(at + out * 0.018f, r, r, 0.014f, 14, 0, true);
+            p.livery.setColor(ink).setTransform(panel(at + out * 0.02f, right, up));
+            number(p.livery, def.number, r * 1.05f);
+            p.livery.setTransform(Mat4(1));
         }
+    }
+    if (p.roof.size.x > 0) {
+        // Read from behind: X to the right, the front up the plate.
+        const Vec3 right(1, 0, 0), up(0, 0, 1);
+        p.livery.setColor(white).box(p.roof.at + Vec3(0, 0.006f, 0), Vec3(p.roof.size.x, 0.012f, p.roof.size.y));
+        p.livery.setColor(ink).setTransform(panel(p.roof.at + Vec3(0, 0.012f, 0), right, up));
+        number(p.livery, def.number, std::min(p.roof.size.y, p.roof.size.x * 0.8f) * 0.7f);
+        p.livery.setTransform(Mat4(1));
     }
 }
 

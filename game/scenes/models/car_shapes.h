@@ -15,6 +15,11 @@ struct CarShapeParts {
         float height = 0;
         float length = 0;
     } door;
+    /// The roof's number plate: its centre on the roof and its size across (x) and along (y).
+    struct Roof {
+        engine::Vec3 at{0, 0, 0};
+        engine::Vec2 size{0, 0};
+    } roof;
     engine::Vec3 seat{0, 0, 0}; ///< where the driver figure sits
     bool spareWheel = false;    ///< a spare at `spareAt`, its axle along X
     engine::Vec3 spareAt{0, 0, 0};
