@@ -22,7 +22,9 @@ using namespace engine;
 namespace {
 
 std::uint32_t paintKey(const Color& c) {
-    auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    auto byte = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
@@ -79,8 +81,8 @@ TexturePtr CarPictures::makeLockTexture() {
                         const float t = (py - HEIGHT * 0.5f) / (HEIGHT * 0.36f);
                         c = lerp(metal, shade, t * 0.8f);
                         const float hole = std::sqrt(dx * dx + (py - HEIGHT * 0.64f) * (py - HEIGHT * 0.64f));
-                        if (hole < body * 0.22f || (std::abs(dx) < body * 0.09f && py > HEIGHT * 0.64f &&
-                                                    py < HEIGHT * 0.76f))
+                        if (hole < body * 0.22f ||
+                            (std::abs(dx) < body * 0.09f && py > HEIGHT * 0.64f && py < HEIGHT * 0.76f))
                             c = Color::rgba8(40, 42, 48);
                     }
                     sum.r += c.r * c.a;

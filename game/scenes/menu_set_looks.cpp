@@ -84,7 +84,8 @@ void buildWorkshop(Scene& s, SceneObject& parent, float halfSize) {
         const bool alongX = i < 2;
         const float sign = i % 2 == 0 ? 1.0f : -1.0f;
         const Vec3 size = alongX ? Vec3(span, WALL_HEIGHT, 0.2f) : Vec3(0.2f, WALL_HEIGHT, span);
-        const Vec3 at = alongX ? Vec3(0, WALL_HEIGHT / 2, sign * halfSize) : Vec3(sign * halfSize, WALL_HEIGHT / 2, 0);
+        const Vec3 at =
+            alongX ? Vec3(0, WALL_HEIGHT / 2, sign * halfSize) : Vec3(sign * halfSize, WALL_HEIGHT / 2, 0);
         const Vec3 inward = alongX ? Vec3(0, 0, -sign * 0.12f) : Vec3(-sign * 0.12f, 0, 0);
         const Vec3 thin = alongX ? Vec3(span, 0, 0.06f) : Vec3(0.06f, 0, span);
         part(s, parent, "Wall", size, at, wall);
@@ -97,8 +98,8 @@ void buildWorkshop(Scene& s, SceneObject& parent, float halfSize) {
     auto lamp = makeMaterial(Color::rgba8(250, 246, 232), "workshop lamp");
     lamp->shading = MaterialShading::Unlit;
     for (int i = -1; i <= 1; ++i)
-        part(s, parent, "Lamp", Vec3(0.5f, 0.05f, span * 0.5f), Vec3(static_cast<float>(i) * halfSize * 0.5f, WALL_HEIGHT - 0.03f, 0),
-             lamp);
+        part(s, parent, "Lamp", Vec3(0.5f, 0.05f, span * 0.5f),
+             Vec3(static_cast<float>(i) * halfSize * 0.5f, WALL_HEIGHT - 0.03f, 0), lamp);
 }
 
 void addFillLights(Scene& s, SceneObject& parent, const Vec3& cameraAt, float strength, const Color& tint) {
@@ -136,7 +137,8 @@ void addContactShadow(Scene& s, SceneObject& parent, const Vec3& at, float lengt
     patch->shading = MaterialShading::Transparent;
     patch->mainTexture = softPatchTexture();
     patch->smoothness = 0;
-    SceneObject& o = createMeshObject(s, "ContactShadow", makeBoxMesh(Vec3(width, 0.002f, length)), patch, &parent);
+    SceneObject& o =
+        createMeshObject(s, "ContactShadow", makeBoxMesh(Vec3(width, 0.002f, length)), patch, &parent);
     o.transform().setLocalPosition(at + Vec3(0, 0.004f, 0));
     o.transform().setEulerAngles(Vec3(0, yaw, 0));
 }

@@ -20,8 +20,8 @@ void addFillLights(engine::Scene& scene, engine::SceneObject& parent, const engi
 
 /// A dark soft patch on the floor under a car of about `length` × `width` m facing `yaw` degrees,
 /// for the ground contact a shadow map alone gives only at the higher quality steps.
-void addContactShadow(engine::Scene& scene, engine::SceneObject& parent, const engine::Vec3& at,
-                      float length, float width, float yaw);
+void addContactShadow(engine::Scene& scene, engine::SceneObject& parent, const engine::Vec3& at, float length,
+                      float width, float yaw);
 
 /// While `parent` is shown, the set's own even fill light: the car views' states turn the shared
 /// ambient off, which leaves every side the key light misses black.

@@ -67,8 +67,8 @@ void raceCarCard(SceneObject& list, int index) {
     auto& card = o.addComponent<RaceCarCard>();
     textIn(area(o, "Caption", Vec2(0, 1), Vec2(1, 1), Vec2(12, -34), Vec2(-12, -10)), "Text", "YOUR CAR", 11,
            TextAnchor::MiddleLeft, MUTED);
-    Image& picture = fill(area(o, "imgCar", Vec2(0, 0), Vec2(1, 1), Vec2(12, 34), Vec2(-12, -34)),
-                          Color::white(), false);
+    Image& picture =
+        fill(area(o, "imgCar", Vec2(0, 0), Vec2(1, 1), Vec2(12, 34), Vec2(-12, -34)), Color::white(), false);
     picture.preserveAspect = true;
     card.picture = &picture;
     card.name = &label(area(o, "txtCarName", Vec2(0, 0), Vec2(1, 0), Vec2(12, 8), Vec2(-12, 32)), "", 16,

@@ -103,7 +103,8 @@ public:
     void shadow(float cx, float cy, float rx, float ry, float strength) {
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x) {
-                const float u = (static_cast<float>(x) + 0.5f - cx) / rx, v = (static_cast<float>(y) + 0.5f - cy) / ry;
+                const float u = (static_cast<float>(x) + 0.5f - cx) / rx,
+                            v = (static_cast<float>(y) + 0.5f - cy) / ry;
                 const float d = std::sqrt(u * u + v * v);
                 if (d >= 1) continue;
                 const float t = 1 - d;
@@ -124,7 +125,8 @@ public:
                     }
                 sum /= static_cast<float>(n * n);
                 const Vec3 c = sum.w > 1e-4f ? Vec3(sum) / sum.w : Vec3(0);
-                out.setPixel(x, y, Color(std::min(c.x, 1.0f), std::min(c.y, 1.0f), std::min(c.z, 1.0f), sum.w));
+                out.setPixel(x, y,
+                             Color(std::min(c.x, 1.0f), std::min(c.y, 1.0f), std::min(c.z, 1.0f), sum.w));
             }
         return out;
     }

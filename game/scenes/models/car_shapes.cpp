@@ -267,7 +267,8 @@ void rallyHatch(const CarBodyDef& s, CarShapeParts& p) {
         p.lamps.cylinder(
             Vec3(f.W * (-0.27f + 0.18f * static_cast<float>(i)), f.belt + 0.08f, f.L * 0.5f + 0.1f), 0.09f,
             0.09f, 0.06f, 8, 2);
-    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom, cabinLen * 0.7f};
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom,
+              cabinLen * 0.7f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
@@ -360,7 +361,8 @@ void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
     p.trim.setColor(CANVAS);
     const float topZ = (screenZ - f.L * 0.5f) * 0.5f, topLen = screenZ + f.L * 0.5f - 0.05f;
     p.trim.taperedBox(Vec3(0, f.roof + 0.02f, topZ), Vec3(f.W * 0.84f, 0.06f, topLen), 0, 0, 0);
-    p.roof = {Vec3(0, f.roof + 0.05f, topZ), Vec2(std::min(f.W * 0.84f - 0.3f, 0.7f), std::min(topLen * 0.4f, 0.55f))};
+    p.roof = {Vec3(0, f.roof + 0.05f, topZ),
+              Vec2(std::min(f.W * 0.84f - 0.3f, 0.7f), std::min(topLen * 0.4f, 0.55f))};
     p.trim.box(Vec3(0, (f.belt + f.roof) * 0.5f, -f.L * 0.5f + 0.06f),
                Vec3(f.W * 0.84f, f.roof - f.belt, 0.04f));
     for (int sx : {-1, 1})
@@ -406,7 +408,8 @@ void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
                     Vec3(0.34f, 0.07f, 0.06f));
     p.lamps.setColor(TAIL_LAMP);
     p.lamps.box(Vec3(0, f.belt, -f.L * 0.5f + 0.08f), Vec3(f.W * 0.9f, 0.06f, 0.05f)); // one light band
-    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom, cabinLen * 0.7f};
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom,
+              cabinLen * 0.7f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
@@ -478,8 +481,8 @@ void number(MeshBuilder& m, int value, float height) {
         bool across;
     };
     // a, b, c, d, e, f, g in (right, up) panel units.
-    const Bar bars[7] = {{0, half, true},        {w * 0.5f, half * 0.5f, false}, {w * 0.5f, -half * 0.5f, false},
-                         {0, -half, true},       {-w * 0.5f, -half * 0.5f, false}, {-w * 0.5f, half * 0.5f, false},
+    const Bar bars[7] = {{0, half, true},  {w * 0.5f, half * 0.5f, false},   {w * 0.5f, -half * 0.5f, false},
+                         {0, -half, true}, {-w * 0.5f, -half * 0.5f, false}, {-w * 0.5f, half * 0.5f, false},
                          {0, 0, true}};
     auto digit = [&](int d, float offset) {
         const unsigned char lit = SEGMENTS[std::clamp(d, 0, 9)];
@@ -521,7 +524,8 @@ void livery(const CarBodyDef& def, CarShapeParts& p) {
     if (p.roof.size.x > 0) {
         // Read from behind: X to the right, the front up the plate.
         const Vec3 right(1, 0, 0), up(0, 0, 1);
-        p.livery.setColor(white).box(p.roof.at + Vec3(0, 0.006f, 0), Vec3(p.roof.size.x, 0.012f, p.roof.size.y));
+        p.livery.setColor(white).box(p.roof.at + Vec3(0, 0.006f, 0),
+                                     Vec3(p.roof.size.x, 0.012f, p.roof.size.y));
         p.livery.setColor(ink).setTransform(panel(p.roof.at + Vec3(0, 0.012f, 0), right, up));
         number(p.livery, def.number, std::min(p.roof.size.y, p.roof.size.x * 0.8f) * 0.7f);
         p.livery.setTransform(Mat4(1));

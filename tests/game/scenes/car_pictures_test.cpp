@@ -61,7 +61,9 @@ float pictureDifference(const Bitmap& a, const Bitmap& b) {
         for (int x = 0; x < a.width; ++x) {
             const Color p = a.pixel(x, y), q = b.pixel(x, y);
             sum += (std::abs(p.r * p.a - q.r * q.a) + std::abs(p.g * p.a - q.g * q.a) +
-                    std::abs(p.b * p.a - q.b * q.a)) / 3 + std::abs(p.a - q.a);
+                    std::abs(p.b * p.a - q.b * q.a)) /
+                       3 +
+                   std::abs(p.a - q.a);
         }
     return sum / static_cast<float>(a.width * a.height);
 }
@@ -76,9 +78,9 @@ float silhouetteDifference(const Bitmap& a, const Bitmap& b) {
 }
 
 TEST(CarPicture, EveryShapeFillsThePictureInItsPaintAndLooksItsOwn) {
-    const CarShape shapes[] = {CarShape::Heavy4x4,    CarShape::Buggy,       CarShape::Pickup,
-                               CarShape::RallyHatch,  CarShape::TrophyTruck, CarShape::ClassicJeep,
-                               CarShape::SportSuv,    CarShape::DesertRacer};
+    const CarShape shapes[] = {CarShape::Heavy4x4,   CarShape::Buggy,       CarShape::Pickup,
+                               CarShape::RallyHatch, CarShape::TrophyTruck, CarShape::ClassicJeep,
+                               CarShape::SportSuv,   CarShape::DesertRacer};
     std::vector<Bitmap> pictures;
     for (CarShape shape : shapes) {
         CarBodyDef def;

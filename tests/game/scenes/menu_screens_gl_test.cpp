@@ -19,8 +19,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
 #include "game/cars/cardata.h"
-#include "game/menus/menu_carselect.h"
 #include "game/driving/input_key_query.h"
+#include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/xplayer_prefs.h"
@@ -333,10 +333,10 @@ TEST_P(MenuScreens, TheCarScreensLeaveThePreviewCarInView) {
         EXPECT_GE(widgets.size(), 5u) << where;
         for (const SceneObject* o : widgets) {
             const Rect r = screenRectOf(*o->getComponent<RectTransform>());
-            EXPECT_FALSE(overlaps(r, *car)) << where << ": " << o->name() << " (" << r.x << ", " << r.y
-                                            << ", " << r.width << " x " << r.height << ") covers the car ("
-                                            << car->x << ", " << car->y << ", " << car->width << " x "
-                                            << car->height << ")";
+            EXPECT_FALSE(overlaps(r, *car))
+                << where << ": " << o->name() << " (" << r.x << ", " << r.y << ", " << r.width << " x "
+                << r.height << ") covers the car (" << car->x << ", " << car->y << ", " << car->width << " x "
+                << car->height << ")";
         }
     };
     click("btnCareer");
