@@ -2,6 +2,7 @@
 
 #include "engine/render/light.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural/mesh_object.h"
 #include "engine/render/procedural/shapes.h"
 #include "engine/render/render_settings.h"
@@ -20,10 +21,16 @@ namespace {
 
 constexpr float WALL_HEIGHT = 5.0f;
 
+/// A box of the room. The room casts no shadow (the sun would only darken it from outside), and
+/// only the floor takes the car's: every pixel of a wall would otherwise pay for shadow reads.
 SceneObject& part(Scene& s, SceneObject& parent, const char* name, const Vec3& size, const Vec3& at,
-                  const MaterialPtr& material) {
+                  const MaterialPtr& material, bool receivesShadow = false) {
     SceneObject& o = createMeshObject(s, name, makeBoxMesh(size), material, &parent);
     o.transform().setLocalPosition(at);
+    if (auto* r = o.getComponent<MeshRenderer>()) {
+        r->castShadows = false;
+        r->receiveShadows = receivesShadow;
+    }
     return o;
 }
 
@@ -69,15 +76,15 @@ void addSetAmbient(Scene& s, SceneObject& parent, const Color& ambient) {
 void buildWorkshop(Scene& s, SceneObject& parent, float halfSize) {
     const float span = halfSize * 2;
     auto floor = makeMaterial(Color::white(), "workshop floor");
-    floor->mainTexture = makeCheckerTexture(64, 2, Color::rgba8(74, 76, 82), Color::rgba8(64, 66, 72));
+    floor->mainTexture = makeCheckerTexture(64, 2, Color::rgba8(62, 64, 70), Color::rgba8(52, 54, 60));
     floor->mainTextureScale = Vec2(halfSize, halfSize);
     floor->smoothness = 0.55f;
-    part(s, parent, "Floor", Vec3(span, 0.1f, span), Vec3(0, -0.05f, 0), floor);
+    part(s, parent, "Floor", Vec3(span, 0.1f, span), Vec3(0, -0.05f, 0), floor, true);
 
-    auto wall = makeMaterial(Color::rgba8(122, 124, 130), "workshop wall");
+    auto wall = makeMaterial(Color::rgba8(92, 94, 100), "workshop wall");
     wall->smoothness = 0.1f;
     auto skirting = makeMaterial(Color::rgba8(46, 48, 54), "workshop skirting");
-    auto stripe = makeMaterial(Color::rgba8(222, 128, 40), "workshop stripe");
+    auto stripe = makeMaterial(Color::rgba8(190, 104, 30), "workshop stripe");
     stripe->smoothness = 0.2f;
     for (int i = 0; i < 4; ++i) {
         // Walls along X at ±Z, then along Z at ±X.
@@ -140,5 +147,9 @@ void addContactShadow(Scene& s, SceneObject& parent, const Vec3& at, float lengt
     SceneObject& o =
         createMeshObject(s, "ContactShadow", makeBoxMesh(Vec3(width, 0.002f, length)), patch, &parent);
     o.transform().setLocalPosition(at + Vec3(0, 0.004f, 0));
+    if (auto* r = o.getComponent<MeshRenderer>()) {
+        r->castShadows = false;
+        r->receiveShadows = false;
+    }
     o.transform().setEulerAngles(Vec3(0, yaw, 0));
 }

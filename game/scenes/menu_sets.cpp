@@ -22,7 +22,7 @@ namespace {
 
 constexpr float GARAGE_HALF_SIZE = 8;
 const Color WORKSHOP_BACKGROUND{0.36f, 0.37f, 0.4f, 1};
-const Color WORKSHOP_AMBIENT{0.3f, 0.31f, 0.34f, 1};
+const Color WORKSHOP_AMBIENT{0.24f, 0.25f, 0.28f, 1};
 
 SceneObject& set(Scene& s, const char* name, float x) {
     SceneObject& o = s.createObject(name);
@@ -123,7 +123,7 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
     addSetAmbient(s, stage, WORKSHOP_AMBIENT);
     addFillLights(s, stage, Vec3(-4.6f, 2.2f, 5), 1, Color(0.92f, 0.95f, 1, 1));
     SceneObject& floor = createMeshObject(s, "Stage", makeCylinderMesh(3, 0.3f, 40),
-                                          makeMaterial(Color(0.85f, 0.55f, 0.18f, 1)), &stage);
+                                          makeMaterial(Color(0.62f, 0.4f, 0.14f, 1)), &stage);
     floor.transform().setLocalPosition(Vec3(0, 0, 0));
     addContactShadow(s, stage, Vec3(0, 0.15f, 0), 5.4f, 2.8f, -60);
     floor.addComponent<BoxCollider>(Vec3(6, 0.3f, 6)); // the new car drops onto it
