@@ -63,7 +63,7 @@ SceneObject& spawnAt(Scene& s, SceneObject& parent, const char* name, const Vec3
 
 } // namespace
 
-MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
+MenuScene::Sets MenuScene::buildSets(Scene& s) {
     Sets sets;
     SceneObject& main = set(s, "sceneMainMenu", 0);
     camera(s, main, Vec3(-5.2f, 2.1f, 5.6f), Vec3(0, 0.7f, 0), Color(0.16f, 0.17f, 0.22f, 1))
@@ -77,7 +77,6 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
     addFillLights(s, main, Vec3(-5.2f, 2.1f, 5.6f), 1, Color(0.9f, 0.93f, 1, 1));
     addContactShadow(s, main, Vec3(0, 0, 0), 5.4f, 2.8f, -70);
     sets.mainMenu = &spawnAt(s, main, "previewCarSpawnPoint", Vec3(0, 0.6f, 0), -70);
-    ms.sceneMainMenu = &main;
 
     SceneObject& garage = set(s, "sceneGarage", 100);
     SceneObject& garageCamera =
@@ -94,7 +93,6 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
     addFillLights(s, garage, Vec3(-4.5f, 2, -4.5f), 1, Color(0.92f, 0.95f, 1, 1));
     addContactShadow(s, garage, Vec3(0), 5.4f, 2.8f, -110);
     sets.garage = &spawnAt(s, garage, "GarageSpawn", Vec3(0, 0.6f, 0), -110);
-    ms.sceneGarage = &garage;
 
     SceneObject& camp = set(s, "sceneCamp", 200);
     camera(s, camp, Vec3(-4.8f, 1.9f, 5), Vec3(0, 0.8f, 0), Color(0.35f, 0.5f, 0.72f, 1));
@@ -113,7 +111,6 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
     addFillLights(s, camp, Vec3(-4.8f, 1.9f, 5), 1.1f, Color(1, 0.93f, 0.82f, 1));
     addContactShadow(s, camp, Vec3(0), 5.4f, 2.8f, -65);
     sets.camp = &spawnAt(s, camp, "CampSpawn", Vec3(0, 0.6f, 0), -65);
-    ms.sceneCamp = &camp;
 
     SceneObject& stage = set(s, "sceneNewCar", 300);
     // The new car stands on a turntable in the same workshop as the garage's.
@@ -128,7 +125,6 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
     addContactShadow(s, stage, Vec3(0, 0.15f, 0), 5.4f, 2.8f, -60);
     floor.addComponent<BoxCollider>(Vec3(6, 0.3f, 6)); // the new car drops onto it
     sets.newCar = &spawnAt(s, stage, "spawnPoint", Vec3(0, 2.5f, 0), -60);
-    ms.sceneNewCar = &stage;
 
     for (SceneObject* hidden : {&garage, &camp, &stage})
         hidden->setActive(false);

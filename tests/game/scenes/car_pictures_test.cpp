@@ -8,7 +8,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_find.h"
 #include "game/cars/cardata.h"
-#include "game/driving/input_key_query.h"
 #include "game/progression/persistent_keys.h"
 #include "game/scenes/build_list.h"
 #include "tests/support/fresh_install.h"
@@ -114,7 +113,6 @@ protected:
     CarPicturesInTheMenu() {
         ui = std::make_unique<engine::UiDriver>(*harness);
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
         engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
     }

@@ -12,7 +12,6 @@
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
 #include "game/cars/upgrade_category.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/loading_scene.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_carselect.h"
@@ -46,7 +45,6 @@ protected:
     MenuSceneTest() {
         ui = std::make_unique<engine::UiDriver>(*harness);
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
         engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
         harness->scenes().loadScene(0);
@@ -377,6 +375,17 @@ TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {
         }
     }
     DevMode::setDevMode(false);
+}
+
+// Back in the garage goes through the car screen; with none to go back through, the press says so
+// and the menu stays where it is instead of failing.
+TEST_F(MenuSceneTest, BackInTheGarageWithoutItsCarScreenSaysSoAndStays) {
+    click("btnGarage");
+    ASSERT_EQ(ms().currentState(), &MenuStateManager::garage);
+    MenuStateManager::carScreenBack = nullptr; // as once the car screen is gone
+    click("btnBack");
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "No car screen to go back from"));
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::garage);
 }
 
 } // namespace
