@@ -2,6 +2,7 @@
 
 #include "engine/render/texture.h"
 #include "engine/render/ui_renderer.h"
+#include "game/scenes/car_pictures.h"
 #include "game/scenes/race_scene.h"
 
 #include <string>
@@ -28,4 +29,6 @@ void registerMenuPictures() {
     }
     UiRenderer::registerSprite("covers/Desert", engine::makeGroundTexture(engine::GroundKind::Sand, 3));
     UiRenderer::registerSprite("covers/Canyon", engine::makeGroundTexture(engine::GroundKind::Rock, 5));
+    UiRenderer::registerSprite(CarPictures::LOCKED, CarPictures::makeLockTexture());
+    CarPictures::enable();
 }

@@ -40,6 +40,7 @@
 #include "game/race/splits_page.h"
 #include "game/race/timer.h"
 #include "game/scenes/car_models.h"
+#include "game/scenes/car_pictures.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
 #include "game/scenes/map_mood.h"
@@ -454,6 +455,7 @@ SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesyste
     resources.imgMedal2 = MEDAL_SILVER;
     resources.imgMedal3 = MEDAL_BRONZE;
     resources.imgMedal4 = MEDAL_NONE;
+    resources.imgLocked = CarPictures::LOCKED;
     // Lives with the app so the pause and quit of every scene add to the total play time.
     o.addComponent<leveldata>();
     const bool clean = CarDataFiles::addTo(o, dataFolder);
