@@ -137,6 +137,14 @@ void layOutRaceScreen(SceneObject* hud) {
     SceneObject* game = hud ? hud->find("panelGame") : nullptr;
     if (!game) return;
     stretch(game);
+    if (SceneObject* cut = game->find("imgRespawnCut")) {
+        stretch(cut);
+        if (auto* image = cut->getComponent<Image>()) image->color = Color::black();
+        if (SceneObject* caption = cut->find("Text")) {
+            put(cut, "Text", {0.5f, 0.5f}, {0, -20}, {900, 90});
+            textStyle(caption, 56, TextAnchor::MiddleCenter);
+        }
+    }
     // Top left: points, with the pause button under them.
     textStyle(put(game, "points", {0, 1}, {24, -18}, {420, 56}), 40, TextAnchor::UpperLeft);
     iconButton(put(game, "btnPause", {0, 1}, {24, -86}, {64, 64}), {64, 64}, hud_pictures::ICON_PAUSE);

@@ -156,6 +156,12 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     panelFinish.addComponent<Image>(); // the panel's background, which also keeps clicks off the race
     panelFinish.setActive(false);
     ui.panelFinish = &panelFinish;
+    // First on the race screen, so it covers the view and the read-outs stay on top of it.
+    SceneObject& cut = child(s, panelGame, "imgRespawnCut");
+    ui.imgRespawnCut = &cut.addComponent<Image>();
+    ui.imgRespawnCut->raycastTarget = false;
+    ui.txtRespawnCut = &widget<Text>(s, cut, "Text");
+    cut.setActive(false);
     SceneObject& bar = child(s, panelGame, "damageBar");
     ui.damageBar = &bar;
     ui.imgDamageBar = &widget<Image>(s, bar, "imgDamageBar");
