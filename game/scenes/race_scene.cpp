@@ -36,6 +36,7 @@
 #include "game/race/out_of_bounds.h"
 #include "game/race/restore_object_position.h"
 #include "game/race/timer.h"
+#include "game/settings/touch_controls_presence.h"
 #include "game/scenes/car_models.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
@@ -200,6 +201,7 @@ void buildTouchControls(Scene& s, DrivingExtensions& driving) {
     const Mode mode = DrivingExtensions::Inputmode;
     SceneObject& controls = s.createObject("TouchControls");
     controls.addComponent<Canvas>();
+    s.createObject("TouchControlsPresence").addComponent<TouchControlsPresence>().controls = &controls;
     for (bool throttle : {true, false}) {
         SceneObject& pedal = child(s, controls, throttle ? "pedalThrottle" : "pedalBrake");
         pedal.addComponent<Image>();
