@@ -10,7 +10,7 @@
 #include "engine/ui/event_system.h"
 #include "game/cars/data_folder.h"
 #include "game/driving/input_key_query.h"
-#include "game/race/build_numbers.h"
+#include "game/events/build_numbers.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/race_start.h"
 

@@ -13,6 +13,8 @@
 #include "engine/ui/text.h"
 #include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
+#include "game/events/eventresources.h"
+#include "game/events/select_event.h"
 #include "game/ghosts/distance_to_ghost.h"
 #include "game/ghosts/ghosts.h"
 #include "game/progression/dev_mode.h"
@@ -20,9 +22,7 @@
 #include "game/progression/xppoints.h"
 #include "game/race/carloader.h"
 #include "game/race/event_handler.h"
-#include "game/race/eventresources.h"
 #include "game/race/game_finish.h"
-#include "game/race/select_event.h"
 #include "game/race/timer.h"
 
 #include <algorithm>

@@ -19,7 +19,7 @@
 #include "engine/ui/event_system.h"
 #include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
-#include "game/race/build_numbers.h"
+#include "game/events/build_numbers.h"
 #include "game/scenes/menu_pictures.h"
 #include "game/scenes/quality_measure.h"
 #include "game/scenes/race_dressing.h"

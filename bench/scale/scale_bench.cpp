@@ -8,7 +8,7 @@
 #include "engine/storage/store_session.h"
 #include "game/driving/computer_driver.h"
 #include "game/driving/input_key_query.h"
-#include "game/race/select_event.h"
+#include "game/events/select_event.h"
 #include "game/race/timer.h"
 #include "game/scenes/map_file.h"
 #include "game/scenes/race_scene.h"

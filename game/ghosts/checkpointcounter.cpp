@@ -1,9 +1,9 @@
 #include "engine/core/log.h"
 #include "engine/storage/store_session.h"
+#include "game/events/select_event.h"
 #include "game/ghosts/distance_to_ghost.h"
 #include "game/ghosts/ghosts.h"
 #include "game/progression/persistent_keys.h"
-#include "game/race/select_event.h"
 #include "game/race/timer.h"
 
 DistanceToGhost::Checkpointcounter::Checkpointcounter(Ghosts* ghosts) : ghostscript(ghosts) {

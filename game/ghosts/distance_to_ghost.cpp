@@ -5,9 +5,9 @@
 #include "engine/scene/scene_object.h"
 #include "engine/storage/culture.h"
 #include "engine/ui/text.h"
+#include "game/events/select_event.h"
 #include "game/ghosts/ghosts.h"
 #include "game/race/event_handler.h"
-#include "game/race/select_event.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/storage/app_paths.h"
 #include "engine/storage/store_session.h"
+#include "game/events/select_event.h"
 #include "game/ghosts/distance_to_ghost.h"
 #include "game/ghosts/ghost_file.h"
 #include "game/ghosts/quat_lerp.h"
@@ -13,7 +14,6 @@
 #include "game/race/carloader.h"
 #include "game/race/countdown.h"
 #include "game/race/race_exit.h"
-#include "game/race/select_event.h"
 #include "game/race/timer.h"
 
 #include <algorithm>

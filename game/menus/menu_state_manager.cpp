@@ -5,12 +5,12 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/events/build_numbers.h"
+#include "game/events/loading_scene.h"
+#include "game/events/select_event.h"
 #include "game/menus/scroll_button_controls.h"
-#include "game/progression/select_cup.h"
-#include "game/race/build_numbers.h"
-#include "game/race/loading_scene.h"
+#include "game/menus/select_cup.h"
 #include "game/race/race_exit.h"
-#include "game/race/select_event.h"
 
 using engine::SceneObject;
 

@@ -7,9 +7,9 @@
 #include "engine/ui/text.h"
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
+#include "game/events/eventresources.h"
 #include "game/progression/leveldata.h"
 #include "game/progression/xppoints.h"
-#include "game/race/eventresources.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -12,9 +12,9 @@
 #include "game/cars/cardata.h"
 #include "game/cars/selected_car.h"
 #include "game/cars/upgrade_tuning.h"
+#include "game/events/select_event.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/loading_scene_fade_out.h"
-#include "game/race/select_event.h"
 
 #include <sstream>
 

@@ -2,9 +2,9 @@
 // the rules' common base: speed, standing still, collision deductions and car damage.
 #pragma once
 #include "engine/core/math.h"
+#include "game/events/eventresources.h"
+#include "game/events/select_event.h"
 #include "game/framework/in_game_script.h"
-#include "game/race/eventresources.h"
-#include "game/race/select_event.h"
 
 #include <memory>
 #include <string>

@@ -8,15 +8,15 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/cars/ads_utils.h"
+#include "game/events/eventresources.h"
+#include "game/events/select_event.h"
 #include "game/online/access_database.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/money.h"
 #include "game/progression/xppoints.h"
 #include "game/race/event_handler.h"
-#include "game/race/eventresources.h"
 #include "game/race/race_exit.h"
 #include "game/race/section_challenge.h"
-#include "game/race/select_event.h"
 #include "game/race/timer.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
+#include "game/events/select_event.h"
 #include "game/framework/settings_panel_start.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/race_camera.h"
 #include "game/race/race_exit.h"
-#include "game/race/select_event.h"
 #include "game/race/timer.h"
 
 #include <functional>

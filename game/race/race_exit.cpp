@@ -3,8 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
 #include "engine/scene/scene_manager.h"
-#include "game/race/build_numbers.h"
-#include "game/race/loading_scene.h"
+#include "game/events/build_numbers.h"
+#include "game/events/loading_scene.h"
 
 namespace {
 

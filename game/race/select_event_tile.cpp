@@ -5,11 +5,11 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/events/eventresources.h"
+#include "game/events/select_event.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/xppoints.h"
 #include "game/race/event_handler.h"
-#include "game/race/eventresources.h"
-#include "game/race/select_event.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
-#include "game/race/loading_scene.h"
+#include "game/events/loading_scene.h"
 #include "game/race/loading_scene_info_message.h"
 #include "game/race/music_sound_source.h"
 #include "game/race/sceneloader.h"

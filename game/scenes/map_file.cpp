@@ -1,7 +1,7 @@
 #include "game/scenes/map_file.h"
 
 #include "game/data/field_reader.h"
-#include "game/race/build_numbers.h"
+#include "game/events/build_numbers.h"
 
 #include <nlohmann/json.hpp>
 

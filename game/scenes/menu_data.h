@@ -1,7 +1,7 @@
 // game/scenes/menu_data.h — the career's content: cups with their events, the events offered
 // directly, the tutorial event, the loading tips and the outside links (data/menu.json).
 #pragma once
-#include "game/race/select_event.h"
+#include "game/events/select_event.h"
 
 #include <cstddef>
 #include <filesystem>

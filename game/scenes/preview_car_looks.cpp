@@ -4,8 +4,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/cars/cardata.h"
-#include "game/cars/menu_carselect.h"
 #include "game/menus/main_menu.h"
+#include "game/menus/menu_carselect.h"
 #include "game/scenes/models/car_body.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "game/cars/data_folder.h"
-#include "game/race/build_numbers.h"
+#include "game/events/build_numbers.h"
 #include "game/race/race_telemetry.h"
 #include "game/scenes/map_file.h"
 #include "game/scenes/race_scene.h"

@@ -1,7 +1,7 @@
 // game/scenes/race_start.h — starts a race on a map, in the window or headless: the map's scene, the
 // event on the layout that is really raced, and the telemetry file.
 #pragma once
-#include "game/race/select_event.h"
+#include "game/events/select_event.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "game/track/change_ground_colour.h"
 
 #include "engine/scene/scene_object.h"
-#include "game/race/select_event.h"
+#include "game/events/select_event.h"
 
 namespace {
 // Entry i, or entry 0 when the list is shorter; null for an empty list.

@@ -1,12 +1,12 @@
 // The race screen's displays, the finish switch, the camera button and the idle hint; the pause
 // menu with the back key and the free camera; restarts and the respawn with the camera.
 #include "engine/audio/audio_listener.h"
-#include "tests/support/input_driver.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "game/race/loading_scene.h"
+#include "game/events/loading_scene.h"
 #include "game/race/restore_object_position.h"
 #include "tests/game/race/race_fixture.h"
+#include "tests/support/input_driver.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "game/scenes/map_file.h"
 
+#include "game/events/build_numbers.h"
 #include "game/progression/persistent_keys.h"
-#include "game/race/build_numbers.h"
 #include "game/scenes/menu_data.h"
 
 #include "engine/core/log.h"

@@ -4,7 +4,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
 #include "game/driving/input_key_query.h"
-#include "game/race/select_event.h"
+#include "game/events/select_event.h"
 #include "game/scenes/map_data.h"
 #include "game/scenes/race_scene.h"
 #include "tests/support/fresh_install.h"

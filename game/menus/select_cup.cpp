@@ -1,4 +1,4 @@
-#include "game/progression/select_cup.h"
+#include "game/menus/select_cup.h"
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
@@ -6,8 +6,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/cars/cardata.h"
+#include "game/events/select_event.h"
 #include "game/progression/dev_mode.h"
-#include "game/race/select_event.h"
 
 #include <algorithm>
 #include <cctype>

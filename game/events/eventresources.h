@@ -1,9 +1,9 @@
-// game/race/eventresources.h — shared display resources of the race screens (medal pictures and
+// game/events/eventresources.h — shared display resources of the race screens (medal pictures and
 // colours, type icons, map covers) and their time and number texts. Lives on the app-wide object.
 #pragma once
 #include "engine/core/math.h"
+#include "game/events/build_numbers.h"
 #include "game/framework/singleton.h"
-#include "game/race/build_numbers.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-// game/race/select_event.h — the menu's event tile (name, type, cover, best result, medal, lock),
+// game/events/select_event.h — the menu's event tile (name, type, cover, best result, medal, lock),
 // its event record, the event types and the process-wide chosen event that carries the menu's
 // choice into the race scene.
 #pragma once
 #include "engine/core/static_state.h"
 #include "engine/scene/component.h"
-#include "game/race/build_numbers.h"
+#include "game/events/build_numbers.h"
 
 #include <functional>
 #include <optional>

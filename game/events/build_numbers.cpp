@@ -1,4 +1,4 @@
-#include "game/race/build_numbers.h"
+#include "game/events/build_numbers.h"
 
 #include <array>
 

@@ -4,11 +4,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/events/loading_scene.h"
+#include "game/events/select_event.h"
+#include "game/menus/load_specific_event.h"
+#include "game/menus/select_cup.h"
 #include "game/progression/dev_mode.h"
-#include "game/progression/load_specific_event.h"
-#include "game/progression/select_cup.h"
-#include "game/race/loading_scene.h"
-#include "game/race/select_event.h"
 #include "tests/support/fresh_install.h"
 
 #include <string>

@@ -1,10 +1,10 @@
-#include "game/progression/load_specific_event.h"
+#include "game/menus/load_specific_event.h"
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
+#include "game/events/loading_scene.h"
+#include "game/menus/select_cup.h"
 #include "game/progression/dev_mode.h"
-#include "game/progression/select_cup.h"
-#include "game/race/loading_scene.h"
 
 void LoadSpecificEvent::Start() {
     cupLocked = selectCup::computeCupLocking(unlockRequirement.get(), missingMedals);

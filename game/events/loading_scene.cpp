@@ -1,4 +1,4 @@
-#include "game/race/loading_scene.h"
+#include "game/events/loading_scene.h"
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
@@ -6,9 +6,9 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/store_session.h"
 #include "engine/ui/image.h"
+#include "game/events/build_numbers.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/storage.h"
-#include "game/race/build_numbers.h"
 
 namespace {
 // A load reports 0.9 once the scene is ready and waits for the switch to be allowed.

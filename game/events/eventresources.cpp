@@ -1,4 +1,4 @@
-#include "game/race/eventresources.h"
+#include "game/events/eventresources.h"
 
 #include "engine/storage/culture.h"
 

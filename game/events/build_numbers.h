@@ -1,4 +1,4 @@
-// game/race/build_numbers.h — the fixed scene indices of the build and the maps of the race scenes.
+// game/events/build_numbers.h — the fixed scene indices of the build and the maps of the race scenes.
 #pragma once
 #include <optional>
 #include <string_view>

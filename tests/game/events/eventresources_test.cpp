@@ -1,4 +1,4 @@
-#include "game/race/eventresources.h"
+#include "game/events/eventresources.h"
 #include "tests/support/fresh_install.h"
 
 #include "engine/scene/scene.h"

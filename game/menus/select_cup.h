@@ -1,4 +1,4 @@
-// game/progression/select_cup.h — a cup entry of the menu's cup list: cover, name, progress and
+// game/menus/select_cup.h — a cup entry of the menu's cup list: cover, name, progress and
 // lock, and its own list of event tiles that open by the medals won in the cup.
 #pragma once
 #include "engine/core/static_state.h"

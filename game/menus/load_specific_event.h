@@ -1,9 +1,9 @@
-// game/progression/load_specific_event.h — a single event offered directly in the menu, behind
+// game/menus/load_specific_event.h — a single event offered directly in the menu, behind
 // the same medal lock as a cup.
 #pragma once
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "game/race/select_event.h"
+#include "game/events/select_event.h"
 
 class selectCup;
 namespace engine {

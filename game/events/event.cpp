@@ -1,5 +1,5 @@
+#include "game/events/select_event.h"
 #include "game/progression/storage.h"
-#include "game/race/select_event.h"
 
 #include <algorithm>
 #include <cctype>

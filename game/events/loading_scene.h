@@ -1,10 +1,10 @@
-// game/race/loading_scene.h — scene 0: every scene change passes through it. It loads the wanted
+// game/events/loading_scene.h — scene 0: every scene change passes through it. It loads the wanted
 // scene in the background with a progress bar, or on the very first launch the tutorial race.
 #pragma once
 #include "engine/core/static_state.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "game/race/select_event.h"
+#include "game/events/select_event.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "engine/storage/store_session.h"
+#include "game/events/build_numbers.h"
+#include "game/events/select_event.h"
 #include "game/progression/xplayer_prefs.h"
 #include "game/progression/xppoints.h"
-#include "game/race/build_numbers.h"
-#include "game/race/select_event.h"
 #include "tests/support/fresh_install.h"
 
 #include "engine/scene/scene.h"

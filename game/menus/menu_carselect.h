@@ -1,4 +1,4 @@
-// game/cars/menu_carselect.h — the car screen of the garage (browse, buy, paint, upgrade) and of
+// game/menus/menu_carselect.h — the car screen of the garage (browse, buy, paint, upgrade) and of
 // the camp (choose the car for the event about to start, among the cars its cup allows).
 #pragma once
 #include "engine/core/routine.h"

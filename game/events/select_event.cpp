@@ -1,9 +1,9 @@
-#include "game/race/select_event.h"
+#include "game/events/select_event.h"
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/race/eventresources.h"
+#include "game/events/eventresources.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/cars/menu_carselect.h"
+#include "game/menus/menu_carselect.h"
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -16,16 +16,16 @@
 #include "game/cars/carupgrade.h"
 #include "game/cars/custom_car_colors.h"
 #include "game/cars/selected_car.h"
+#include "game/events/eventresources.h"
+#include "game/events/loading_scene.h"
+#include "game/events/select_event.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_state_manager.h"
+#include "game/menus/select_cup.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/gold.h"
 #include "game/progression/money.h"
-#include "game/progression/select_cup.h"
 #include "game/race/carloader.h"
-#include "game/race/eventresources.h"
-#include "game/race/loading_scene.h"
-#include "game/race/select_event.h"
 
 #include <algorithm>
 #include <cstdio>
