@@ -331,8 +331,9 @@ Text* raceTimeText(Scene& scene) {
     return nullptr;
 }
 
-bool loadWindowRace(engine::Application& application, const std::string& mapName, int layout) {
-    if (!loadRace(application, mapName, layout, selectEvent::EventType::time)) return false;
+bool loadWindowRace(engine::Application& application, const std::string& mapName, int layout,
+                    RaceEventName naming) {
+    if (!loadRace(application, mapName, layout, selectEvent::EventType::time, naming)) return false;
     dressRaceScene(application.scenes().activeScene());
     return true;
 }

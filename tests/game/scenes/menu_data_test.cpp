@@ -1,5 +1,6 @@
 // tests/game/scenes/menu_data_test.cpp
 #include "game/scenes/menu_data.h"
+#include "game/scenes/race_start.h"
 
 #include "engine/core/log.h"
 #include "tests/support/temp_dir.h"
@@ -145,3 +146,30 @@ TEST(MenuData, AnUnreadableFileGivesAMenuWithoutCups) {
             << c.what << ": wanted " << c.line;
     }
 }
+
+namespace {
+
+// A race opened straight on a layout takes the career's own event there, preferring its type.
+TEST(MenuData, ARaceOnALayoutCarriesTheCareersOwnEvent) {
+    using T = selectEvent::EventType;
+    const struct {
+        const char* map;
+        int layout;
+        T type;
+        const char* name; // null: no event races there
+    } cases[] = {{"Desert", 0, T::time, "Dune Sprint"},
+                 {"Desert", 1, T::section, "Oasis Points"},
+                 {"Ice", 0, T::time, "Frozen Lake"}, // no time challenge there: its section challenge
+                 {"Desert", 2, T::time, "Tutorial"},
+                 {"Desert", 7, T::time, nullptr}};
+    for (const auto& c : cases) {
+        const auto event = menuEventOn(c.map, c.layout, c.type);
+        ASSERT_EQ(event.has_value(), c.name != nullptr) << c.map << " " << c.layout;
+        if (event) {
+            EXPECT_EQ(event->eventName, c.name);
+            EXPECT_EQ(event->trackNumber, c.layout);
+        }
+    }
+}
+
+} // namespace
