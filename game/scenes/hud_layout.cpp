@@ -1,10 +1,12 @@
 #include "game/scenes/hud_layout.h"
 
+#include "engine/core/contrast.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "game/scenes/hud_pictures.h"
 
@@ -63,6 +65,13 @@ void textStyle(SceneObject* o, int size, TextAnchor alignment, Color color = Col
         t->alignment = alignment;
         t->color = color;
         t->raycastTarget = false;
+        // Light words over the race view get a dark edge, so they read on snow and salt too;
+        // the dark ones sit on their own plates.
+        if (relativeLuminance(color) > 0.4f && !o->getComponent<Shadow>()) {
+            auto& edge = o->addComponent<Shadow>();
+            edge.effectColor = Color(0, 0, 0, 0.85f);
+            edge.effectDistance = Vec2(2, -2);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "game/scenes/race_scene.h"
+#include "game/scenes/map_pictures.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -454,6 +455,7 @@ SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesyste
     resources.imgMedal2 = MEDAL_SILVER;
     resources.imgMedal3 = MEDAL_BRONZE;
     resources.imgMedal4 = MEDAL_NONE;
+    resources.eventImages = map_pictures::covers(dataFolder);
     const bool clean = CarDataFiles::addTo(o, dataFolder);
     scenes.dontDestroyOnLoad(o);
     CarModels::registerAll();
