@@ -63,7 +63,7 @@ int runHeadlessCareer(engine::Application& application, const Options& options) 
         "Varok Off-Road %s: played %s headless in %llu frames (%.2f s of game time), ending in scene '%s'\n",
         VERSION, options.script.c_str(), static_cast<unsigned long long>(frames), application.time().time,
         application.scenes().activeScene().name().c_str());
-    if (runner.exitCode() == 0 && !runner.finished()) {
+    if (runner.exitCode() == 0 && !runner.finished() && !application.quitRequested()) {
         std::fprintf(stderr, "script: the frame limit ended the run before the script did\n");
         return ScriptRunner::EXIT_SCRIPT_FAILED;
     }

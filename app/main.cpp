@@ -6,6 +6,7 @@
 #include "app/window_run.h"
 #include "engine/app/application.h"
 #include "engine/app/headless_backend.h"
+#include "engine/app/quit_signals.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/scene/component.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", options.error.c_str(), app::usage().c_str());
         return 2;
     }
+    engine::installQuitSignals();
     engine::Log::instance().addSink(std::make_shared<engine::StderrSink>(
         options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning));
 

@@ -94,6 +94,10 @@ int runWindowed(const Options& options) {
                               },
                               [w = window.get()](DisplaySettings::Size size) {
                                   w->setWindowSize({size.width, size.height});
+                              },
+                              [w = window.get()](DisplaySettings::Size size) {
+                                  const engine::WindowSize wanted{size.width, size.height};
+                                  return engine::fitWindowSize(wanted, w->usableArea()) == wanted;
                               }});
     if (options.frameTimeSet) window->setFixedFrameSeconds(options.frameSeconds);
 

@@ -1,9 +1,11 @@
 #include "engine/app/application.h"
 
+#include "engine/app/quit_signals.h"
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
 
 #include <algorithm>
+#include <string>
 
 namespace engine {
 
@@ -79,6 +81,11 @@ void Application::frame(float unscaledSeconds) {
     scenes_.endFrame();
     scenes_.setInFrame(false);
     for (auto& s : subsystems_) s->endFrame();
+    // A signal only raised a flag; the quit itself runs here, between frames, like a menu's quit.
+    if (quitSignal() != 0 && !quitRequested_) {
+        logInfo("[app] signal " + std::to_string(quitSignal()) + ": quitting");
+        quit();
+    }
 }
 
 void Application::pause(bool paused) { scenes_.sendApplicationPause(paused); }

@@ -5,6 +5,7 @@
 #include "engine/core/screen.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -66,7 +67,25 @@ struct WindowBackend::Impl {
     /// Size events to pass over after leaving fullscreen: some window systems still report the
     /// screen's size once the flag is cleared, which is no size the player chose.
     int settlingEvents = 0;
+    /// Frames left until a fullscreen request is checked against the window's real size.
+    int fullscreenCheck = 0;
     bool minimized = false;
+
+    /// The size the window really has. SDL records the size it asked for, which a window system
+    /// without a manager never gives (the window stays as it was while SDL reports the screen).
+    [[nodiscard]] WindowSize realSize() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        XWindowAttributes a;
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+            XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a))
+            return {a.width, a.height};
+#endif
+        return {w, h};
+    }
 
     [[nodiscard]] bool isFullscreen() const {
         return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -84,11 +103,14 @@ struct WindowBackend::Impl {
         window = nullptr;
     }
     void updateScreen() {
-        int w = 0, h = 0;
+        int w = 0, h = 0, sw = 0, sh = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
+        SDL_GetWindowSize(window, &sw, &sh);
+        // Pixels per screen coordinate (above 1 on a high-density display) times the real size.
+        const WindowSize real = realSize();
         ScreenState& s = app->screen();
-        s.width = w;
-        s.height = h;
+        s.width = sw > 0 ? real.width * w / sw : w;
+        s.height = sh > 0 ? real.height * h / sh : h;
         s.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
         float ddpi = 0;
         if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
@@ -172,6 +194,8 @@ void WindowBackend::setFullscreen(bool fullscreen) {
     const bool was = impl_->isFullscreen();
     if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         logWarning(std::string("[window] cannot switch fullscreen: ") + SDL_GetError());
+    // A window manager carries the request out a little later; without one it never happens.
+    impl_->fullscreenCheck = impl_->isFullscreen() && !was ? FULLSCREEN_CHECK_FRAMES : 0;
     if (was && !impl_->isFullscreen()) {
         SDL_SetWindowSize(impl_->window, impl_->windowedSize.width, impl_->windowedSize.height);
         impl_->settlingEvents = 3;
@@ -180,14 +204,31 @@ void WindowBackend::setFullscreen(bool fullscreen) {
     if (impl_->isFullscreen() != was) impl_->notifyState();
 }
 
+WindowSize WindowBackend::usableArea() const {
+    SDL_Rect usable{0, 0, 0, 0};
+    const int display = impl_->window ? std::max(SDL_GetWindowDisplayIndex(impl_->window), 0) : 0;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return {};
+    return {usable.w, usable.h};
+}
+
 void WindowBackend::setWindowSize(WindowSize size) {
     if (!impl_->window) return;
-    size.width = std::max(size.width, MIN_WINDOW.width);
-    size.height = std::max(size.height, MIN_WINDOW.height);
+    // Past the screen's edge the settings' own buttons would be out of reach.
+    size = fitWindowSize(size, usableArea());
     if (size == impl_->windowedSize) return;
     impl_->windowedSize = size;
     if (!impl_->isFullscreen()) {
         SDL_SetWindowSize(impl_->window, size.width, size.height);
+        // A window grown in place may reach past the screen's edge: move it back inside.
+        SDL_Rect usable{0, 0, 0, 0};
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(impl_->window, &x, &y);
+        if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(impl_->window), 0), &usable) == 0 &&
+            usable.w > 0) {
+            const int nx = std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.w - size.width));
+            const int ny = std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.h - size.height));
+            if (nx != x || ny != y) SDL_SetWindowPosition(impl_->window, nx, ny);
+        }
         // The size events it causes report the size just set; they need no second notice.
         impl_->settlingEvents = 3;
         impl_->updateScreen();
@@ -257,7 +298,24 @@ void WindowBackend::pollEvents() {
             break;
         }
     }
+    if (m.fullscreenCheck > 0 && --m.fullscreenCheck == 0) checkFullscreen();
     m.updateScreen();
+}
+
+void WindowBackend::checkFullscreen() {
+    Impl& m = *impl_;
+    if (!m.isFullscreen()) return;
+    SDL_Rect screen{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(m.window), 0), &screen) != 0) return;
+    const WindowSize real = m.realSize();
+    if (real.width >= screen.w && real.height >= screen.h) return;
+    logWarning("[window] the window system kept the window at " + std::to_string(real.width) + " x " +
+               std::to_string(real.height) + " instead of making it fullscreen; it stays a window");
+    SDL_SetWindowFullscreen(m.window, 0);
+    SDL_SetWindowSize(m.window, m.windowedSize.width, m.windowedSize.height);
+    m.settlingEvents = 3;
+    m.updateScreen();
+    m.notifyState();
 }
 
 int WindowBackend::run(std::uint64_t maxFrames) {

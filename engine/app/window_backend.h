@@ -45,7 +45,8 @@ using WindowStateHandler = std::function<void(const WindowState& state)>;
 using WindowEventHandler = std::function<void(const void* nativeEvent)>;
 
 /// One window per application. F11 and Alt+Enter toggle fullscreen; closing the window quits.
-/// `Screen` follows the drawable size every frame.
+/// `Screen` follows the window's real size every frame; a fullscreen request the window system
+/// does not carry out (no window manager) is taken back, so the state read is the one shown.
 class WindowBackend {
 public:
     static constexpr int EXIT_OK = 0;
@@ -68,9 +69,11 @@ public:
     void addEventHandler(WindowEventHandler handler);
     void setFullscreen(bool fullscreen);
     [[nodiscard]] bool fullscreen() const;
-    /// The windowed size (at least `MIN_WINDOW`); while fullscreen it is the size leaving it
-    /// returns to. Raises the state handler when it changed.
+    /// The windowed size (at least `MIN_WINDOW`, fitted to the display with `fitWindowSize`); while
+    /// fullscreen it is the size leaving it returns to. Raises the state handler when it changed.
     void setWindowSize(WindowSize size);
+    /// The usable area (without task bars) of the display the window is on; 0 × 0 when unknown.
+    [[nodiscard]] WindowSize usableArea() const;
     /// The size when not fullscreen and whether it is fullscreen now.
     [[nodiscard]] WindowState state() const;
     /// Called after the player resized the window or toggled fullscreen; one handler.
@@ -81,7 +84,11 @@ public:
     /// Reads pending window events and updates `Screen`; `run` does this every frame.
     void pollEvents();
 
+    /// Frames a window manager gets to carry out a fullscreen request before it is taken back.
+    static constexpr int FULLSCREEN_CHECK_FRAMES = 30;
+
 private:
+    void checkFullscreen();
     struct Impl; // SDL lives in window_backend.cpp only
     std::unique_ptr<Impl> impl_;
 };

@@ -109,6 +109,10 @@ void SandboxPurchasingService::detach(const StoreListener& listener) {
     if (impl_->listener == &listener) impl_->listener = nullptr;
 }
 
+void SandboxPurchasingService::attach(StoreListener& listener) {
+    impl_->listener = &listener;
+}
+
 void SandboxPurchasingService::poll() {
     StoreListener* l = impl_->listener;
     if (!l) return;
@@ -144,6 +148,10 @@ void FakePurchasingService::initialize(std::vector<ProductDefinition> products, 
 
 void FakePurchasingService::detach(const StoreListener& listener) {
     if (impl_->listener == &listener) impl_->listener = nullptr;
+}
+
+void FakePurchasingService::attach(StoreListener& listener) {
+    impl_->listener = &listener;
 }
 
 const std::vector<ProductDefinition>& FakePurchasingService::definitions() const {

@@ -74,6 +74,9 @@ public:
     virtual void initialize(std::vector<ProductDefinition> products, StoreListener& listener) = 0;
     /// Forgets `listener`: it hears nothing more (its object is going away).
     virtual void detach(const StoreListener& listener) = 0;
+    /// Makes `listener` the one that hears purchases from now on: the service stays initialized
+    /// across scene loads while the object listening to it is made anew with each menu scene.
+    virtual void attach(StoreListener& listener) = 0;
     /// Runs the callbacks that arrived; the game calls it every frame.
     virtual void poll() {}
 
@@ -92,6 +95,7 @@ public:
     ~SandboxPurchasingService() override;
     void initialize(std::vector<ProductDefinition> products, StoreListener& listener) override;
     void detach(const StoreListener& listener) override;
+    void attach(StoreListener& listener) override;
     void poll() override;
 
 private:
@@ -106,6 +110,7 @@ public:
     ~FakePurchasingService() override;
     void initialize(std::vector<ProductDefinition> products, StoreListener& listener) override;
     void detach(const StoreListener& listener) override;
+    void attach(StoreListener& listener) override;
 
     [[nodiscard]] const std::vector<ProductDefinition>& definitions() const;
     /// The ids of the purchases started, in order.

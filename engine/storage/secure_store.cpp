@@ -49,14 +49,24 @@ void syncFolder(const fs::path& folder) {
 
 enum class KeyRead { Ok, Missing, Damaged, Unreadable };
 
-/// Damaged means the bytes are wrong; a key that cannot be opened (its mode, its owner) is
-/// Unreadable and must be left where it is.
+/// What a key path that is no regular file is, for the line that says why it is not read.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "no regular file";
+}
+
+/// Damaged means the bytes are wrong. A key that cannot be opened (its mode, its owner) or is no
+/// regular file (a symbolic link, which is never followed, a folder, a pipe) is Unreadable and must
+/// be left where it is: save folders are often put in place by links, and the progress must be
+/// there again once the link is repaired.
 KeyRead readKey(const fs::path& path, Key& key, std::string& why) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        why = std::strerror(errno);
-        if (errno == ENOENT) return KeyRead::Missing;
-        return errno == ELOOP ? KeyRead::Damaged : KeyRead::Unreadable;
+        why = errno == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(errno);
+        return errno == ENOENT ? KeyRead::Missing : KeyRead::Unreadable;
     }
     struct stat st {};
     KeyRead result = KeyRead::Damaged;
@@ -64,7 +74,8 @@ KeyRead readKey(const fs::path& path, Key& key, std::string& why) {
         why = std::strerror(errno);
         result = KeyRead::Unreadable;
     } else if (!S_ISREG(st.st_mode)) {
-        why = "not a regular file";
+        why = std::string("it is ") + kindOf(st.st_mode) + ", not a key file";
+        result = KeyRead::Unreadable;
     } else if (st.st_size != static_cast<off_t>(KEY_BYTES)) {
         why = std::to_string(st.st_size) + " bytes instead of " + std::to_string(KEY_BYTES);
     } else if (const ssize_t n = ::read(fd, key.data(), KEY_BYTES); n != static_cast<ssize_t>(KEY_BYTES)) {

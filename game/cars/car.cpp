@@ -38,10 +38,16 @@ bool Car::BuyCar() const {
 engine::Color Car::getSelectedColor() const {
     const std::vector<engine::Color> colors = customCarColors::getCarColors();
     const int size = static_cast<int>(colors.size());
+    // Not fatal: the car is shown all the same, in a colour the palette has (white without one).
+    if (colors.empty()) {
+        engine::logError("[cars] The palette holds no colours: default color " + std::to_string(defaultColor) +
+                         " for car " + getFullName() + " does not exist; the car is shown white");
+        return engine::Color::white();
+    }
     if (defaultColor >= size)
-        engine::logError("Fatal Error: Default color " + std::to_string(defaultColor) + " for car " +
-                         getFullName() + " does not exist!");
-    if (colors.empty()) return engine::Color::white();
+        engine::logError("[cars] Default color " + std::to_string(defaultColor) + " for car " + getFullName() +
+                         " does not exist (the palette holds " + std::to_string(size) +
+                         "); its stored or first colour is shown");
     int index = currentColor();
     if (index < 0 || index >= size) index = 0;
     return colors[static_cast<std::size_t>(index)];

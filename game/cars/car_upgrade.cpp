@@ -26,9 +26,17 @@ CarUpgrade::levelMarkerTexts(int level, const std::vector<std::string>& widgetNa
     return texts;
 }
 
-std::string CarUpgrade::categoryPanelText(int priceForNextLevel) {
-    if (priceForNextLevel > 0) return "Upgrade\n" + Money::moneyToString(priceForNextLevel);
-    return ALL_INSTALLED_TEXT;
+bool CarUpgrade::isComplete(int level) {
+    return level >= carupgrade::MAX_UPGRADE_LEVEL;
+}
+
+bool CarUpgrade::showsButtonBackground(int level) {
+    return !isComplete(level);
+}
+
+std::string CarUpgrade::categoryPanelText(int level, int priceForNextLevel) {
+    if (isComplete(level)) return ALL_INSTALLED_TEXT;
+    return "Upgrade\n" + Money::moneyToString(priceForNextLevel);
 }
 
 std::string CarUpgrade::confirmationText(std::string_view category, int price) {
@@ -36,8 +44,8 @@ std::string CarUpgrade::confirmationText(std::string_view category, int price) {
 }
 
 CarUpgrade::PurchaseStep CarUpgrade::purchaseStep(std::string_view category, const Car& car) {
-    const int price = carupgrade::getPriceForNextLevel(category, car);
-    if (Money::CurrentBalance() < price) return PurchaseStep::showNotEnoughMoney;
-    if (price == 0) return PurchaseStep::nothingToBuy;
+    if (isComplete(carupgrade::getCurrentLevel(category, car))) return PurchaseStep::nothingToBuy;
+    if (Money::CurrentBalance() < carupgrade::getPriceForNextLevel(category, car))
+        return PurchaseStep::showNotEnoughMoney;
     return PurchaseStep::askForConfirmation;
 }

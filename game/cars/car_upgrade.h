@@ -90,10 +90,13 @@ public:
     [[nodiscard]] static std::vector<std::optional<std::string>>
     levelMarkerTexts(int level, const std::vector<std::string>& widgetNames, const LevelMarker& marker);
 
-    /// "Upgrade\n" and the money text of the next level, or "All Upgrades\nInstalled" at price 0.
-    [[nodiscard]] static std::string categoryPanelText(int priceForNextLevel);
+    /// "Upgrade\n" and the money text of the next level (also a free one, "Upgrade\n00,-"), or
+    /// "All Upgrades\nInstalled" once all ten levels are in.
+    [[nodiscard]] static std::string categoryPanelText(int level, int priceForNextLevel);
     /// The upgrade button's background stays visible only while a level is left to buy.
-    [[nodiscard]] static bool showsButtonBackground(int priceForNextLevel) { return priceForNextLevel > 0; }
+    [[nodiscard]] static bool showsButtonBackground(int level);
+    /// All ten levels are installed; decided by the level, not the price: a free car's levels cost 0.
+    [[nodiscard]] static bool isComplete(int level);
     /// "Buy engine upgrade for 1.500,-?"
     [[nodiscard]] static std::string confirmationText(std::string_view category, int price);
 

@@ -106,9 +106,9 @@ void CarUpgrade::updateCategoryPanel(const engine::Ref<engine::Text>& text,
                              std::to_string(imgUpgradeLevels.size()) + " configured)");
     }
     const int price = carupgrade::getPriceForNextLevel(category, car);
-    if (engine::Text* t = text.get()) t->text = categoryPanelText(price);
+    if (engine::Text* t = text.get()) t->text = categoryPanelText(level, price);
     // A complete category's button background disappears and stays hidden while the screen lives.
-    if (!showsButtonBackground(price))
+    if (!showsButtonBackground(level))
         if (engine::Button* b = button.get())
             if (auto* background = b->sceneObject().getComponent<engine::Image>()) background->color.a = 0;
 }

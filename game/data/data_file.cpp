@@ -104,7 +104,35 @@ std::optional<std::string> readDataFile(const std::string& path, DataFileErrors&
     return text;
 }
 
+std::optional<std::size_t> nestingBeyond(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<nlohmann::json> parseDataFile(std::string_view text, DataFileErrors& errors) {
+    if (const std::optional<std::size_t> at = nestingBeyond(text, MAX_NESTING_DEPTH)) {
+        errors.reportFile("nests arrays and objects deeper than " + std::to_string(MAX_NESTING_DEPTH) +
+                          " levels (at byte " + std::to_string(*at) + "); refused unparsed");
+        return std::nullopt;
+    }
     return guardedRead(
         errors,
         [&]() -> std::optional<nlohmann::json> {

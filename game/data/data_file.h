@@ -77,7 +77,15 @@ struct BoundedFile {
 /// The same, reporting the refusal through `errors`.
 [[nodiscard]] std::optional<std::string> readDataFile(const std::string& path, DataFileErrors& errors,
                                                       std::size_t maxBytes);
-/// The JSON value of `text`, or none after an error line with the parser's position.
+/// The deepest nesting of arrays and objects a content file may have; the game's own files need
+/// fewer than ten levels. Deeper text is refused before it is parsed, as every level costs the parser
+/// far more memory than its two bytes of text.
+inline constexpr int MAX_NESTING_DEPTH = 64;
+/// The byte offset at which `text` nests deeper than `maxDepth` (brackets inside strings do not
+/// count), or none.
+[[nodiscard]] std::optional<std::size_t> nestingBeyond(std::string_view text, int maxDepth);
+/// The JSON value of `text`, or none after an error line with the parser's position or the place
+/// where it nests deeper than `MAX_NESTING_DEPTH`.
 [[nodiscard]] std::optional<nlohmann::json> parseDataFile(std::string_view text, DataFileErrors& errors);
 
 /// `read()`, or `failed()` after one error line when it throws (out of memory on a huge list, a JSON

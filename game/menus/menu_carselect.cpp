@@ -5,6 +5,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/storage/culture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -40,10 +41,9 @@ int carCount() {
     return static_cast<int>(cardata::getCars().size());
 }
 
+/// In the device's number format ("0,40" on a German device), as every other text of the game.
 std::string fixed(float value, int decimals) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
-    return buffer;
+    return engine::Culture::current().fixed(static_cast<double>(value), decimals);
 }
 
 void setBar(const engine::Ref<engine::Image>& bar, float fill, const std::string& text) {

@@ -16,7 +16,9 @@ bool Purchaser::IsInitialized() {
 }
 
 void Purchaser::Start() {
+    // The service outlives the scene; after a race the new menu's object takes over its callbacks.
     if (!m_StoreController) InitializePurchasing();
+    else engine::PurchasingService::current().attach(*this);
 }
 
 void Purchaser::Update() {

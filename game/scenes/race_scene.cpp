@@ -25,6 +25,7 @@
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/distance_to_ghost.h"
 #include "game/ghosts/ghosts.h"
+#include "game/progression/leveldata.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/countdown.h"
@@ -456,6 +457,8 @@ SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesyste
     resources.imgMedal3 = MEDAL_BRONZE;
     resources.imgMedal4 = MEDAL_NONE;
     resources.eventImages = map_pictures::covers(dataFolder);
+    // Lives with the app so the pause and quit of every scene add to the total play time.
+    o.addComponent<leveldata>();
     const bool clean = CarDataFiles::addTo(o, dataFolder);
     scenes.dontDestroyOnLoad(o);
     CarModels::registerAll();

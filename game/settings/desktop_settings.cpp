@@ -83,13 +83,24 @@ void DesktopSettings::OnEnable() {
     refresh();
 }
 
+void DesktopSettings::Update() {
+    if (!DisplaySettings::available()) return;
+    const DisplaySettings::Size size = DisplaySettings::windowSize();
+    if (DisplaySettings::fullscreen() != shownFullscreen || size.width != shownWidth ||
+        size.height != shownHeight)
+        refresh();
+}
+
 void DesktopSettings::refresh() {
     const bool window = DisplaySettings::available();
     for (const auto* b : {&btnFullscreen, &btnWindowSize})
         if (engine::Button* button = b->get()) button->sceneObject().setActive(window);
     if (engine::Text* t = txtNoWindow.get()) t->sceneObject().setActive(!window);
-    setText(btnFullscreen, DisplaySettings::fullscreen() ? "FULLSCREEN: ON" : "FULLSCREEN: OFF");
+    shownFullscreen = DisplaySettings::fullscreen();
+    setText(btnFullscreen, shownFullscreen ? "FULLSCREEN: ON" : "FULLSCREEN: OFF");
     const DisplaySettings::Size size = DisplaySettings::windowSize();
+    shownWidth = size.width;
+    shownHeight = size.height;
     setText(btnWindowSize, "WINDOW " + std::to_string(size.width) + " x " + std::to_string(size.height));
     if (engine::Text* t = txtTiltZero.get()) {
         char text[48];

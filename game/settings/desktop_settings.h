@@ -34,4 +34,10 @@ public:
 protected:
     void Start() override;
     void OnEnable() override;
+    /// F11, Alt+Enter and the window system change the window too: the buttons follow its state.
+    void Update() override;
+
+private:
+    bool shownFullscreen = false;
+    int shownWidth = 0, shownHeight = 0;
 };

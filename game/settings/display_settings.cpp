@@ -35,11 +35,21 @@ void DisplaySettings::setWindowSize(Size size) {
     if (available()) window().setSize(size);
 }
 
+std::vector<DisplaySettings::Size> DisplaySettings::offeredSizes() {
+    std::vector<Size> sizes;
+    // A window past the screen's edge hides the very buttons that would make it smaller again.
+    for (const Size& size : SIZES)
+        if (!window().fits || window().fits(size)) sizes.push_back(size);
+    if (sizes.empty()) sizes.push_back(windowSize());
+    return sizes;
+}
+
 DisplaySettings::Size DisplaySettings::nextSize() {
     const Size now = windowSize();
-    for (std::size_t i = 0; i < SIZES.size(); ++i)
-        if (SIZES[i] == now) return SIZES[(i + 1) % SIZES.size()];
-    return SIZES[0];
+    const std::vector<Size> sizes = offeredSizes();
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (sizes[i] == now) return sizes[(i + 1) % sizes.size()];
+    return sizes[0];
 }
 
 const char* DisplaySettings::modeText() {

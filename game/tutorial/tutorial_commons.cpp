@@ -2,10 +2,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/events/build_numbers.h"
+#include "game/events/eventresources.h"
 #include "game/events/loading_scene.h"
 #include "game/framework/menu_pause.h"
 #include "game/menus/menu_state_manager.h"
@@ -44,7 +46,14 @@ void TutorialCommons::OnDestroy() {
 }
 
 void TutorialCommons::Start() {
-    tutorial_registration::registerPlayer(*this, tutorial_registration::PREFIX);
+    // This overlay is hidden after its last CONTINUE and its scene ends with the race, either of which
+    // would drop the server's reply; the app-wide object lives on until it arrives.
+    const engine::SceneManager* scenes = engine::SceneManager::current();
+    Eventresources* appWide = scenes ? scenes->findObjectOfType<Eventresources>() : nullptr;
+    if (appWide)
+        tutorial_registration::registerPlayer(*appWide, tutorial_registration::PREFIX);
+    else
+        tutorial_registration::registerPlayer(*this, tutorial_registration::PREFIX);
 }
 
 void TutorialCommons::runInitialTutorialSequence(tutorial& t) {

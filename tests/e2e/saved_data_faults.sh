@@ -17,6 +17,24 @@ if [ "$(id -u)" = 0 ]; then
         exit 77
     fi
     player="nobody:$(id -gn nobody)"
+    # The checkout may sit in a folder nobody cannot enter (root's home): what nobody runs and
+    # writes goes to a folder of its own that it can reach.
+    shared=$(mktemp -d "${TMPDIR:-/tmp}/varok-saved-data.XXXXXX") || { echo "SKIP: no temporary folder"; exit 77; }
+    trap 'rm -rf "$shared"' EXIT
+    chmod 755 "$shared"
+    if ! cp "$varok" "$shared/varok" || ! cp -R "$VAROK_CONTENT_DIR" "$shared/content"; then
+        echo "SKIP: the game and its content cannot be copied to $shared for nobody"
+        exit 77
+    fi
+    chmod -R a+rX "$shared"
+    varok="$shared/varok" work="$shared/work"
+    export VAROK_CONTENT_DIR="$shared/content"
+    rm -rf "$work"
+    mkdir -p "$work"
+    if ! setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$varok" --help >/dev/null 2>&1; then
+        echo "SKIP: nobody cannot run the game copied to $shared"
+        exit 77
+    fi
     play() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$varok" "$@"; }
 else
     player=""
@@ -61,6 +79,30 @@ for fault in "secure.key 000" "secure.db 000" "prefs.db 000" "secure.db 444" ". 
     race "$data"
     [ "$status" -eq 0 ] || fail "$fault: after the mode is back the race exits $status"
     [ "$(amount 'money before: ')" = "$money" ] || fail "$fault: the progress is not back ($(amount 'money before: ') instead of $money)"
+    money=$(amount 'stored: money balance ')
+done
+
+# A key file that is a link (save folders put in place by a dotfile manager), a dangling link or a
+# folder cannot be opened: nothing is moved or called damaged, and the progress is back once repaired.
+for kind in link dangling folder; do
+    mv "$data/secure.key" "$work/secure.key"
+    case "$kind" in
+    link) ln -s "$work/secure.key" "$data/secure.key" ;;
+    dangling) ln -s "$work/no-such-key" "$data/secure.key" ;;
+    folder) mkdir "$data/secure.key" && own "$data/secure.key" ;;
+    esac
+    before=$(listing "$data")
+    race "$data"
+    [ "$status" -eq 4 ] || fail "a key that is a $kind: exit $status, not 4"
+    said "cannot read key file" || fail "a key that is a $kind: the run does not say why it saves nothing"
+    said "damaged" && fail "a key that is a $kind is called damaged"
+    [ "$(listing "$data")" = "$before" ] || fail "a key that is a $kind: the folder's files changed"
+    { [ -L "$data/secure.key" ] || [ -d "$data/secure.key" ]; } || fail "a key that is a $kind was replaced"
+    rm -rf "$data/secure.key"
+    mv "$work/secure.key" "$data/secure.key"
+    race "$data"
+    [ "$status" -eq 0 ] || fail "a key that is a $kind, repaired: the race exits $status"
+    [ "$(amount 'money before: ')" = "$money" ] || fail "a key that is a $kind, repaired: the progress is not back"
     money=$(amount 'stored: money balance ')
 done
 

@@ -13,6 +13,12 @@
 
 #include <memory>
 
+#include <unistd.h>
+
+// Last: Xlib's macros (None, Success) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 // Events as the window system sends them when the player resizes or presses F11.
@@ -37,6 +43,33 @@ engine::WindowSize usableArea() {
     SDL_Rect r{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &r) != 0) return {};
     return {r.w, r.h};
+}
+
+/// The size the window system gave this process's window, asked of the X server itself.
+engine::WindowSize realWindowSize() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    engine::WindowSize size;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (pidAtom != None && XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            XWindowAttributes a;
+            if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                   &items, &after, &data) == Success &&
+                data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == getpid() &&
+                XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+                size = {a.width, a.height};
+            if (data) XFree(data);
+        }
+    if (children) XFree(children);
+    XCloseDisplay(display);
+    return size;
 }
 
 class WindowPrefsTest : public ::testing::Test {
@@ -89,6 +122,27 @@ TEST_F(WindowPrefsTest, SizeAndFullscreenAreRememberedBetweenLaunches) {
 
     ASSERT_TRUE(launch());
     EXPECT_FALSE(window->fullscreen());
+}
+
+TEST_F(WindowPrefsTest, TheScreenAndTheStoredStateFollowTheWindowsRealState) {
+    if (!launch()) GTEST_SKIP() << "no display or no OpenGL 3.3 core context";
+    const engine::WindowSize usable = usableArea();
+    // A size past the screen's edge is not applied as asked: the window stays within reach.
+    window->setWindowSize({usable.width + 600, usable.height + 400});
+    window->pollEvents();
+    EXPECT_EQ(window->state().size, engine::fitWindowSize({usable.width + 600, usable.height + 400}, usable));
+    EXPECT_LE(engine::PlayerPrefs::getInt(app::WINDOW_WIDTH_KEY), usable.width);
+
+    pushF11();
+    for (int i = 0; i <= engine::WindowBackend::FULLSCREEN_CHECK_FRAMES; ++i)
+        window->pollEvents();
+    const engine::WindowSize real = realWindowSize();
+    ASSERT_GT(real.width, 0) << "the window is not on the X server";
+    // Without a window manager (Xvfb) nothing makes the window fullscreen; with one it is.
+    EXPECT_EQ(app->screen().width, real.width) << "the game draws for a window it does not have";
+    EXPECT_EQ(app->screen().height, real.height);
+    EXPECT_EQ(window->fullscreen(), real.width >= usable.width && real.height >= usable.height);
+    EXPECT_EQ(engine::PlayerPrefs::getInt(app::FULLSCREEN_KEY), window->fullscreen() ? 1 : 0);
 }
 
 TEST_F(WindowPrefsTest, AStoredSizeOutOfReasonOpensTheDefault) {

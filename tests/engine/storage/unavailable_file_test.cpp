@@ -11,8 +11,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 using engine::StoreSession;
@@ -117,6 +119,76 @@ TEST(UnavailableStoreFile, IsLeftWhereItIsAndTheRunSavesNothing) {
         EXPECT_EQ(after, 0) << c.what
                             << ": after the mode is restored (bits: 1 not open, 8 plain, 16 secure, "
                             << "32 write failed)";
+    }
+}
+
+namespace {
+
+/// Every entry of `folder` with its kind and, for a link, where it points; nothing is opened.
+std::map<std::string, std::string> listing(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const auto status = std::filesystem::symlink_status(entry.path());
+        std::string what = std::to_string(static_cast<int>(status.type()));
+        if (std::filesystem::is_symlink(status)) what += " -> " + std::filesystem::read_symlink(entry).string();
+        entries[entry.path().filename().string()] = what;
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST(UnavailableStoreFile, AKeyThatIsNoRegularFileIsLeftWhereItIsUntilItIsRepaired) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        /// Puts the thing in the key's place; the real key has been moved to `kept`.
+        std::function<void(const fs::path& key, const fs::path& kept)> place;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a link to the key", [](const fs::path& key, const fs::path& kept) { fs::create_symlink(kept, key); },
+         "symbolic link"},
+        {"a dangling link",
+         [](const fs::path& key, const fs::path& kept) { fs::create_symlink(kept.string() + ".gone", key); },
+         "symbolic link"},
+        {"a link to itself", [](const fs::path& key, const fs::path&) { fs::create_symlink(key, key); },
+         "symbolic link"},
+        {"a folder", [](const fs::path& key, const fs::path&) { fs::create_directory(key); }, "a folder"},
+        {"a named pipe", [](const fs::path& key, const fs::path&) { ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0); },
+         "a named pipe"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir, elsewhere;
+        storeProgress(dir.path());
+        const fs::path key = dir.path() / "secure.key", kept = elsewhere.path() / "secure.key";
+        fs::rename(key, kept);
+        c.place(key, kept);
+        const auto before = listing(dir.path());
+        {
+            engine::ScopedLogCapture log;
+            StoreSession session(dir.path());
+            EXPECT_FALSE(session.ok()) << c.what;
+            EXPECT_NE(session.problem().find("cannot read key file"), std::string::npos)
+                << c.what << ": " << session.problem();
+            EXPECT_NE(session.problem().find(c.why), std::string::npos) << c.what << ": " << session.problem();
+            EXPECT_NE(session.problem().find("nothing is saved this run"), std::string::npos) << c.what;
+            EXPECT_FALSE(log->contains(engine::LogLevel::Error, "damaged")) << c.what;
+            EXPECT_NE(session.secure().read("money"), std::optional<std::string>("49922"))
+                << c.what << ": the values cannot open without the key";
+            EXPECT_EQ(session.prefs().getInt("STEERINGMODE", 0), 2) << c.what << ": the plain store is not hurt";
+            EXPECT_FALSE(session.secure().write("money", "10000")) << c.what << ": nothing of this run is saved";
+        }
+        EXPECT_EQ(listing(dir.path()), before) << c.what << ": every file stays where it was";
+        EXPECT_EQ(countFiles(dir.path(), ".damaged-"), 0) << c.what;
+
+        // Repaired: the key back in its place, and the progress is there again.
+        fs::remove(key);
+        fs::rename(kept, key);
+        StoreSession session(dir.path());
+        EXPECT_TRUE(session.ok()) << c.what << ": " << session.problem();
+        EXPECT_EQ(session.secure().read("money"), std::optional<std::string>("49922")) << c.what;
+        EXPECT_EQ(session.secure().read("xp"), std::optional<std::string>("30710")) << c.what;
     }
 }
 

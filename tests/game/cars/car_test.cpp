@@ -142,9 +142,18 @@ TEST_F(CatalogueTest, ADefaultColourOutsideThePaletteIsReported) {
     EXPECT_EQ(car(0).currentColor(), 7);
     EXPECT_EQ(car(0).getSelectedColor(), palette[0]);
     EXPECT_TRUE(log().contains(engine::LogLevel::Error,
-                               "Fatal Error: Default color 7 for car Alpha X1 does not exist!"));
+                               "[cars] Default color 7 for car Alpha X1 does not exist (the palette holds 6)"));
+    EXPECT_FALSE(log().contains("Fatal")) << "the game plays on: the error is not fatal";
     car(0).setCurrentColor(3);
     EXPECT_EQ(car(0).getSelectedColor(), palette[3]) << "a valid choice is still shown";
+
+    // An unusable (empty) palette: the car is white, and the line says so.
+    restartApp();
+    installCatalogue({makeCar("Alpha", "X1", 100, PriceUnit::Money, true, 0)}, {});
+    EXPECT_EQ(car(0).getSelectedColor(), engine::Color::white());
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error,
+                               "[cars] The palette holds no colours: default color 0 for car Alpha X1"));
+    EXPECT_FALSE(log().contains("Fatal"));
 }
 
 TEST_F(CatalogueTest, PriceTexts) {

@@ -183,10 +183,14 @@ TEST_F(CatalogueTest, UpgradeScreenConversionsAndTexts) {
               "enginetyretransmissionchassis");
 
     useCulture("en-US");
-    EXPECT_EQ(CarUpgrade::categoryPanelText(1500), "Upgrade\n1.500,-");
-    EXPECT_EQ(CarUpgrade::categoryPanelText(0), "All Upgrades\nInstalled");
-    EXPECT_FALSE(CarUpgrade::showsButtonBackground(0));
-    EXPECT_TRUE(CarUpgrade::showsButtonBackground(12));
+    EXPECT_EQ(CarUpgrade::categoryPanelText(2, 1500), "Upgrade\n1.500,-");
+    // Complete is decided by the level: a free car's next level costs 0 and is still offered.
+    EXPECT_EQ(CarUpgrade::categoryPanelText(0, 0), "Upgrade\n" + Money::moneyToString(0));
+    EXPECT_EQ(CarUpgrade::categoryPanelText(9, 0), "Upgrade\n" + Money::moneyToString(0));
+    EXPECT_EQ(CarUpgrade::categoryPanelText(10, 0), "All Upgrades\nInstalled");
+    EXPECT_TRUE(CarUpgrade::showsButtonBackground(0));
+    EXPECT_TRUE(CarUpgrade::showsButtonBackground(9));
+    EXPECT_FALSE(CarUpgrade::showsButtonBackground(10));
     EXPECT_EQ(CarUpgrade::confirmationText(upgradeCategory::engine, 1500), "Buy engine upgrade for 1.500,-?");
 }
 
@@ -217,6 +221,7 @@ TEST_F(CatalogueTest, OneMarkerOfElevenShowsWhatTheNextLevelAdds) {
 TEST_F(CatalogueTest, TheUpgradeButtonEitherWarnsDoesNothingOrAsks) {
     const Car car = makeCar("Alpha", "X1", 10000);
     const Car cheap = makeCar("Cheap", "C", 19);
+    const Car free = makeCar("Free", "F", 0);
     using Step = CarUpgrade::PurchaseStep;
     const struct {
         const Car* car;
@@ -226,7 +231,10 @@ TEST_F(CatalogueTest, TheUpgradeButtonEitherWarnsDoesNothingOrAsks) {
     } cases[] = {
         {&car, "0", 499, Step::showNotEnoughMoney},  {&car, "0", 500, Step::askForConfirmation},
         {&car, "9", 4999, Step::showNotEnoughMoney}, {&car, "10", 0, Step::nothingToBuy},
-        {&cheap, "0", 0, Step::nothingToBuy},        {&cheap, "1", 1, Step::askForConfirmation},
+        {&cheap, "0", 0, Step::askForConfirmation},  {&cheap, "1", 1, Step::askForConfirmation},
+        // A level that costs nothing is still a level to offer; only the tenth ends the offer.
+        {&free, "0", 0, Step::askForConfirmation},   {&free, "9", 0, Step::askForConfirmation},
+        {&free, "10", 0, Step::nothingToBuy},
     };
     for (const auto& c : cases) {
         SecurePrefs::write("engineLevelOf" + c.car->getFullName(), c.level);

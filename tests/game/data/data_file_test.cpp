@@ -92,6 +92,39 @@ TEST(DataFile, ParseFailuresAreOneLineAndNoException) {
     }
 }
 
+TEST(DataFile, TextNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
+    const auto nested = [](int levels, const char* open, const char* close) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < levels; ++i) text += close;
+        return text;
+    };
+    const std::string brackets = "[\"" + std::string(200, '[') + "\\\"{\"]"; // brackets inside a string
+    const struct {
+        std::string what, text;
+        bool parsed;
+    } cases[] = {
+        {"arrays at the limit", nested(MAX_NESTING_DEPTH, "[", "]"), true},
+        {"arrays past the limit", nested(MAX_NESTING_DEPTH + 1, "[", "]"), false},
+        {"objects past the limit", nested(MAX_NESTING_DEPTH + 1, "{\"a\":", "}"), false},
+        {"a million levels", nested(1000000, "[", "]"), false},
+        {"brackets and an escaped quote inside a string", brackets, true},
+    };
+    for (const auto& c : cases) {
+        engine::ScopedLogCapture capture;
+        DataFileErrors errors{QUOTED, "deep.json"};
+        EXPECT_EQ(parseDataFile(c.text, errors).has_value(), c.parsed) << c.what;
+        EXPECT_EQ(errors.count(), c.parsed ? 0 : 1) << c.what;
+        if (!c.parsed) {
+            EXPECT_TRUE(capture.sink().contains(engine::LogLevel::Error,
+                                                "[test] deep.json: (file) nests arrays and objects deeper than 64 "
+                                                "levels (at byte "))
+                << c.what;
+        }
+    }
+}
+
 TEST(DataFile, WhatAReaderThrowsStaysInsideTheGuard) {
     const struct {
         const char* what;

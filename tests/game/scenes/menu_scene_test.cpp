@@ -385,6 +385,37 @@ TEST_F(MenuSceneTest, AnUpgradeIsBoughtOnceAndTheHeaderFollowsTheBalance) {
     EXPECT_EQ(text("playermoney"), Money::moneyToString(before - price)) << "the header follows the balance";
 }
 
+TEST_F(MenuSceneTest, TheFreeStarterCarIsUpgradedLevelByLevelWithoutCharge) {
+    const Car& starter = *cardata::getCar(0);
+    ASSERT_EQ(starter.carprize, 0);
+    ASSERT_FALSE(starter.locked()) << "every player owns the starter car";
+    const int before = Money::CurrentBalance();
+    click("btnGarage");
+    click("btnCar0");
+    EXPECT_EQ(text("btnUpgradeEngine/txtUpgrade"), "Upgrade\n" + Money::moneyToString(0));
+    for (int level = 1; level <= 10; ++level) {
+        click("btnUpgradeEngine");
+        ASSERT_TRUE(shown("pnlMessageBox")) << "level " << level;
+        EXPECT_EQ(text("pnlMessageBox"), "Buy engine upgrade for " + Money::moneyToString(0) + "?");
+        click("btnOk");
+        EXPECT_EQ(carupgrade::getCurrentLevel(upgradeCategory::engine, starter), level);
+    }
+    EXPECT_EQ(text("btnUpgradeEngine/txtUpgrade"), "All Upgrades\nInstalled");
+    click("btnUpgradeEngine");
+    EXPECT_FALSE(shown("pnlMessageBox")) << "nothing is left to offer";
+    EXPECT_EQ(carupgrade::getCurrentLevel(upgradeCategory::engine, starter), 10);
+    EXPECT_EQ(text("btnUpgradePowertrain/txtUpgrade"), "Upgrade\n" + Money::moneyToString(0));
+    EXPECT_EQ(Money::CurrentBalance(), before);
+}
+
+TEST_F(MenuSceneTest, TheGaragesFiguresFollowTheDevicesNumberFormat) {
+    useCulture("de-DE");
+    click("btnGarage");
+    click("btnCar0"); // the starter car: tyre friction 1.05, shown as 0.35 g
+    EXPECT_EQ(text("imgTraction/Bar/Value"), "0,35 g") << "a German device writes a decimal comma";
+    EXPECT_NE(text("imgTopSpeed/Bar/Value").find(" km/h"), std::string::npos);
+}
+
 TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {
     for (const bool devMode : {false, true}) {
         DevMode::setDevMode(devMode);

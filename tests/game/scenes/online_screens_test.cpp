@@ -13,6 +13,7 @@
 #include "game/menus/header_ui.h"
 #include "game/online/online_settings.h"
 #include "game/progression/gold.h"
+#include "game/progression/money.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/user_stats.h"
 #include "game/scenes/build_list.h"
@@ -125,6 +126,38 @@ TEST_F(OnlineScreensTest, BuyingGoldThroughTheStoreCreditsItAndTheHeaderFollows)
     EXPECT_NE(text("pnlSimpleMessage").find("No advert is available"), std::string::npos) << text("pnlSimpleMessage");
 }
 
+TEST_F(OnlineScreensTest, TheStoreStillCreditsAfterARaceWasLeftThroughThePauseMenu) {
+    store->completeInitialization("0,99 \u20ac");
+    harness->step();
+    // A cup event, raced and left through the pause menu: a new menu scene with a new store object.
+    click("btnCareer");
+    harness->step(90);
+    click("Cup1");
+    harness->step(20);
+    click("pnlCup1/Event1");
+    harness->step(30);
+    click("btnAction");
+    ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "Desert"; }, 3000));
+    harness->step(30);
+    tap(Key::Escape);
+    harness->step(5);
+    click("btnQuit");
+    ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 3000));
+    harness->step(30);
+
+    click("btnStore");
+    const int money = Money::CurrentBalance(), gold = Gold::CurrentBalance();
+    click("btnBuy25k");
+    click("btnBuyG22");
+    ASSERT_EQ(store->purchasesStarted(), (std::vector<std::string>{"small_coin_package", "medium_gold_package"}));
+    EXPECT_EQ(store->completePurchase("small_coin_package"), engine::ProcessingResult::Complete);
+    EXPECT_EQ(store->completePurchase("medium_gold_package"), engine::ProcessingResult::Complete);
+    harness->step();
+    EXPECT_EQ(Money::CurrentBalance(), money + 25000);
+    EXPECT_EQ(Gold::CurrentBalance(), gold + 22);
+    EXPECT_EQ(text("playermoney"), Money::moneyToString(money + 25000));
+}
+
 TEST_F(OnlineScreensTest, TheKeyboardReachesTheStoreButtonsAndEscapeClosesIt) {
     click("btnStore");
     const auto* nav = harness->scenes().findObjectOfType<engine::FocusNavigator>();
@@ -198,4 +231,32 @@ TEST_F(MenuRegistrationTest, TheMainMenuRegistersThePlayerAndKeepsTheIdThroughIt
     EXPECT_EQ(UserStats::GetPlayerName(), "ov_main_Driver");
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_TRUE(server.requests()[0].target.starts_with("/db/register.php?name=ov_main_Driver&hash="));
+}
+
+TEST_F(MenuRegistrationTest, TheTutorialsRegistrationIsKeptWhenThePlayerLeavesItsScreensBeforeTheReply) {
+    engine::PlayerPrefs::deleteKey(PersistentKeys::FIRST_START); // a first launch: the tutorial
+    server.reply("/db/register.php", 200, "id-tut-1");
+    server.hold(); // the server answers late
+    engine::UiDriver ui(*harness);
+    harness->scenes().loadScene(0);
+    ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "Desert"; }, 3000));
+    ASSERT_TRUE(harness->stepUntil([this] { return !server.requests().empty(); }, 200000));
+    for (int screen = 0; screen < 3; ++screen) {
+        ASSERT_TRUE(harness->stepUntil(
+            [] {
+                const engine::SceneObject* o = findUiObject("pnlTutorial/btnContinue");
+                return o && o->activeInHierarchy();
+            },
+            3000))
+            << "screen " << screen;
+        ASSERT_TRUE(ui.click("pnlTutorial/btnContinue"));
+        harness->step(2);
+    }
+    harness->step(30); // the race runs; the overlay and its routines are gone
+    server.release();
+    ASSERT_TRUE(harness->stepUntil([] { return !UserStats::GetPlayerID().empty(); }, 200000))
+        << "the reply was dropped with the overlay";
+    EXPECT_EQ(UserStats::GetPlayerID(), "id-tut-1");
+    EXPECT_EQ(UserStats::GetPlayerName(), "ov_tut_Driver");
+    EXPECT_EQ(server.requests().size(), 1u);
 }

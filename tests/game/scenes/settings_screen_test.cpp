@@ -276,14 +276,15 @@ TEST_F(SettingsScreenTest, TheWindowButtonsChangeTheWindowAndShowOnlyWithOne) {
         bool fullscreen = false;
     } window;
     restartGame(); // the app hands in its window when it starts
+    // A 1920 x 1080 screen: the window keeps a tenth of it free, so only the two smaller sizes fit.
     DisplaySettings::install({[&] { return window.fullscreen; }, [&](bool on) { window.fullscreen = on; },
-                              [&] { return window.size; },
-                              [&](DisplaySettings::Size s) { window.size = s; }});
+                              [&] { return window.size; }, [&](DisplaySettings::Size s) { window.size = s; },
+                              [](DisplaySettings::Size s) { return s.width <= 1728 && s.height <= 972; }});
     race();
     openSettings();
     EXPECT_FALSE(shown("txtNoWindow"));
     ASSERT_TRUE(shown("btnWindowSize"));
-    const DisplaySettings::Size expected[] = {{1600, 900}, {1920, 1080}, {2400, 1080}, {1280, 720}};
+    const DisplaySettings::Size expected[] = {{1600, 900}, {1280, 720}, {1600, 900}};
     for (const DisplaySettings::Size& next : expected) {
         click("btnWindowSize");
         EXPECT_EQ(window.size, next);
@@ -295,6 +296,15 @@ TEST_F(SettingsScreenTest, TheWindowButtonsChangeTheWindowAndShowOnlyWithOne) {
     EXPECT_EQ(engine::findWidget<engine::Text>("btnFullscreen/Text")->text, "FULLSCREEN: ON");
     click("btnFullscreen");
     EXPECT_FALSE(window.fullscreen);
+
+    // F11 and the window system change the window behind the screen's back; the buttons follow.
+    window.fullscreen = true;
+    window.size = {900, 500};
+    harness->step();
+    EXPECT_EQ(engine::findWidget<engine::Text>("btnFullscreen/Text")->text, "FULLSCREEN: ON");
+    EXPECT_EQ(engine::findWidget<engine::Text>("btnWindowSize/Text")->text, "WINDOW 900 x 500");
+    click("btnWindowSize");
+    EXPECT_EQ(window.size, (DisplaySettings::Size{1280, 720})) << "a size not offered steps to the first";
 }
 
 TEST(KeyBindingsTest, ConflictsNameEveryInputTwoActionsShare) {
