@@ -19,19 +19,23 @@ int Event::highscorePoints() const {
     return pointsCell(getMemoryName()).value();
 }
 
-void Event::setHighscorePoints(int value) const {
+bool Event::setHighscorePoints(int value) {
     const auto cell = pointsCell(getMemoryName());
-    if (value > cell.value()) cell.setValue(value);
+    if (value <= cell.value()) return false;
+    cell.setValue(value);
+    return true;
 }
 
 float Event::highscoreTime() const {
     return timeCell(getMemoryName()).value();
 }
 
-void Event::setHighscoreTime(float value) const {
+bool Event::setHighscoreTime(float value) {
     const auto cell = timeCell(getMemoryName());
     const float stored = cell.value();
-    if (value < stored || stored < 0.1f) cell.setValue(value);
+    if (value >= stored && stored >= 0.1f) return false;
+    cell.setValue(value);
+    return true;
 }
 
 bool Event::isOpenWorld() const {

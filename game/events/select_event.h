@@ -42,12 +42,13 @@ public:
 
         /// Best points ever stored ("rank" + memory name), 0 without a result.
         [[nodiscard]] int highscorePoints() const;
-        /// Stores `value` only when it beats the stored points.
-        void setHighscorePoints(int value) const;
+        /// Stores `value` only when it beats the stored points; true when it did.
+        bool setHighscorePoints(int value);
         /// Best time ever stored in s ("besttime" + memory name); 0 when never finished.
         [[nodiscard]] float highscoreTime() const;
-        /// Stores `value` when it is lower than the stored time or no time (below 0.1 s) exists.
-        void setHighscoreTime(float value) const;
+        /// Stores `value` when it is lower than the stored time or no time (below 0.1 s) exists;
+        /// true when it did.
+        bool setHighscoreTime(float value);
 
         /// True when the name contains "open world" in any case: no checkpoint hint in the race.
         [[nodiscard]] bool isOpenWorld() const;

@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/services/analytics.h"
-#include "engine/storage/store_session.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -11,11 +10,10 @@
 #include "game/events/eventresources.h"
 #include "game/events/select_event.h"
 #include "game/online/access_database.h"
-#include "game/progression/dev_mode.h"
 #include "game/progression/money.h"
-#include "game/progression/xppoints.h"
 #include "game/race/event_handler.h"
 #include "game/race/race_exit.h"
+#include "game/race/run_splits.h"
 #include "game/race/section_challenge.h"
 #include "game/race/timer.h"
 
@@ -99,6 +97,7 @@ void GameFinish::Update() {
     setActive(btnSkip.get(), true);
     setActive(btnRestart.get(), false);
     setActive(btnContinue.get(), false);
+    setActive(btnSplits.get(), false);
 }
 
 void GameFinish::setupFinishPanel() {
@@ -107,10 +106,12 @@ void GameFinish::setupFinishPanel() {
         engine::logError("[GameFinish] No running event: no result");
         return;
     }
+    RunSplits* splits = RunSplits::Instance();
+    result = computeResult(*rules, raceTime(), splits ? splits->finishSplits() : std::vector<float>{});
+    earnedPoints = result.earnedPoints;
+    ranking = result.ranking;
+    earnedMoney = result.earnedMoney;
     const selectEvent::Event& event = rules->eventData;
-    earnedPoints = rules->getEarnedPoints();
-    ranking = rules->getRanking(earnedPoints, raceTime());
-    earnedMoney = Money::calculateEarnedMoney(ranking, earnedPoints);
     stringText.clear();
     stringValue.clear();
     switch (event.eventType) {
@@ -129,7 +130,7 @@ void GameFinish::setupFinishPanel() {
     }
     setText(txtEventType, event.getEventType());
     setText(txtEventName, event.eventName);
-    storeUpdatedEventData(earnedPoints, earnedMoney, ranking);
+    storeUpdatedEventData();
 }
 
 void GameFinish::summaryTimeChallenge() {
@@ -195,35 +196,18 @@ void GameFinish::show3RankingPlaces() {
     }
 }
 
-void GameFinish::storeUpdatedEventData(int points, int money, int rank) {
-    if (!selectEvent::currentEvent) {
-        engine::logInfo("No valid event data available - Skip storing data permanently");
-        return;
-    }
-    if (DevMode::isEnabled()) {
-        engine::logInfo("Dev mode enabled: Do not store time, points and money");
-        return;
-    }
-    const selectEvent::Event& event = EventHandler::getRunningEvent()->eventData;
-    const float time = raceTime();
-    // One commit: a kill or a failed write between them must not credit the money without the rest.
-    engine::SecureBatch result;
-    Money::Add(money);
-    event.setHighscoreTime(time);
-    event.setHighscorePoints(points);
-    xppoints::AddXPPoints(points);
-    resultSaved = result.commit();
-    if (!resultSaved) {
-        engine::logError("[race] the result of this run could not be saved: money, best time, best points "
-                         "and experience are left as they were");
-        return;
-    }
+void GameFinish::storeUpdatedEventData() {
+    // The stores are written through a copy: the running rules keep the event as the run began.
+    selectEvent::Event event = EventHandler::getRunningEvent()->eventData;
+    const StoreOutcome outcome = storeResult(event, result);
+    resultSaved = outcome == StoreOutcome::saved;
+    if (!resultSaved) return;
     engine::Analytics::customEvent(event.eventName.empty() ? "nonameEvent" : event.eventName,
                                    {{"eventType", event.getEventType()},
-                                    {"time", Eventresources::getPreciseTimeString(time)},
-                                    {"points", points},
-                                    {"money", money},
-                                    {"ranking", rank},
+                                    {"time", Eventresources::getPreciseTimeString(result.time)},
+                                    {"points", result.earnedPoints},
+                                    {"money", result.earnedMoney},
+                                    {"ranking", result.ranking},
                                     {"besttime", event.highscoreTime()}});
     startRoutine(AccessDatabase::PostScores());
 }
@@ -300,6 +284,7 @@ void GameFinish::animateFinishScreen() {
         break;
     case 10:
         setActive(btnContinue.get(), true);
+        setActive(btnSplits.get(), true);
         state = 11;
         break;
     case 14:

@@ -4,6 +4,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
 #include "game/framework/in_game_script.h"
+#include "game/race/run_result.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     engine::Ref<engine::Text> txtEventType, txtEventName, price, txtRanking, txtPrice;
     engine::Ref<engine::Image> imgMedal, imgTrennlinie, imgEventBorder;
     engine::Ref<engine::Button> btnRestart, btnContinue, btnSkip;
+    /// Opens the splits page; shown with the continue button.
+    engine::Ref<engine::Button> btnSplits;
     /// Places 1 to 10; each has an image and the child texts "txtPosition" and "txtScore".
     std::vector<engine::Ref<engine::SceneObject>> placeBoxes;
     engine::Color defaultRankBoxColor{0.3f, 0.3f, 0.3f, 1};
@@ -41,6 +44,8 @@ public:
     /// Start of the next label and value line.
     int pointsIndex = 0, valueIndex = 0;
     int earnedPoints = 0, ranking = 0, earnedMoney = 0;
+    /// The run's result as computed in its first finished frame.
+    RunResult result;
     /// The result of this run has been computed (and stored).
     bool finishPanelShown = false;
     /// The result of this run is on disk: money, best time, best points and experience together.
@@ -57,7 +62,8 @@ private:
     void summaryTimeChallenge();
     void summarySectionChallenge();
     void summaryCompetition();
-    void storeUpdatedEventData(int points, int money, int rank);
+    /// Stores `result` (see `storeResult`), then reports it to analytics and the score server.
+    void storeUpdatedEventData();
     /// One typewriter step of `text` into `target`; true once the text is complete.
     bool writeText(const std::string& text, const engine::Ref<engine::Text>& target);
     void animateFinishScreen();

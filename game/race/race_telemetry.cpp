@@ -8,6 +8,7 @@
 #include "game/race/carloader.h"
 #include "game/race/countdown.h"
 #include "game/race/event_handler.h"
+#include "game/race/run_splits.h"
 #include "game/race/timer.h"
 
 #include <cerrno>
@@ -74,7 +75,11 @@ std::string RaceTelemetry::line() {
     s += ", \"gear\": " + std::to_string(vehicle ? vehicle->gear() : 0);
     s += ", \"rpm\": " + number(vehicle ? vehicle->engineRpm() : 0.0f, 0);
     s += ", \"gate\": " + std::to_string(timer::getCurrentCheckpointToUnlock());
-    s += ", \"points\": " + std::to_string(rules ? rules->currentPoints : 0) + "}";
+    s += ", \"points\": " + std::to_string(rules ? rules->currentPoints : 0);
+    // The race clock at the gate just passed, while its live split shows.
+    const RunSplits* splits = RunSplits::Instance();
+    const std::optional<float> split = splits ? splits->liveSplit() : std::nullopt;
+    s += ", \"split\": " + (split ? number(*split, 3) : std::string("null")) + "}";
     return s;
 }
 

@@ -30,7 +30,7 @@ void addRaceNavigation(engine::Scene& scene) {
     }
     if (!hud) return;
     auto& nav = scene.createObject("Navigation").addComponent<engine::FocusNavigator>();
-    for (const char* panel : {"panelPause", "panelFinish", "panelPauseFreeCam", "panelSettings"})
+    for (const char* panel : {"panelPause", "panelFinish", "panelSplits", "panelPauseFreeCam", "panelSettings"})
         if (engine::SceneObject* p = hud->find(panel)) nav.roots.emplace_back(p);
     if (tutorial) nav.roots.emplace_back(tutorial);
 }

@@ -160,10 +160,11 @@ void layOutRaceScreen(SceneObject* hud) {
     // Beside the pause button: the arrow to the next gate and the gates passed of all.
     picture(put(game, "imgNextGate", {0, 1}, {104, -86}, {64, 64}), {});
     textStyle(put(game, "txtGates", {0, 1}, {176, -90}, {124, 56}), 36, TextAnchor::MiddleLeft);
-    // Top centre: the race clock, the gap to the ghost under it, then the messages.
+    // Top centre: the race clock, the live split under it (laid out with its component), the gap
+    // to the ghost, then the messages.
     textStyle(put(game, "time", {0.5f, 1}, {0, -14}, {360, 64}), 52, TextAnchor::UpperCenter);
-    textStyle(put(game, "txtDistanceToGhost", {0.5f, 1}, {0, -82}, {300, 40}), 28, TextAnchor::UpperCenter);
-    if (SceneObject* box = put(game, "messageBox", {0.5f, 1}, {0, -132}, {640, 64})) {
+    textStyle(put(game, "txtDistanceToGhost", {0.5f, 1}, {0, -115}, {300, 34}), 28, TextAnchor::UpperCenter);
+    if (SceneObject* box = put(game, "messageBox", {0.5f, 1}, {0, -152}, {640, 64})) {
         plate(box, PlateKind::Message, {640, 64}, false);
         // The message colours the box; the race screen picks the text colour that reads on it.
         if (SceneObject* text = box->find("Text")) {
@@ -267,6 +268,17 @@ void layOutFinish(SceneObject* hud) {
     styleButton(put(finish, "btnRestart", {0, 0}, {32, 24}, {240, 60}), {240, 60}, "Restart");
     styleButton(put(finish, "btnContinue", {1, 0}, {-32, 24}, {240, 60}), {240, 60}, "Continue");
     styleButton(put(finish, "btnSkip", {0.5f, 0}, {0, 24}, {200, 60}), {200, 60}, "Skip");
+    // Where the skip button was: it shows once skip has gone.
+    styleButton(put(finish, "btnSplits", {0.5f, 0}, {0, 24}, {240, 60}), {240, 60}, "Splits");
+}
+
+// The splits page takes the finish panel's place and size; its rows and plot lay themselves out.
+void layOutSplits(SceneObject* hud) {
+    constexpr Vec2 SIZE{880, 600};
+    SceneObject* page = hud ? put(hud, "panelSplits", {0.5f, 0.5f}, {0, 0}, SIZE) : nullptr;
+    if (!page) return;
+    plate(page, PlateKind::Panel, SIZE, true);
+    styleButton(put(page, "btnBack", {0.5f, 0}, {0, 24}, {240, 60}), {240, 60}, "Back");
 }
 
 void layOutPedals(SceneObject* controls) {
@@ -336,6 +348,7 @@ void layOutRaceHud(Scene& scene) {
     scaleCanvas(hud, 5);
     layOutRaceScreen(hud);
     layOutPause(hud);
+    layOutSplits(hud);
     layOutFinish(hud);
     if (hud) {
         SceneObject* countdown = put(hud, "txtCountdown", {0.5f, 0.5f}, {0, 40}, {600, 200});

@@ -37,6 +37,8 @@
 #include "game/race/in_game_ui.h"
 #include "game/race/out_of_bounds.h"
 #include "game/race/restore_object_position.h"
+#include "game/race/run_splits.h"
+#include "game/race/splits_page.h"
 #include "game/race/timer.h"
 #include "game/settings/touch_controls_presence.h"
 #include "game/scenes/car_models.h"
@@ -123,6 +125,7 @@ void buildFinishScreen(Scene& s, SceneObject& panelFinish) {
     finish.btnRestart = &button(s, panelFinish, "btnRestart");
     finish.btnContinue = &button(s, panelFinish, "btnContinue");
     finish.btnSkip = &button(s, panelFinish, "btnSkip");
+    finish.btnSplits = &button(s, panelFinish, "btnSplits");
     for (int place = 1; place <= GameFinish::NR_PLACE_BOXES; ++place) {
         SceneObject& box = s.createObject("Place" + std::to_string(place), &panelFinish);
         box.addComponent<Image>();
@@ -191,6 +194,8 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     buildPauseWidgets(s, hud, ui, menu);
     buildFinishScreen(s, panelFinish);
     buildGhosts(s, panelGame);
+    RunSplits::build(s, raceControl, panelGame);
+    SplitsPage::build(s, raceControl, hud, panelFinish);
     auto& clock = raceControl.addComponent<countdown>();
     clock.txtCountdown = &widget<Text>(s, hud, "txtCountdown");
     return clock;

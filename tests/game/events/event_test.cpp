@@ -34,7 +34,7 @@ TEST_F(EventTest, AnUnconfiguredRecordHasTheDocumentedValues) {
 }
 
 TEST_F(EventTest, BestPointsAndBestTimeUpdateIndependently) {
-    const Event e = named("Dune Run");
+    Event e = named("Dune Run");
     EXPECT_EQ(e.highscorePoints(), 0);
     EXPECT_EQ(e.highscoreTime(), 0.0f);
 
@@ -50,8 +50,11 @@ TEST_F(EventTest, BestPointsAndBestTimeUpdateIndependently) {
         {6000, 60.0f, 6000, 60.0f}, // equal: nothing written
     };
     for (const auto& run : runs) {
-        e.setHighscorePoints(run.points);
-        e.setHighscoreTime(run.time);
+        const float timeBefore = e.highscoreTime();
+        const int pointsBefore = e.highscorePoints();
+        // The setters answer whether they wrote, which decides whose splits are the best run's.
+        EXPECT_EQ(e.setHighscorePoints(run.points), run.bestPoints != pointsBefore) << run.points;
+        EXPECT_EQ(e.setHighscoreTime(run.time), run.bestTime != timeBefore) << run.time;
         EXPECT_EQ(e.highscorePoints(), run.bestPoints) << run.points;
         EXPECT_EQ(e.highscoreTime(), run.bestTime) << run.time;
     }

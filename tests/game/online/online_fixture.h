@@ -6,6 +6,7 @@
 #include "game/online/online_settings.h"
 #include "tests/support/fresh_install.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/step_until_answered.h"
 
 /// Runs routines for the tests; it does nothing of its own.
 class RoutineOwner final : public engine::Component {};
@@ -24,7 +25,7 @@ protected:
     }
     /// Steps frames until the owner's routines have ended (the replies come from another thread).
     bool stepUntilIdle() {
-        return harness->stepUntil([this] { return routines() == 0; }, 200000);
+        return engine::stepUntilAnswered(*harness, [this] { return routines() == 0; });
     }
     [[nodiscard]] int routines() const { return harness->app().routines().countOf(owner); }
 

@@ -195,7 +195,7 @@ TEST_F(ScoringTest, TypeNamesDisplaysAndStoredResultsByType) {
         EXPECT_EQ(e.computeRanking(), 0) << "nothing stored yet";
     }
 
-    const Event stored = eventOf(EventType::time);
+    Event stored = eventOf(EventType::time);
     stored.setHighscoreTime(65.25f);
     stored.setHighscorePoints(8500);
     EXPECT_EQ(EventHandler::getEventManager(stored)->getHighScoreText(), "  1:05.25");

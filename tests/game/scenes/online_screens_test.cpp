@@ -19,6 +19,7 @@
 #include "game/scenes/build_list.h"
 #include "tests/support/fresh_install.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/step_until_answered.h"
 #include "tests/support/ui_driver.h"
 
 #include <filesystem>
@@ -226,7 +227,7 @@ TEST_F(MenuRegistrationTest, TheMainMenuRegistersThePlayerAndKeepsTheIdThroughIt
     harness->scenes().loadScene(0);
     ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300));
     // The menu hides and shows its page while it starts; the registration must outlive that.
-    ASSERT_TRUE(harness->stepUntil([] { return !UserStats::GetPlayerID().empty(); }, 200000));
+    ASSERT_TRUE(engine::stepUntilAnswered(*harness, [] { return !UserStats::GetPlayerID().empty(); }));
     EXPECT_EQ(UserStats::GetPlayerID(), "id-menu-1");
     EXPECT_EQ(UserStats::GetPlayerName(), "ov_main_Driver");
     ASSERT_EQ(server.requests().size(), 1u);
@@ -240,7 +241,7 @@ TEST_F(MenuRegistrationTest, TheTutorialsRegistrationIsKeptWhenThePlayerLeavesIt
     engine::UiDriver ui(*harness);
     harness->scenes().loadScene(0);
     ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "Desert"; }, 3000));
-    ASSERT_TRUE(harness->stepUntil([this] { return !server.requests().empty(); }, 200000));
+    ASSERT_TRUE(engine::stepUntilAnswered(*harness, [this] { return !server.requests().empty(); }));
     for (int screen = 0; screen < 3; ++screen) {
         ASSERT_TRUE(harness->stepUntil(
             [] {
@@ -254,7 +255,7 @@ TEST_F(MenuRegistrationTest, TheTutorialsRegistrationIsKeptWhenThePlayerLeavesIt
     }
     harness->step(30); // the race runs; the overlay and its routines are gone
     server.release();
-    ASSERT_TRUE(harness->stepUntil([] { return !UserStats::GetPlayerID().empty(); }, 200000))
+    ASSERT_TRUE(engine::stepUntilAnswered(*harness, [] { return !UserStats::GetPlayerID().empty(); }))
         << "the reply was dropped with the overlay";
     EXPECT_EQ(UserStats::GetPlayerID(), "id-tut-1");
     EXPECT_EQ(UserStats::GetPlayerName(), "ov_tut_Driver");
