@@ -227,7 +227,8 @@ void SplitsPage::drawPlot(const RunSplits& splits) {
     textAt(*area, "txtAhead", {6, -4}, {200, 22}, RunSplits::signedTime(-largest), 16, RunSplits::AHEAD);
     textAt(*area, "txtBehind", {6, -PLOT_SIZE.y + 26}, {200, 22}, RunSplits::signedTime(largest), 16,
            RunSplits::BEHIND);
-    textAt(*area, "txtDistance", {PLOT_SIZE.x - 150, -PLOT_SIZE.y + 26}, {144, 22},
+    // Beside the plot's title, clear of the curve.
+    textAt(*area, "txtDistance", {PLOT_SIZE.x - 150, 36}, {150, 28},
            std::to_string(static_cast<int>(std::lround(total))) + " m", 16, MUTED, engine::TextAnchor::MiddleRight);
 }
 
@@ -246,7 +247,7 @@ SplitsPage& SplitsPage::build(engine::Scene& s, engine::SceneObject& host, engin
     for (int c = 0; c < 4; ++c)
         textAt(panel, std::string("txtHeader") + headers[c], {ROWS_AT.x + COLUMN_X[c], -70}, {COLUMN_WIDTH, 28},
                headers[c], 18, MUTED, c == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
-    textAt(panel, "txtPlotTitle", {PLOT_AT.x, -70}, {PLOT_SIZE.x, 28}, "Gap to the best run", 18, MUTED);
+    textAt(panel, "txtPlotTitle", {PLOT_AT.x, -70}, {PLOT_SIZE.x - 152, 28}, "Gap to the best run", 18, MUTED);
     page.rows = &uiChild(panel, "rows", {0, 1}, ROWS_AT, ROWS_SIZE);
     page.plot = &uiChild(panel, "plot", {0, 1}, PLOT_AT, PLOT_SIZE);
     page.txtIdeal = &textAt(panel, "txtIdeal", {PLOT_AT.x, PLOT_AT.y - PLOT_SIZE.y - 12}, {PLOT_SIZE.x, 36}, "",
