@@ -9,7 +9,6 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/event_system.h"
 #include "game/cars/data_folder.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/build_numbers.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/race_start.h"
@@ -47,7 +46,6 @@ int runHeadlessCareer(engine::Application& application, const Options& options) 
     application.addSubsystem(std::make_unique<engine::EventSystem>());
     application.addSubsystem(std::make_unique<engine::PhysicsWorld>());
     application.addSubsystem(std::make_unique<engine::AudioSystem>()); // silent, paced by frames
-    InputKeyQuery::install();
     const std::optional<std::filesystem::path> content = DataFolder::find();
     if (!content) return 1;
     engine::SceneManager& scenes = application.scenes();

@@ -12,7 +12,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/driving/computer_driver.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/eventresources.h"
 #include "game/events/select_event.h"
 #include "game/ghosts/distance_to_ghost.h"
@@ -143,7 +142,6 @@ bool restartFromFinishScreen(engine::Application& application, const GameFinish&
 
 int runHeadlessRace(engine::Application& application, const Options& options) {
     application.addSubsystem(std::make_unique<engine::PhysicsWorld>());
-    InputKeyQuery::install();
     if (!loadRace(application, options.raceMap, options.track, typeOf(options.raceType))) return 1;
     engine::SceneManager& scenes = application.scenes();
     const selectEvent::Event event = *selectEvent::currentEvent;

@@ -18,7 +18,6 @@
 #include "engine/storage/store_session.h"
 #include "engine/ui/event_system.h"
 #include "game/driving/computer_driver.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/build_numbers.h"
 #include "game/scenes/menu_pictures.h"
 #include "game/scenes/quality_measure.h"
@@ -113,7 +112,6 @@ int runWindowed(const Options& options) {
     std::unique_ptr<engine::Renderer> renderer = engine::createGlRenderer(settings);
     if (!renderer) return engine::WindowBackend::EXIT_NO_OPENGL; // the renderer said why
     application.addSubsystem(std::move(renderer));
-    InputKeyQuery::install();
     (void)PerformanceQualitySettings::SelectedQuality(); // the stored step picks the engine level
     if (measured) {
         const quality_probe::Step step = quality_probe::pickStep(*measured);

@@ -23,6 +23,8 @@ Reply written(Outcome outcome, const ScoreStore& store) {
         return Reply{200, "ok", ""};
     case Outcome::Unknown:
         return refused(404, "unknown id");
+    case Outcome::WrongName:
+        return refused(403, "name is not the id's registered name");
     default:
         return storeFailed(store);
     }

@@ -22,11 +22,15 @@ struct SqlResult {
 struct SqlDialect {
     /// "?" or "$": placeholders are written `<mark><n>`, n from 1.
     char mark = '?';
-    const char* greatest = "max";
     const char* serialKey = "INTEGER PRIMARY KEY AUTOINCREMENT";
     const char* beginWrite = "BEGIN IMMEDIATE";
     /// A read transaction that sees one state of the database throughout.
     const char* beginRead = "BEGIN";
+    /// Appended to a SELECT that must hold its row until the write transaction ends ("" where the
+    /// transaction holds the whole database already).
+    const char* lockRow = "";
+    /// Appended to a text column so that it compares byte by byte, whatever the database's locale.
+    const char* byteOrder = "";
 };
 
 class SqlConnection {

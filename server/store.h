@@ -17,6 +17,8 @@ enum class Outcome {
     Unknown,
     /// Registration only: the id is already taken.
     Taken,
+    /// A post whose name is not the one the id was registered with.
+    WrongName,
     /// The database failed; `ScoreStore::problem()` says why.
     Failed
 };
@@ -37,8 +39,9 @@ public:
     virtual ~ScoreStore() = default;
     /// Adds a player under a new id; `Taken` when the id exists.
     [[nodiscard]] virtual Outcome registerPlayer(std::string_view id, std::string_view name) = 0;
-    /// Keeps one row for the post and the post as the player's latest snapshot; `Unknown` for an
-    /// unregistered id.
+    /// Keeps the post as the player's latest snapshot and among the player's `POSTS_KEPT` most recent
+    /// posts (older ones go); `Unknown` for an unregistered id, `WrongName` when the post's name is not
+    /// the id's registered name (nothing changes then).
     [[nodiscard]] virtual Outcome addPost(const ScorePost& post) = 0;
     /// The board keeps the player's highest score; `Unknown` for an unregistered id.
     [[nodiscard]] virtual Outcome reportScore(std::string_view board, std::string_view id,
@@ -55,8 +58,12 @@ public:
     [[nodiscard]] virtual std::string problem() const = 0;
 };
 
+/// How many of a player's posts are kept, the newest; the snapshot always holds the latest.
+inline constexpr int POSTS_KEPT = 16;
+
 /// Opens "sqlite:FILE" or a "postgresql://" / "postgres://" connection string and creates the schema when
-/// it is missing; none with `error` set when it cannot.
+/// it is missing (and the board counts when a board has scores but no counts yet); none with `error` set
+/// when it cannot.
 [[nodiscard]] std::unique_ptr<ScoreStore> openStore(std::string_view database, std::string& error);
 
 /// Where the entries centred on `position` (0-based) start on a board of `total` entries.

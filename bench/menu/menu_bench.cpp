@@ -9,7 +9,6 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/store_session.h"
-#include "game/driving/input_key_query.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
 #include "game/scenes/build_list.h"
@@ -41,7 +40,6 @@ struct Launch {
         engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0);
         app = std::make_unique<engine::Application>();
         app->addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
     }
     ~Launch() {
         if (app) app->quit();
@@ -62,7 +60,7 @@ struct Launch {
 };
 
 fs::path savedFolder(const char* name) {
-    const fs::path saved = fs::temp_directory_path() / name;
+    fs::path saved = fs::temp_directory_path() / name;
     fs::remove_all(saved);
     return saved;
 }

@@ -7,7 +7,6 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/store_session.h"
 #include "game/driving/computer_driver.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/select_event.h"
 #include "game/race/event_handler.h"
 #include "game/race/timer.h"
@@ -29,7 +28,6 @@ void BM_DesertRaceFrame(benchmark::State& state) {
     engine::StoreSession stores(saved);
     engine::Application app;
     app.addSubsystem(std::make_unique<engine::PhysicsWorld>());
-    InputKeyQuery::install();
     RaceScene::appWideObject(app.scenes(), CONTENT);
     MapFile::Result file = MapFile::read(MapFile::pathFor(CONTENT, "Desert"));
     if (!file.map) {

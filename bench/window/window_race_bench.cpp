@@ -8,7 +8,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/storage/store_session.h"
-#include "game/driving/input_key_query.h"
 #include "game/settings/performance_quality_settings.h"
 
 #include "bench/support/frame_times.h"
@@ -37,7 +36,6 @@ void raceFrameOn(benchmark::State& state, QS step, const char* map) {
             return;
         }
         engine::Renderer& renderer = app.addSubsystem(std::move(made));
-        InputKeyQuery::install();
         PerformanceQualitySettings::SetQuality(step);
         if (!loadWindowRace(app, map, 0)) {
             state.SkipWithError("the map cannot be raced (set VAROK_CONTENT_DIR to the data folder)");

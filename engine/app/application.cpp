@@ -10,16 +10,18 @@
 namespace engine {
 
 Application::Application(ApplicationSettings settings) : settings_(settings) {
+    // The game's own class-level state; the engine keeps none outside the context.
     resetStaticState();
     time_.fixedDeltaTime = settings_.fixedDeltaTime;
     time_.maximumDeltaTime = settings_.fixedDeltaTime * static_cast<float>(settings_.maxFixedStepsPerFrame);
-    previous_ = current_;
-    current_ = this;
-    Time::bind(&time_);
-    Screen::bind(&screen_);
-    RoutineScheduler::bind(&routines_);
-    InvokeScheduler::bind(&invokes_);
-    SceneManager::bind(&scenes_);
+    context_.app = this;
+    context_.time = &time_;
+    context_.screen = &screen_;
+    context_.routines = &routines_;
+    context_.invokes = &invokes_;
+    context_.scenes = &scenes_;
+    // The stores opened before this application (by main, or a test's fresh install) are its own.
+    context_.stores = openStores_;
     scenes_.sceneLoaded.add<&Application::onSceneLoaded>(this);
 }
 
@@ -31,13 +33,9 @@ Application::~Application() {
     for (auto& s : subsystems_) s->shutdown();
     scenes_.unloadEverything();
     routines_.stopEverything();
+    for (auto it = subsystems_.rbegin(); it != subsystems_.rend(); ++it)
+        (*it)->detach(context_);
     subsystems_.clear();
-    current_ = previous_;
-    Time::bind(previous_ ? &previous_->time_ : nullptr);
-    Screen::bind(previous_ ? &previous_->screen_ : nullptr);
-    RoutineScheduler::bind(previous_ ? &previous_->routines_ : nullptr);
-    InvokeScheduler::bind(previous_ ? &previous_->invokes_ : nullptr);
-    SceneManager::bind(previous_ ? &previous_->scenes_ : nullptr);
 }
 
 void Application::frame(float unscaledSeconds) {

@@ -1,5 +1,6 @@
 // engine/app/application.h — one running game: its clocks, schedulers, scenes, modules and frame loop.
 #pragma once
+#include "engine/core/context.h"
 #include "engine/core/invoke.h"
 #include "engine/core/routine.h"
 #include "engine/core/screen.h"
@@ -18,8 +19,10 @@ struct ApplicationSettings {
     int maxFixedStepsPerFrame = 10;
 };
 
-/// Owns the application context and binds the static facades (`Time`, the schedulers, the scene
-/// manager) to it while it lives. One at a time per thread; a new one resets class-level state.
+/// Owns the engine context and binds it for its whole life, so the static facades (`Time`, the
+/// schedulers, the scene manager, input, stores, services) read this application's state. A new
+/// one starts from a clean slate (it keeps only the stores that are open) and resets the game's
+/// registered class-level state. Nested applications end in reverse order of starting.
 class Application {
 public:
     explicit Application(ApplicationSettings settings = {});
@@ -27,7 +30,9 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    [[nodiscard]] static Application* current() { return current_; }
+    /// The running application; null without one.
+    [[nodiscard]] static Application* current() { return EngineContext::active().app; }
+    [[nodiscard]] EngineContext& context() { return context_; }
 
     [[nodiscard]] SceneManager& scenes() { return scenes_; }
     [[nodiscard]] TimeState& time() { return time_; }
@@ -35,11 +40,12 @@ public:
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] InvokeScheduler& invokes() { return invokes_; }
 
-    /// Takes ownership; modules are called in the order they were added.
+    /// Takes ownership; modules are called in the order they were added, and join the context.
     template <class T>
     T& addSubsystem(std::unique_ptr<T> subsystem) {
         T& ref = *subsystem;
         subsystems_.push_back(std::move(subsystem));
+        ref.attach(context_);
         return ref;
     }
     template <class T>
@@ -62,6 +68,12 @@ public:
 
 private:
     void onSceneLoaded(Scene&);
+    // Read before the binding: the stores open when this application started.
+    StoreSession* openStores_ = EngineContext::active().stores;
+    // The context first and its binding next: everything below is made and torn down while it is
+    // bound, so the last hooks of scene objects still reach this application's state.
+    EngineContext context_;
+    EngineContext::Binding binding_{context_};
     ApplicationSettings settings_;
     TimeState time_;
     ScreenState screen_;
@@ -73,8 +85,6 @@ private:
     int lastFixedSteps_ = 0;
     bool quitRequested_ = false;
     bool quitSent_ = false;
-    Application* previous_ = nullptr;
-    static inline Application* current_ = nullptr;
 };
 
 } // namespace engine

@@ -1,52 +1,59 @@
 #include "engine/audio/audio_listener.h"
 
-#include "engine/core/static_state.h"
+#include "engine/core/context.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace engine {
 
 namespace {
-// Enabled listeners in the order they were enabled; the last one hears.
+struct Listening {
+    // Enabled listeners in the order they were enabled; the last one hears.
+    std::vector<AudioListener*> enabled;
+    float volume = 1;
+    bool paused = false;
+    std::array<float, static_cast<std::size_t>(AudioGroup::Count)> groupVolumes{1, 1};
+};
+Listening& listening() {
+    return EngineContext::active().get<Listening>();
+}
 std::vector<AudioListener*>& enabledListeners() {
-    static std::vector<AudioListener*> list;
-    return list;
+    return listening().enabled;
 }
 } // namespace
-
-struct AudioListenerReset {
-    static void reset() {
-        AudioListener::volume_ = 1;
-        AudioListener::paused_ = false;
-        AudioListener::groupVolumes_.fill(1);
-    }
-};
-
-namespace {
-StaticReset listenerReset{[] { AudioListenerReset::reset(); }};
-}
 
 AudioListener::~AudioListener() {
     unlist();
 }
 
+float AudioListener::volume() {
+    return listening().volume;
+}
+
 void AudioListener::setVolume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    listening().volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+bool AudioListener::pause() {
+    return listening().paused;
 }
 
 void AudioListener::setPause(bool paused) {
-    paused_ = paused;
+    listening().paused = paused;
 }
 
 float AudioListener::groupVolume(AudioGroup group) {
+    const auto& volumes = listening().groupVolumes;
     const auto i = static_cast<std::size_t>(group);
-    return i < groupVolumes_.size() ? groupVolumes_[i] : 1.0f;
+    return i < volumes.size() ? volumes[i] : 1.0f;
 }
 
 void AudioListener::setGroupVolume(AudioGroup group, float volume) {
+    auto& volumes = listening().groupVolumes;
     const auto i = static_cast<std::size_t>(group);
-    if (i < groupVolumes_.size()) groupVolumes_[i] = std::clamp(volume, 0.0f, 1.0f);
+    if (i < volumes.size()) volumes[i] = std::clamp(volume, 0.0f, 1.0f);
 }
 
 AudioListener* AudioListener::active() {

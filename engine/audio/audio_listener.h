@@ -3,13 +3,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/scene/component.h"
 
-#include <array>
-
 namespace engine {
 
 /// Sits on the object (usually the main camera) that 3D sources are heard from; the most recently
-/// enabled listener is the one in use. The global volume and pause are class-level and apply
-/// whether or not a listener component exists; a fresh application resets them to 1 and off.
+/// enabled listener is the one in use. The global volume and pause belong to the application and
+/// apply whether or not a listener component exists; a fresh application has them at 1 and off.
 class AudioListener final : public Component {
 public:
     AudioListener() = default;
@@ -17,10 +15,10 @@ public:
     ~AudioListener() override;
 
     /// Global volume 0..1 (clamped) for every source that does not ignore it.
-    [[nodiscard]] static float volume() { return volume_; }
+    [[nodiscard]] static float volume();
     static void setVolume(float volume);
     /// While true, every source that does not ignore the pause holds its place, silent.
-    [[nodiscard]] static bool pause() { return paused_; }
+    [[nodiscard]] static bool pause();
     static void setPause(bool paused);
     /// Volume 0..1 (clamped) of one mixing group (effects, music); 1 in a fresh application.
     [[nodiscard]] static float groupVolume(AudioGroup group);
@@ -35,10 +33,6 @@ protected:
 
 private:
     void unlist();
-    friend struct AudioListenerReset;
-    static inline float volume_ = 1;
-    static inline bool paused_ = false;
-    static inline std::array<float, static_cast<std::size_t>(AudioGroup::Count)> groupVolumes_{1, 1};
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 // engine/core/invoke.h — calls scheduled by name per owner, on scaled time.
 #pragma once
+#include "engine/core/context.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,8 +28,8 @@ public:
     /// Frame loop phase: runs every call that is due, earliest first.
     void run();
 
-    [[nodiscard]] static InvokeScheduler* current() { return current_; }
-    static void bind(InvokeScheduler* scheduler) { current_ = scheduler; }
+    /// The running application's scheduler; null without one.
+    [[nodiscard]] static InvokeScheduler* current() { return EngineContext::active().invokes; }
 
 private:
     struct Entry {
@@ -43,7 +45,6 @@ private:
     std::vector<std::size_t> dueScratch_;
     unsigned long long nextOrder_ = 0;
     bool running_ = false;
-    static inline InvokeScheduler* current_ = nullptr;
 };
 
 } // namespace engine

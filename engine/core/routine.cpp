@@ -44,7 +44,6 @@ RoutineScheduler::RoutineScheduler() = default;
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries_) destroy(*e);
-    if (current_ == this) current_ = nullptr;
 }
 
 RoutineId RoutineScheduler::start(const void* owner, Routine routine) {

@@ -1,5 +1,7 @@
 // engine/core/routine.h — waiting routines: C++20 coroutines resumed by the frame loop.
 #pragma once
+#include "engine/core/context.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -122,8 +124,8 @@ public:
     /// Frame loop phase at the end of the frame.
     void resumeEndOfFrame();
 
-    [[nodiscard]] static RoutineScheduler* current() { return current_; }
-    static void bind(RoutineScheduler* scheduler) { current_ = scheduler; }
+    /// The running application's scheduler; null without one.
+    [[nodiscard]] static RoutineScheduler* current() { return EngineContext::active().routines; }
 
 private:
     struct Entry;
@@ -137,7 +139,6 @@ private:
     std::uint64_t nextId_ = 1;
     std::uint64_t phase_ = 0;
     int running_ = 0;
-    static inline RoutineScheduler* current_ = nullptr;
 };
 
 } // namespace engine

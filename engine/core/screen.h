@@ -1,5 +1,6 @@
 // engine/core/screen.h — the size of the surface the game draws on, in pixels.
 #pragma once
+#include "engine/core/context.h"
 
 namespace engine {
 
@@ -26,11 +27,9 @@ public:
         s().height = height;
     }
     [[nodiscard]] static ScreenState& state() { return s(); }
-    static void bind(ScreenState* state) { current_ = state; }
+
 private:
-    static ScreenState& s() { return current_ ? *current_ : fallback_; }
-    static inline ScreenState* current_ = nullptr;
-    static inline ScreenState fallback_{};
+    static ScreenState& s() { return *EngineContext::active().screen; }
 };
 
 } // namespace engine

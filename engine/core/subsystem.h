@@ -3,6 +3,8 @@
 
 namespace engine {
 
+class EngineContext;
+
 /// A module the application calls at fixed moments of every frame (input, physics, audio,
 /// rendering). Registered with the application, which owns it.
 class Subsystem {
@@ -18,6 +20,10 @@ public:
     virtual void endFrame() {}
     /// Before the application ends, while every scene object still exists.
     virtual void shutdown() {}
+    /// Added to an application: a module the facades reach takes its place in the context.
+    virtual void attach(EngineContext& context) { (void)context; }
+    /// The application ends: the module leaves the context before it is destroyed.
+    virtual void detach(EngineContext& context) { (void)context; }
 };
 
 } // namespace engine

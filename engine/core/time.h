@@ -1,5 +1,7 @@
 // engine/core/time.h — game time as the frame loop advances it; never the wall clock.
 #pragma once
+#include "engine/core/context.h"
+
 #include <cstdint>
 
 namespace engine {
@@ -36,14 +38,11 @@ public:
     [[nodiscard]] static std::uint64_t frameCount() { return s().frameCount; }
     [[nodiscard]] static bool inFixedStep() { return s().inFixedStep; }
 
-    /// The clocks the facade reads; the application binds its own, a fallback serves before that.
+    /// The clocks the facade reads: the running application's (the process's own without one).
     [[nodiscard]] static TimeState& state() { return s(); }
-    static void bind(TimeState* state) { current_ = state; }
-    [[nodiscard]] static TimeState* bound() { return current_; }
+
 private:
-    static TimeState& s() { return current_ ? *current_ : fallback_; }
-    static inline TimeState* current_ = nullptr;
-    static inline TimeState fallback_{};
+    static TimeState& s() { return *EngineContext::active().time; }
 };
 
 } // namespace engine

@@ -43,14 +43,13 @@ public:
     [[nodiscard]] static Vec3 acceleration() { return s() ? s()->accelerationG() : Vec3(0); }
     [[nodiscard]] static std::string inputString() { return s() ? s()->inputString() : std::string(); }
 
-    [[nodiscard]] static InputSystem* current() { return current_; }
-    static void bind(InputSystem* system) { current_ = system; }
+    /// The running application's input layer; null without one.
+    [[nodiscard]] static InputSystem* current() { return s(); }
 
 private:
-    static InputSystem* s() { return current_; }
+    static InputSystem* s() { return EngineContext::active().input; }
     static bool valid(int b) { return s() && b >= 0 && b < MOUSE_BUTTON_COUNT; }
     static MouseButton mb(int b) { return static_cast<MouseButton>(b); }
-    static inline InputSystem* current_ = nullptr;
 };
 
 } // namespace engine

@@ -10,13 +10,16 @@
 
 namespace engine {
 
-InputSystem::InputSystem() : axes_(defaultAxes()), axisValues_(axes_.size(), 0.0f) {
-    previous_ = Input::current();
-    Input::bind(this);
+InputSystem::InputSystem() : axes_(defaultAxes()), axisValues_(axes_.size(), 0.0f) {}
+
+InputSystem::~InputSystem() = default;
+
+void InputSystem::attach(EngineContext& context) {
+    context.input = this;
 }
 
-InputSystem::~InputSystem() {
-    if (Input::current() == this) Input::bind(previous_);
+void InputSystem::detach(EngineContext& context) {
+    if (context.input == this) context.input = nullptr;
 }
 
 void InputSystem::setAxes(std::vector<AxisDefinition> axes) {

@@ -1,5 +1,6 @@
 // engine/input/input_system.h — the input layer of one application: device state per frame.
 #pragma once
+#include "engine/core/context.h"
 #include "engine/core/subsystem.h"
 #include "engine/input/input_axis.h"
 #include "engine/input/input_feed.h"
@@ -15,8 +16,8 @@ namespace engine {
 /// Collects device events through `InputFeed` and turns them into per-frame state in
 /// `beginFrame`: held keys and buttons, the ones that went down or up since the last frame, axes
 /// ramped over unscaled time (so menus work while the game is paused), touches with phases.
-/// Add it first to the application so every later module sees this frame's input. While it
-/// lives, the `Input` facade reads it.
+/// Add it first to the application so every later module sees this frame's input. Once added,
+/// the `Input` facade reads it.
 class InputSystem final : public Subsystem, public InputFeed {
 public:
     InputSystem();
@@ -25,6 +26,8 @@ public:
     InputSystem& operator=(const InputSystem&) = delete;
 
     void beginFrame() override;
+    void attach(EngineContext& context) override;
+    void detach(EngineContext& context) override;
 
     // --- InputFeed
     void keyDown(Key key) override;
@@ -159,7 +162,6 @@ private:
     std::vector<float> axisValues_;
     std::vector<VirtualAxis> virtualAxes_;
     mutable std::vector<std::string> reportedUnknown_;
-    InputSystem* previous_ = nullptr;
 };
 
 } // namespace engine

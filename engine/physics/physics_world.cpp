@@ -12,7 +12,6 @@
 namespace engine {
 
 namespace {
-PhysicsWorld* currentWorld = nullptr;
 
 // Bodies of one record never meet each other: a body's own triggers, a body's own parts.
 struct OverlapFilter final : btOverlapFilterCallback {
@@ -393,17 +392,20 @@ void WorldImpl::step(float dt) {
 
 } // namespace detail
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::WorldImpl>()) {
-    previous_ = currentWorld;
-    currentWorld = this;
-}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::WorldImpl>()) {}
 
-PhysicsWorld::~PhysicsWorld() {
-    if (currentWorld == this) currentWorld = previous_;
-}
+PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld* PhysicsWorld::current() {
-    return currentWorld;
+    return EngineContext::active().physics;
+}
+
+void PhysicsWorld::attach(EngineContext& context) {
+    context.physics = this;
+}
+
+void PhysicsWorld::detach(EngineContext& context) {
+    if (context.physics == this) context.physics = nullptr;
 }
 
 void PhysicsWorld::fixedStep(float dt) {

@@ -1,6 +1,7 @@
 // engine/physics/physics_world.h — the simulation, stepped by the application's fixed steps.
 #pragma once
 #include "engine/core/math.h"
+#include "engine/core/context.h"
 #include "engine/core/subsystem.h"
 
 #include <memory>
@@ -28,10 +29,12 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// The most recently created world still alive, or null.
+    /// The running application's world, or null.
     [[nodiscard]] static PhysicsWorld* current();
 
     void fixedStep(float dt) override;
+    void attach(EngineContext& context) override;
+    void detach(EngineContext& context) override;
     void shutdown() override;
 
     [[nodiscard]] Vec3 gravity() const;
@@ -46,7 +49,6 @@ public:
 
 private:
     std::unique_ptr<detail::WorldImpl> impl_;
-    PhysicsWorld* previous_ = nullptr;
 };
 
 } // namespace engine

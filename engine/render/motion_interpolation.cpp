@@ -1,6 +1,6 @@
 #include "engine/render/motion_interpolation.h"
 
-#include "engine/core/static_state.h"
+#include "engine/core/context.h"
 #include "engine/core/time.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,8 +10,12 @@
 namespace engine {
 
 namespace {
-std::vector<MotionInterpolation*> interpolated;
-StaticReset reset{[] { interpolated.clear(); }};
+struct Interpolated {
+    std::vector<MotionInterpolation*> list;
+};
+std::vector<MotionInterpolation*>& interpolated() {
+    return EngineContext::active().get<Interpolated>().list;
+}
 
 Mat4 pose(const Vec3& p, const Quat& r) {
     return glm::translate(Mat4(1), p) * glm::mat4_cast(r);
@@ -20,15 +24,15 @@ Mat4 pose(const Vec3& p, const Quat& r) {
 
 void MotionInterpolation::OnEnable() {
     snap();
-    interpolated.push_back(this);
+    interpolated().push_back(this);
 }
 
 void MotionInterpolation::OnDisable() {
-    std::erase(interpolated, this);
+    std::erase(interpolated(), this);
 }
 
 const std::vector<MotionInterpolation*>& MotionInterpolation::all() {
-    return interpolated;
+    return interpolated();
 }
 
 void MotionInterpolation::snap() {

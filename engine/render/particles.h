@@ -24,10 +24,10 @@ struct Particle {
 class ParticleEmitter final : public Renderable {
 public:
     ParticleEmitter() = default;
-    explicit ParticleEmitter(ParticlePreset preset) { applyPreset(preset); }
+    explicit ParticleEmitter(ParticlePreset look) { applyPreset(look); }
 
-    /// Sets every field below to the look of `preset`.
-    void applyPreset(ParticlePreset preset);
+    /// Sets every field below to the look of `look`.
+    void applyPreset(ParticlePreset look);
 
     ParticlePreset preset = ParticlePreset::Smoke;
     bool emitting = true;

@@ -1,7 +1,7 @@
 #include "engine/render/quality_settings.h"
 
 #include "engine/core/log.h"
-#include "engine/core/static_state.h"
+#include "engine/core/context.h"
 
 #include <algorithm>
 
@@ -20,12 +20,14 @@ const std::vector<QualityLevel>& levels() {
 }
 
 constexpr int DEFAULT_LEVEL = 2;
-int currentLevel = DEFAULT_LEVEL;
-MulticastEvent<int> changedEvent;
-StaticReset reset{[] {
-    currentLevel = DEFAULT_LEVEL;
-    changedEvent.clear();
-}};
+// The running application's level and who listens for changes.
+struct Quality {
+    int level = DEFAULT_LEVEL;
+    MulticastEvent<int> changed;
+};
+Quality& quality() {
+    return EngineContext::active().get<Quality>();
+}
 
 } // namespace
 
@@ -41,15 +43,16 @@ int QualitySettings::levelCount() {
 }
 
 int QualitySettings::getQualityLevel() {
-    return currentLevel;
+    return quality().level;
 }
 
 void QualitySettings::setQualityLevel(int index, bool applyExpensiveChanges) {
     (void)applyExpensiveChanges;
     const int clamped = std::clamp(index, 0, levelCount() - 1);
     if (clamped != index) logWarning("[render] no quality level " + std::to_string(index));
-    currentLevel = clamped;
-    changedEvent.raise(currentLevel);
+    Quality& q = quality();
+    q.level = clamped;
+    q.changed.raise(q.level);
 }
 
 int QualitySettings::indexOf(const std::string& name) {
@@ -59,7 +62,7 @@ int QualitySettings::indexOf(const std::string& name) {
 }
 
 const QualityLevel& QualitySettings::current() {
-    return levels()[static_cast<std::size_t>(currentLevel)];
+    return levels()[static_cast<std::size_t>(quality().level)];
 }
 
 const QualityLevel& QualitySettings::level(int index) {
@@ -67,7 +70,7 @@ const QualityLevel& QualitySettings::level(int index) {
 }
 
 MulticastEvent<int>& QualitySettings::changed() {
-    return changedEvent;
+    return quality().changed;
 }
 
 } // namespace engine

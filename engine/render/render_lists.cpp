@@ -1,6 +1,6 @@
 #include "engine/render/render_lists.h"
 
-#include "engine/core/static_state.h"
+#include "engine/core/context.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
@@ -11,66 +11,65 @@
 namespace engine {
 
 namespace {
-ComponentList<MeshRenderer> meshList;
-ComponentList<Terrain> terrainList;
-ComponentList<ParticleEmitter> emitterList;
-ComponentList<Light> lightList;
-ComponentList<PostProcessVolume> volumeList;
-StaticReset reset{[] {
-    meshList.clear();
-    terrainList.clear();
-    emitterList.clear();
-    lightList.clear();
-    volumeList.clear();
-}};
+// What the running application draws, kept by the components themselves.
+struct Lists {
+    ComponentList<MeshRenderer> meshes;
+    ComponentList<Terrain> terrains;
+    ComponentList<ParticleEmitter> emitters;
+    ComponentList<Light> lights;
+    ComponentList<PostProcessVolume> volumes;
+};
+Lists& lists() {
+    return EngineContext::active().get<Lists>();
+}
 } // namespace
 
 const std::vector<MeshRenderer*>& RenderLists::meshes() {
-    return meshList.items();
+    return lists().meshes.items();
 }
 const std::vector<Terrain*>& RenderLists::terrains() {
-    return terrainList.items();
+    return lists().terrains.items();
 }
 const std::vector<ParticleEmitter*>& RenderLists::emitters() {
-    return emitterList.items();
+    return lists().emitters.items();
 }
 const std::vector<Light*>& RenderLists::lights() {
-    return lightList.items();
+    return lists().lights.items();
 }
 const std::vector<PostProcessVolume*>& RenderLists::volumes() {
-    return volumeList.items();
+    return lists().volumes.items();
 }
 
 // Joining happens once per enable, so finding the kind here costs no frame anything.
 void RenderLists::join(Renderable& r) {
     if (auto* m = dynamic_cast<MeshRenderer*>(&r))
-        meshList.join(*m, r.order_);
+        lists().meshes.join(*m, r.order_);
     else if (auto* t = dynamic_cast<Terrain*>(&r))
-        terrainList.join(*t, r.order_);
+        lists().terrains.join(*t, r.order_);
     else if (auto* e = dynamic_cast<ParticleEmitter*>(&r))
-        emitterList.join(*e, r.order_);
+        lists().emitters.join(*e, r.order_);
 }
 
 void RenderLists::leave(Renderable& r) {
     if (auto* m = dynamic_cast<MeshRenderer*>(&r))
-        meshList.leave(*m);
+        lists().meshes.leave(*m);
     else if (auto* t = dynamic_cast<Terrain*>(&r))
-        terrainList.leave(*t);
+        lists().terrains.leave(*t);
     else if (auto* e = dynamic_cast<ParticleEmitter*>(&r))
-        emitterList.leave(*e);
+        lists().emitters.leave(*e);
 }
 
 void RenderLists::join(Light& l) {
-    lightList.join(l, l.order_);
+    lists().lights.join(l, l.order_);
 }
 void RenderLists::leave(Light& l) {
-    lightList.leave(l);
+    lists().lights.leave(l);
 }
 void RenderLists::join(PostProcessVolume& v) {
-    volumeList.join(v, v.order_);
+    lists().volumes.join(v, v.order_);
 }
 void RenderLists::leave(PostProcessVolume& v) {
-    volumeList.leave(v);
+    lists().volumes.leave(v);
 }
 
 void Light::OnEnable() {

@@ -1,22 +1,23 @@
 #include "engine/render/render_settings.h"
 
-#include "engine/core/static_state.h"
+#include "engine/core/context.h"
 
 #include <cmath>
 
 namespace engine {
 
 namespace {
-RenderSettingsState settings;
-StaticReset reset{[] { settings = {}; }};
+RenderSettingsState& settings() {
+    return EngineContext::active().get<RenderSettingsState>();
+}
 } // namespace
 
 RenderSettingsState& RenderSettings::state() {
-    return settings;
+    return settings();
 }
 
 float RenderSettings::fogFactor(float distance) {
-    const RenderSettingsState& s = settings;
+    const RenderSettingsState& s = settings();
     if (!s.fog) return 1;
     switch (s.fogMode) {
     case FogMode::Linear: {
@@ -35,7 +36,7 @@ float RenderSettings::fogFactor(float distance) {
 }
 
 Color RenderSettings::ambientFor(const Vec3& normal) {
-    const RenderSettingsState& s = settings;
+    const RenderSettingsState& s = settings();
     Color c = s.ambientLight;
     if (s.ambientMode == AmbientMode::Skybox) {
         const float up = glm::normalize(normal).y * 0.5f + 0.5f;

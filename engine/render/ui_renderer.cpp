@@ -1,7 +1,7 @@
 #include "engine/render/ui_renderer.h"
 
 #include "engine/core/log.h"
-#include "engine/core/static_state.h"
+#include "engine/core/context.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/font.h"
 #include "engine/render/texture.h"
@@ -15,8 +15,13 @@ namespace engine {
 
 namespace {
 
-std::map<std::string, TexturePtr, std::less<>> sprites;
-StaticReset resetSprites{[] { sprites.clear(); }};
+// Pictures registered by path for the running application.
+struct Sprites {
+    std::map<std::string, TexturePtr, std::less<>> byPath;
+};
+std::map<std::string, TexturePtr, std::less<>>& sprites() {
+    return EngineContext::active().get<Sprites>().byPath;
+}
 
 constexpr const char* BOLD_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
@@ -83,7 +88,7 @@ struct UiRenderer::Impl {
     void drawPicture(const ui_draw::Item& item) {
         TexturePtr texture;
         if (!item.sprite.empty())
-            if (auto it = sprites.find(item.sprite); it != sprites.end()) texture = it->second;
+            if (auto it = sprites().find(item.sprite); it != sprites().end()) texture = it->second;
         for (const ui_draw::Piece& p : item.pieces) {
             // Texture v runs downwards from the picture's top row.
             Draw2D::drawQuad(p.screen, item.color, texture, {p.uv.x, 1 - p.uv.y},
@@ -144,11 +149,11 @@ void UiRenderer::queue() {
 }
 
 void UiRenderer::registerSprite(const std::string& path, std::shared_ptr<Texture> texture) {
-    sprites[path] = std::move(texture);
+    sprites()[path] = std::move(texture);
 }
 
 void UiRenderer::clearSprites() {
-    sprites.clear();
+    sprites().clear();
 }
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/scene/camera.h"
 
 #include "engine/core/screen.h"
-#include "engine/core/static_state.h"
+#include "engine/core/context.h"
 #include "engine/scene/scene_manager.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,20 +9,24 @@
 namespace engine {
 
 namespace {
-ComponentList<Camera> cameras;
-StaticReset reset{[] { cameras.clear(); }};
+struct Cameras {
+    ComponentList<Camera> list;
+};
+ComponentList<Camera>& cameras() {
+    return EngineContext::active().get<Cameras>().list;
+}
 } // namespace
 
 void Camera::OnEnable() {
-    cameras.join(*this, order_);
+    cameras().join(*this, order_);
 }
 
 void Camera::OnDisable() {
-    cameras.leave(*this);
+    cameras().leave(*this);
 }
 
 const std::vector<Camera*>& Camera::allCameras() {
-    return cameras.items();
+    return cameras().items();
 }
 
 Camera* Camera::main() {
@@ -71,17 +75,17 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vec3 Camera::viewportToWorldPoint(const Vec3& viewport) const {
+Vec3 Camera::viewportToWorldPoint(const Vec3& point) const {
     // Point on the view ray at distance z along the forward axis.
-    const Vec2 ndc{viewport.x * 2 - 1, viewport.y * 2 - 1};
+    const Vec2 ndc{point.x * 2 - 1, point.y * 2 - 1};
     const Mat4 inverseProjection = glm::inverse(projectionMatrix());
     Vec4 nearPoint = inverseProjection * Vec4(ndc, -1, 1);
     nearPoint /= nearPoint.w;
     Vec3 view;
     if (orthographic) {
-        view = Vec3(nearPoint.x, nearPoint.y, viewport.z);
+        view = Vec3(nearPoint.x, nearPoint.y, point.z);
     } else {
-        const float scale = viewport.z / nearPoint.z;
+        const float scale = point.z / nearPoint.z;
         view = Vec3(nearPoint) * scale;
     }
     return Vec3(glm::inverse(viewMatrix()) * Vec4(view, 1));

@@ -46,7 +46,7 @@ public:
     [[nodiscard]] Vec3 screenToWorldPoint(const Vec3& screen) const;
     /// 0..1 across the viewport.
     [[nodiscard]] Vec3 worldToViewportPoint(const Vec3& world) const;
-    [[nodiscard]] Vec3 viewportToWorldPoint(const Vec3& viewport) const;
+    [[nodiscard]] Vec3 viewportToWorldPoint(const Vec3& point) const;
     /// From the camera (near plane) through a screen point.
     [[nodiscard]] Ray screenPointToRay(const Vec2& screen) const;
 

@@ -31,7 +31,6 @@ SceneManager::SceneManager()
 
 SceneManager::~SceneManager() {
     unloadEverything();
-    if (current_ == this) current_ = nullptr;
 }
 
 // ---------------------------------------------------------------- build list and loading

@@ -2,6 +2,7 @@
 // A facade: the build list and loads, templates and copies, and the component lifecycle live in
 // engine/scene/detail.
 #pragma once
+#include "engine/core/context.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
@@ -143,8 +144,8 @@ public:
     /// While true, loads and destruction wait for `endFrame`.
     void setInFrame(bool inFrame);
 
-    [[nodiscard]] static SceneManager* current() { return current_; }
-    static void bind(SceneManager* manager) { current_ = manager; }
+    /// The running application's scenes; null without one.
+    [[nodiscard]] static SceneManager* current() { return EngineContext::active().scenes; }
 
 private:
     friend class SceneObject;
@@ -163,7 +164,6 @@ private:
     std::unique_ptr<detail::Lifecycle> lifecycle_;
     std::unique_ptr<detail::SceneLoader> loader_;
     std::unique_ptr<detail::Instantiator> instantiator_;
-    static inline SceneManager* current_ = nullptr;
 };
 
 } // namespace engine

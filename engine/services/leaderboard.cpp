@@ -1,13 +1,17 @@
 #include "engine/services/leaderboard.h"
 
+#include "engine/core/context.h"
+
 #include <algorithm>
 
 namespace engine {
 
 namespace {
+struct InstalledLeaderboards {
+    std::unique_ptr<LeaderboardService> service;
+};
 std::unique_ptr<LeaderboardService>& installed() {
-    static std::unique_ptr<LeaderboardService> service;
-    return service;
+    return EngineContext::active().get<InstalledLeaderboards>().service;
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "engine/services/purchasing.h"
 
+#include "engine/core/context.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -41,9 +43,11 @@ const Product* StoreController::withID(const std::string& id) const {
 
 namespace {
 
+struct InstalledPurchasing {
+    std::unique_ptr<PurchasingService> service;
+};
 std::unique_ptr<PurchasingService>& installed() {
-    static std::unique_ptr<PurchasingService> service;
-    return service;
+    return EngineContext::active().get<InstalledPurchasing>().service;
 }
 
 /// The controller the sandbox and the fake hand out: purchases go to a callback.

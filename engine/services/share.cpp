@@ -1,5 +1,6 @@
 #include "engine/services/share.h"
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 
 #include <spawn.h>
@@ -15,11 +16,6 @@ extern char** environ;
 namespace engine {
 
 namespace {
-std::mutex mutex;
-std::unique_ptr<ShareService> service;
-DesktopShareService::ClipboardWriter clipboard;
-std::string opener = "xdg-open";
-
 /// Full path of `program` on PATH, or empty.
 std::string findOnPath(const std::string& program) {
     if (program.empty()) return {};
@@ -30,7 +26,7 @@ std::string findOnPath(const std::string& program) {
     while (start <= dirs.size()) {
         const std::size_t end = dirs.find(':', start);
         const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         if (end == std::string::npos) break;
         start = end + 1;
@@ -39,25 +35,44 @@ std::string findOnPath(const std::string& program) {
 }
 } // namespace
 
+namespace {
+// The service of the running application and the desktop's helpers; the lock guards them while
+// a share runs.
+struct ShareState {
+    std::mutex mutex;
+    std::unique_ptr<ShareService> service;
+    DesktopShareService::ClipboardWriter clipboard;
+    std::string opener = "xdg-open";
+};
+
+ShareState& state() {
+    return EngineContext::active().get<ShareState>();
+}
+} // namespace
+
 ShareService& ShareService::current() {
-    std::lock_guard lock(mutex);
-    if (!service) service = std::make_unique<DesktopShareService>();
-    return *service;
+    ShareState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.service) s.service = std::make_unique<DesktopShareService>();
+    return *s.service;
 }
 
-void ShareService::set(std::unique_ptr<ShareService> s) {
-    std::lock_guard lock(mutex);
-    service = std::move(s);
+void ShareService::set(std::unique_ptr<ShareService> service) {
+    ShareState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.service = std::move(service);
 }
 
 void DesktopShareService::setClipboardWriter(ClipboardWriter writer) {
-    std::lock_guard lock(mutex);
-    clipboard = std::move(writer);
+    ShareState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.clipboard = std::move(writer);
 }
 
 void DesktopShareService::setOpener(std::string program) {
-    std::lock_guard lock(mutex);
-    opener = std::move(program);
+    ShareState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.opener = std::move(program);
 }
 
 bool DesktopShareService::shareFile(const std::string& path, const std::string& mimeType) {
@@ -69,8 +84,9 @@ bool DesktopShareService::shareFile(const std::string& path, const std::string& 
     logInfo("share: file " + path + (mimeType.empty() ? "" : " (" + mimeType + ")"));
     std::string program;
     {
-        std::lock_guard lock(mutex);
-        program = findOnPath(opener);
+        ShareState& s = state();
+        std::lock_guard lock(s.mutex);
+        program = findOnPath(s.opener);
     }
     if (program.empty()) {
         logInfo("share: no desktop viewer found; the file stays at " + path);
@@ -95,8 +111,9 @@ bool DesktopShareService::shareText(const std::string& subject, const std::strin
     logInfo("share: \"" + subject + "\": " + text);
     ClipboardWriter writer;
     {
-        std::lock_guard lock(mutex);
-        writer = clipboard;
+        ShareState& s = state();
+        std::lock_guard lock(s.mutex);
+        writer = s.clipboard;
     }
     const std::string combined = subject.empty() ? text : subject + "\n" + text;
     if (writer && writer(combined)) {

@@ -1,7 +1,6 @@
 #include "engine/storage/store_session.h"
 
 #include "engine/core/log.h"
-#include "engine/core/static_state.h"
 
 #include <cassert>
 #include <memory>
@@ -9,12 +8,10 @@
 namespace engine {
 
 namespace {
-std::unique_ptr<StoreSession>& memorySession() {
-    static std::unique_ptr<StoreSession> session;
-    return session;
-}
-// A new app run (a test) starts with empty stores in memory.
-StaticReset resetMemory{[] { memorySession().reset(); }};
+// Each app run (each test) with no stores opened has empty ones in memory.
+struct MemorySession {
+    std::unique_ptr<StoreSession> session;
+};
 } // namespace
 
 StoreSession::StoreSession(const std::filesystem::path& dataDir) : dataDir_(dataDir) {
@@ -31,8 +28,11 @@ StoreSession::StoreSession(const std::filesystem::path& dataDir) : dataDir_(data
         prefs_.open(dataDir / PREFS_FILE);
         secure_.open(dataDir);
     }
-    previous_ = current_;
-    current_ = this;
+    EngineContext& context = EngineContext::active();
+    context_ = &context;
+    contextLife_ = context.lifetime();
+    previous_ = context.stores;
+    context.stores = this;
 }
 
 const std::string& StoreSession::problem() const {
@@ -41,19 +41,21 @@ const std::string& StoreSession::problem() const {
 }
 
 StoreSession::~StoreSession() {
-    if (!bound_) return;
-    assert(current_ == this && "StoreSession: sessions must end in reverse order of opening");
-    current_ = previous_;
+    // An application that ended first took its context along; nothing is left to put back.
+    if (!bound_ || contextLife_.expired()) return;
+    assert(context_->stores == this && "StoreSession: sessions must end in reverse order of opening");
+    context_->stores = previous_;
 }
 
 StoreSession& StoreSession::current() {
-    if (current_) return *current_;
-    auto& memory = memorySession();
+    EngineContext& context = EngineContext::active();
+    if (context.stores) return *context.stores;
+    auto& memory = context.get<MemorySession>().session;
     if (!memory) {
         logInfo("[storage] no data folder opened; this run keeps its values in memory");
         // Constructing binds it as current; unbind so an explicitly opened session takes over.
         memory = std::make_unique<StoreSession>(std::filesystem::path());
-        current_ = memory->previous_;
+        context.stores = memory->previous_;
         memory->bound_ = false;
     }
     return *memory;

@@ -1,5 +1,6 @@
 // engine/storage/store_session.h — the two stores of one app run, and the static facades over them.
 #pragma once
+#include "engine/core/context.h"
 #include "engine/storage/prefs_store.h"
 #include "engine/storage/secure_store.h"
 
@@ -11,7 +12,8 @@
 namespace engine {
 
 /// Opens the plain store ("prefs.db") and the secure store in one data folder and makes them the
-/// current ones until it is destroyed; the previous session (if any) is current again after.
+/// stores of the running application (or of the next one to start, when none runs) until it is
+/// destroyed; the previous session (if any) is current again after.
 /// An app run opens one after parsing its flags; a test opens one per fresh temporary folder,
 /// and a second session on the same folder is the next run of the app.
 class StoreSession {
@@ -33,10 +35,10 @@ public:
     [[nodiscard]] PrefsStore& prefs() { return prefs_; }
     [[nodiscard]] SecureStore& secure() { return secure_; }
 
-    /// The current session. With none open, a session in memory serves until the next app run
-    /// starts (its values are not kept), so nothing is written outside a chosen folder.
+    /// The current session. With none open, a session in memory serves the running application
+    /// (its values are not kept), so nothing is written outside a chosen folder.
     [[nodiscard]] static StoreSession& current();
-    [[nodiscard]] static bool hasCurrent() { return current_ != nullptr; }
+    [[nodiscard]] static bool hasCurrent() { return EngineContext::active().stores != nullptr; }
 
 private:
     std::filesystem::path dataDir_;
@@ -44,8 +46,9 @@ private:
     PrefsStore prefs_;
     SecureStore secure_;
     StoreSession* previous_ = nullptr;
+    EngineContext* context_ = nullptr;
+    std::weak_ptr<const void> contextLife_;
     bool bound_ = true;
-    static inline StoreSession* current_ = nullptr;
 };
 
 /// The engine's plain preferences store of the current session.

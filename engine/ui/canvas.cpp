@@ -1,7 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/screen.h"
-#include "engine/core/static_state.h"
+#include "engine/core/context.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -15,11 +15,12 @@ namespace {
 
 // Enabled canvases of the running app, kept by the canvases themselves so the per-frame event
 // pass does not search the scenes.
+struct Canvases {
+    std::vector<Canvas*> list;
+};
 std::vector<Canvas*>& registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    return EngineContext::active().get<Canvases>().list;
 }
-const StaticReset resetRegistry{[] { registry().clear(); }};
 
 void unregister(Canvas* c) {
     std::erase(registry(), c);

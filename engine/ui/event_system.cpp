@@ -51,12 +51,16 @@ SceneObject* commonRoot(SceneObject* a, SceneObject* b) {
 
 } // namespace
 
-EventSystem::EventSystem() : previous_(current_) {
-    current_ = this;
+EventSystem::EventSystem() = default;
+
+EventSystem::~EventSystem() = default;
+
+void EventSystem::attach(EngineContext& context) {
+    context.events = this;
 }
 
-EventSystem::~EventSystem() {
-    if (current_ == this) current_ = previous_;
+void EventSystem::detach(EngineContext& context) {
+    if (context.events == this) context.events = nullptr;
 }
 
 void EventSystem::addRaycaster(PointerRaycaster& r) {

@@ -1,5 +1,6 @@
 // engine/ui/event_system.h — sends mouse and touch pointers to the widgets under them.
 #pragma once
+#include "engine/core/context.h"
 #include "engine/core/subsystem.h"
 #include "engine/ui/pointer_event.h"
 
@@ -52,7 +53,10 @@ public:
     /// The pointer's data while it exists; null otherwise.
     [[nodiscard]] const PointerEventData* pointerData(int pointerId) const;
 
-    [[nodiscard]] static EventSystem* current() { return current_; }
+    /// The running application's event system; null without one.
+    [[nodiscard]] static EventSystem* current() { return EngineContext::active().events; }
+    void attach(EngineContext& context) override;
+    void detach(EngineContext& context) override;
 
 private:
     PointerEventData& pointer(int id, bool& created);
@@ -70,8 +74,6 @@ private:
     std::vector<RaycastResult> results_;
     std::vector<Canvas*> canvases_;
     std::vector<Graphic*> graphics_;
-    EventSystem* previous_ = nullptr;
-    static inline EventSystem* current_ = nullptr;
 };
 
 } // namespace engine

@@ -1,11 +1,11 @@
 #include "engine/vehicle/camera_modes.h"
 
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "engine/vehicle/key_query.h"
 #include "engine/vehicle/vehicle_camera_controller.h"
 #include "engine/vehicle/vehicle_controller.h"
 
@@ -121,13 +121,12 @@ void CameraMouseOrbit::reset(Transform& rig, Transform* target, const Vec3& targ
 
 void CameraMouseOrbit::update(Transform& rig, Transform* target, const Vec3& targetOffset, float dt) {
     if (!target) return;
-    const KeyQuery& keys = KeyQuery::current();
-    if (keys.mouseButton(0)) {
-        yaw_ += keys.axis("Mouse X") * orbitSpeed;
-        pitch_ -= keys.axis("Mouse Y") * orbitSpeed;
+    if (Input::getMouseButton(0)) {
+        yaw_ += Input::getAxis("Mouse X") * orbitSpeed;
+        pitch_ -= Input::getAxis("Mouse Y") * orbitSpeed;
     }
     pitch_ = std::clamp(pitch_, minVerticalAngle, maxVerticalAngle);
-    distance = std::clamp(distance - keys.axis("Mouse ScrollWheel") * zoomSpeed, minDistance, maxDistance);
+    distance = std::clamp(distance - Input::getAxis("Mouse ScrollWheel") * zoomSpeed, minDistance, maxDistance);
     const Vec3 pivot = pivotOf(*target, targetOffset);
     const Quat rot = angleAxis(yaw_, VEC3_UP) * angleAxis(pitch_, VEC3_RIGHT);
     Vec3 wanted = pivot + rot * Vec3(0, 0, -distance);
@@ -181,14 +180,13 @@ void CameraFree::reset(Transform& rig, Transform* target, const Vec3& targetOffs
 }
 
 void CameraFree::update(Transform& rig, Transform*, const Vec3&, float dt) {
-    const KeyQuery& keys = KeyQuery::current();
-    if (keys.mouseButton(1)) {
-        yaw_ += keys.axis("Mouse X") * lookSpeed;
-        pitch_ = std::clamp(pitch_ - keys.axis("Mouse Y") * lookSpeed, -89.0f, 89.0f);
+    if (Input::getMouseButton(1)) {
+        yaw_ += Input::getAxis("Mouse X") * lookSpeed;
+        pitch_ = std::clamp(pitch_ - Input::getAxis("Mouse Y") * lookSpeed, -89.0f, 89.0f);
     }
     const Quat rot = angleAxis(yaw_, VEC3_UP) * angleAxis(pitch_, VEC3_RIGHT);
-    const float rise = (keys.key("e") ? 1.0f : 0.0f) - (keys.key("q") ? 1.0f : 0.0f);
-    const Vec3 move = rot * Vec3(keys.axis("Horizontal"), 0, keys.axis("Vertical")) + VEC3_UP * rise;
+    const float rise = (Input::getKey(Key::E) ? 1.0f : 0.0f) - (Input::getKey(Key::Q) ? 1.0f : 0.0f);
+    const Vec3 move = rot * Vec3(Input::getAxis("Horizontal"), 0, Input::getAxis("Vertical")) + VEC3_UP * rise;
     const Vec3 from = rig.position(), to = from + move * (moveSpeed * dt);
     Vec3 at = to;
     if (controller) {

@@ -21,7 +21,7 @@ class VehicleCameraMode {
 public:
     explicit VehicleCameraMode(std::string key = {}) : hotKey(std::move(key)) {}
     virtual ~VehicleCameraMode() = default;
-    /// Key name that makes this mode active (see `KeyQuery`); empty for none.
+    /// Key name that makes this mode active (as `Input::getKeyDown` names it); empty for none.
     std::string hotKey;
     /// Set by the controller before `initialize`.
     VehicleCameraController* controller = nullptr;

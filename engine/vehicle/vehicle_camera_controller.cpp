@@ -1,11 +1,11 @@
 #include "engine/vehicle/vehicle_camera_controller.h"
 
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
-#include "engine/vehicle/key_query.h"
 #include "engine/vehicle/vehicle_controller.h"
 
 #include <algorithm>
@@ -110,13 +110,12 @@ void VehicleCameraController::LateUpdate() {
         prevTarget_ = target;
     }
     computeTargetOffset();
-    const KeyQuery& keys = KeyQuery::current();
-    if (!changeCameraKey.empty() && keys.keyDown(changeCameraKey)) {
+    if (!changeCameraKey.empty() && Input::getKeyDown(changeCameraKey)) {
         nextCameraMode();
     } else {
         for (int i = 0; i < MODE_COUNT; ++i) {
             const auto& key = modeObject(static_cast<Mode>(i)).hotKey;
-            if (!key.empty() && keys.keyDown(key)) mode = static_cast<Mode>(i);
+            if (!key.empty() && Input::getKeyDown(key)) mode = static_cast<Mode>(i);
         }
     }
     if (mode != prevMode_) {

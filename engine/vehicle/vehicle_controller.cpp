@@ -51,7 +51,13 @@ void VehicleController::OnDisable() {
 void VehicleController::FixedUpdate() {
     Rigidbody* rb = rigidbody();
     if (!rb || wheels_.empty()) return;
-    if (auto* stage = getComponent<VehicleInputStage>(); stage && stage->enabled()) stage->apply(*this);
+    if (auto* stage = getComponent<VehicleInputStage>(); stage && stage->enabled()) {
+        const DriveCommand cmd = stage->command(forwardSpeed());
+        steerInput = cmd.steer;
+        throttleInput = cmd.throttle;
+        brakeInput = cmd.brake;
+        handbrakeInput = cmd.handbrake;
+    }
     const float dt = Time::fixedDeltaTime();
     const float steer = std::clamp(std::isfinite(steerInput) ? steerInput : 0.0f, -1.0f, 1.0f);
     const float throttle = std::clamp(std::isfinite(throttleInput) ? throttleInput : 0.0f, -1.0f, 1.0f);

@@ -1,28 +1,27 @@
 #include "engine/vehicle/vehicle_input_stage.h"
 
 #include "engine/core/math.h"
-#include "engine/core/static_state.h"
-#include "engine/vehicle/key_query.h"
-#include "engine/vehicle/vehicle_controller.h"
+#include "engine/input/input.h"
 
 #include <cmath>
 
 namespace engine {
 
 namespace {
-DriveInputSource* currentSource = nullptr;
-const StaticReset resetSource{[] { currentSource = nullptr; }};
-
 float finite(float v) {
     return std::isfinite(v) ? v : 0.0f;
 }
 } // namespace
 
-DriveInputSource* DriveInputSource::current() {
-    return currentSource;
-}
-void DriveInputSource::setCurrent(DriveInputSource* source) {
-    currentSource = source;
+DriveControls DeviceDriveSource::read(const DriveAxes& axes) {
+    DriveControls c;
+    const float v = finite(Input::getAxis(axes.throttleAndBrake));
+    c.steer = std::clamp(finite(Input::getAxis(axes.steer)), -1.0f, 1.0f);
+    c.forward = clamp01(v);
+    c.reverse = clamp01(-v);
+    c.handbrake = Input::getAxis(axes.handbrake);
+    c.reverseKeyHeld = Input::getKey(Key::LeftControl) || Input::getKey(Key::RightControl);
+    return c;
 }
 
 DriveCommand VehicleInputStage::resolve(float forward, float reverse, float forwardSpeed, bool continuous,
@@ -38,27 +37,14 @@ DriveCommand VehicleInputStage::resolve(float forward, float reverse, float forw
     return {0, forward}; // rolling backwards with forward pressed: brake first
 }
 
-void VehicleInputStage::apply(VehicleController& vehicle) {
-    const KeyQuery& keys = KeyQuery::current();
-    const float handbrake = clamp01(finite(keys.axis(handbrakeAxis)));
-    float steer, forward, reverse;
-    if (DriveInputSource* source = DriveInputSource::current()) {
-        steer = finite(source->steerInput(steerAxis));
-        forward = finite(source->forwardInput(throttleAndBrakeAxis));
-        reverse = finite(source->reverseInput(throttleAndBrakeAxis));
-    } else {
-        const float v = finite(keys.axis(throttleAndBrakeAxis));
-        steer = std::clamp(finite(keys.axis(steerAxis)), -1.0f, 1.0f);
-        forward = clamp01(v);
-        reverse = clamp01(-v);
-    }
-    const bool ctrl = keys.key("left ctrl") || keys.key("right ctrl");
-    const DriveCommand cmd =
-        resolve(forward, reverse, vehicle.forwardSpeed(), continuousForwardAndReverse, ctrl);
-    vehicle.steerInput = steer;
-    vehicle.throttleInput = cmd.throttle;
-    vehicle.brakeInput = cmd.brake;
-    vehicle.handbrakeInput = handbrake;
+DriveCommand VehicleInputStage::command(float forwardSpeed) {
+    DriveInputSource* from = source.get();
+    const DriveControls c = (from ? *from : devices_).read({steerAxis, throttleAndBrakeAxis, handbrakeAxis});
+    DriveCommand cmd = resolve(finite(c.forward), finite(c.reverse), forwardSpeed, continuousForwardAndReverse,
+                               c.reverseKeyHeld);
+    cmd.steer = finite(c.steer);
+    cmd.handbrake = clamp01(finite(c.handbrake));
+    return cmd;
 }
 
 } // namespace engine

@@ -4,7 +4,6 @@
 #include "engine/input/input.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
-#include "engine/vehicle/key_query.h"
 #include "engine/vehicle/vehicle_camera_controller.h"
 #include "engine/vehicle/vehicle_controller.h"
 
@@ -92,7 +91,7 @@ void CameraSwipeOrbit::update(Transform& rig, Transform* target, const Vec3& tar
     const std::vector<Touch>& touches = Input::touches();
     applyTouches(touches, dt);
     // The desktop's pinch.
-    const float wheel = KeyQuery::current().axis("Mouse ScrollWheel");
+    const float wheel = engine::Input::getAxis("Mouse ScrollWheel");
     if (wheel != 0) distance = std::clamp(distance - wheel * WHEEL_ZOOM, minDistance, maxDistance);
 
     m_orbitDistance += (distance - m_orbitDistance) * clamp01(distanceDamping * dt);

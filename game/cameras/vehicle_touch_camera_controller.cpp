@@ -3,7 +3,7 @@
 
 #include "engine/core/time.h"
 #include "engine/scene/scene_object.h"
-#include "engine/vehicle/key_query.h"
+#include "engine/input/input.h"
 
 using namespace engine;
 
@@ -71,13 +71,12 @@ void VehicleTouchCameraController::LateUpdate() {
         prevTarget_ = target;
     }
     ComputeTargetOffset();
-    const KeyQuery& keys = KeyQuery::current();
-    if (!changeCameraKey.empty() && keys.keyDown(changeCameraKey)) {
+    if (!changeCameraKey.empty() && engine::Input::getKeyDown(changeCameraKey)) {
         NextCameraMode();
     } else {
         for (int i = 0; i < MODE_EXTENDED_COUNT; ++i) {
             const std::string& key = d_cameraModes[static_cast<std::size_t>(i)]->hotKey;
-            if (!key.empty() && keys.keyDown(key)) modeExtended = static_cast<ModeExtended>(i);
+            if (!key.empty() && engine::Input::getKeyDown(key)) modeExtended = static_cast<ModeExtended>(i);
         }
     }
     if (modeExtended != d_prevMode) {

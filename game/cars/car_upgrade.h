@@ -104,6 +104,9 @@ public:
     enum class PurchaseStep { showNotEnoughMoney, nothingToBuy, askForConfirmation };
     [[nodiscard]] static PurchaseStep purchaseStep(std::string_view category, const Car& car);
 
+    /// Fills the widget fields from the upgrade window (see `WIDGETS` in car_upgrade_screen.cpp).
+    void bindWidgets();
+
 protected:
     /// Shows the window and binds the four upgrade buttons.
     void Start() override;

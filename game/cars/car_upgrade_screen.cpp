@@ -7,6 +7,7 @@
 #include "game/cars/car.h"
 #include "game/cars/car_upgrade.h"
 #include "game/cars/carupgrade.h"
+#include "game/framework/widget_binding.h"
 
 #include <string>
 
@@ -111,4 +112,32 @@ void CarUpgrade::updateCategoryPanel(const engine::Ref<engine::Text>& text,
     if (!showsButtonBackground(level))
         if (engine::Button* b = button.get())
             if (auto* background = b->sceneObject().getComponent<engine::Image>()) background->color.a = 0;
+}
+
+namespace {
+// The window sits on the garage's own canvas, outside the car screen's object the component is on.
+constexpr WidgetBinding<CarUpgrade> WIDGETS[] = {
+    widget<&CarUpgrade::pnlUpgradeWindow>("/canvasGarage/pnlUpgradeWindow"),
+    widget<&CarUpgrade::btnUpgradeEngine>("/canvasGarage/pnlUpgradeWindow/UpgradeEngine/btnUpgradeEngine"),
+    widget<&CarUpgrade::imgLevelEngine>("/canvasGarage/pnlUpgradeWindow/UpgradeEngine/Level"),
+    widget<&CarUpgrade::txtUpgradeEngine>(
+        "/canvasGarage/pnlUpgradeWindow/UpgradeEngine/btnUpgradeEngine/txtUpgrade"),
+    widget<&CarUpgrade::btnUpgradePowertrain>(
+        "/canvasGarage/pnlUpgradeWindow/UpgradePowertrain/btnUpgradePowertrain"),
+    widget<&CarUpgrade::imgLevelPowertrain>("/canvasGarage/pnlUpgradeWindow/UpgradePowertrain/Level"),
+    widget<&CarUpgrade::txtUpgradePowertrain>(
+        "/canvasGarage/pnlUpgradeWindow/UpgradePowertrain/btnUpgradePowertrain/txtUpgrade"),
+    widget<&CarUpgrade::btnUpgradeChassis>("/canvasGarage/pnlUpgradeWindow/UpgradeChassis/btnUpgradeChassis"),
+    widget<&CarUpgrade::imgLevelChassis>("/canvasGarage/pnlUpgradeWindow/UpgradeChassis/Level"),
+    widget<&CarUpgrade::txtUpgradeChassis>(
+        "/canvasGarage/pnlUpgradeWindow/UpgradeChassis/btnUpgradeChassis/txtUpgrade"),
+    widget<&CarUpgrade::btnUpgradeWheels>("/canvasGarage/pnlUpgradeWindow/UpgradeWheels/btnUpgradeWheels"),
+    widget<&CarUpgrade::imgLevelWheels>("/canvasGarage/pnlUpgradeWindow/UpgradeWheels/Level"),
+    widget<&CarUpgrade::txtUpgradeWheels>(
+        "/canvasGarage/pnlUpgradeWindow/UpgradeWheels/btnUpgradeWheels/txtUpgrade"),
+};
+} // namespace
+
+void CarUpgrade::bindWidgets() {
+    ::bindWidgets<CarUpgrade>(*this, WIDGETS);
 }

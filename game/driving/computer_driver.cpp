@@ -13,14 +13,33 @@
 #include <algorithm>
 #include <cmath>
 
-float ComputerDriver::steerInput(std::string_view) {
-    return steer_;
+engine::DriveControls ComputerDriver::read(const engine::DriveAxes&) {
+    engine::DriveControls c;
+    c.steer = steer_;
+    c.forward = forward_;
+    c.reverse = reverse_;
+    return c;
 }
-float ComputerDriver::forwardInput(std::string_view) {
-    return forward_;
+
+void ComputerDriver::takeCar() {
+    engine::SceneObject* car = carloader::getSpawnedCar();
+    auto* stage = car ? car->getComponent<engine::VehicleInputStage>() : nullptr;
+    if (!stage || driven_.get() == stage) return;
+    releaseCar();
+    driven_ = stage;
+    handedBack_ = stage->source;
+    stage->source = engine::DriveSourceRef::of(*this);
 }
-float ComputerDriver::reverseInput(std::string_view) {
-    return reverse_;
+
+void ComputerDriver::releaseCar() {
+    engine::VehicleInputStage* stage = driven_.get();
+    if (stage && stage->source == engine::DriveSourceRef::of(*this)) stage->source = handedBack_;
+    driven_.reset();
+    handedBack_ = {};
+}
+
+void ComputerDriver::OnEnable() {
+    takeCar();
 }
 
 bool ComputerDriver::indexStale() const {
@@ -65,8 +84,8 @@ std::optional<engine::Vec3> ComputerDriver::currentTarget() const {
 }
 
 void ComputerDriver::Update() {
-    // The player's controls take the source when their object starts; the driver takes it back.
-    if (DriveInputSource::current() != this) DriveInputSource::setCurrent(this);
+    // A car spawned after the driver was switched on is taken at its first frame.
+    takeCar();
     decide();
 }
 
@@ -106,9 +125,5 @@ void ComputerDriver::decide() {
 }
 
 void ComputerDriver::OnDisable() {
-    if (DriveInputSource::current() == this) DriveInputSource::setCurrent(nullptr);
-}
-
-void ComputerDriver::OnDestroy() {
-    if (DriveInputSource::current() == this) DriveInputSource::setCurrent(nullptr);
+    releaseCar();
 }

@@ -1,6 +1,7 @@
 // game/driving/computer_driver.h — drives the player's car through the gates in order, for tests
-// and demos. It is the source the car's input stage reads, in place of the player's controls, so
-// the car is driven exactly as by a player's steering and pedals; it never moves the car itself.
+// and demos. While enabled it is the source of the car's input stage, in place of the player's
+// controls (which it hands back when it goes), so the car is driven exactly as by a player's
+// steering and pedals; it never moves the car itself, and no key reaches the car meanwhile.
 #pragma once
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
@@ -21,9 +22,11 @@ public:
     float stuckTime = 2.0f;    ///< s nearly standing while driving before it backs up
     float backUpTime = 1.6f;   ///< s of backing up
 
-    float steerInput(std::string_view axis) override;
-    float forwardInput(std::string_view axis) override;
-    float reverseInput(std::string_view axis) override;
+    [[nodiscard]] engine::DriveControls read(const engine::DriveAxes& axes) override;
+    /// What it asks for now: −1..1 left to right, 0..1 forward and reverse.
+    [[nodiscard]] float steerInput() const { return steer_; }
+    [[nodiscard]] float forwardInput() const { return forward_; }
+    [[nodiscard]] float reverseInput() const { return reverse_; }
 
     /// Where it drives to now: the next gate, or the finish line once every gate of the round is
     /// passed; none without a car or target.
@@ -32,11 +35,15 @@ public:
     [[nodiscard]] const std::vector<engine::Vec3>& stuckPoints() const { return stuckPoints_; }
 
 protected:
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
 private:
+    /// Takes the spawned car's input stage, once per car, keeping what drove it before.
+    void takeCar();
+    /// Gives the car back to the source it had.
+    void releaseCar();
     void decide();
     /// Finds the gates (by number) and the finish line once, and again when they change.
     void indexGates() const;
@@ -44,6 +51,8 @@ private:
     float steer_ = 0, forward_ = 0, reverse_ = 0;
     float slowFor_ = 0, backingUpFor_ = 0;
     std::vector<engine::Vec3> stuckPoints_;
+    engine::Ref<engine::VehicleInputStage> driven_;
+    engine::DriveSourceRef handedBack_;
     // gates_[n] is gate n; a gate gone or switched off since sends the driver to look again.
     mutable std::vector<engine::Ref<checkpointcollider>> gates_;
     mutable std::vector<bool> gateFound_;

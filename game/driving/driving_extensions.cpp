@@ -85,12 +85,16 @@ void DrivingExtensions::Start_() {
     const float zero = PlayerPrefs::getFloat(PersistentKeys::TILT_ZERO, 0);
     tiltZero = std::isfinite(zero) ? std::clamp(zero, -1.0f, 1.0f) : 0.0f;
     registerEventHandler();
-    engine::DriveInputSource::setCurrent(&vehicleSource_);
 }
 
-void DrivingExtensions::OnDestroy() {
-    InGameScript::OnDestroy();
-    if (engine::DriveInputSource::current() == &vehicleSource_) engine::DriveInputSource::setCurrent(nullptr);
+DriveControls DrivingExtensions::VehicleSource::read(const DriveAxes& axes) {
+    DriveControls c;
+    c.handbrake = Input::getAxis(axes.handbrake);
+    c.steer = getSteerInput(axes.steer);
+    c.forward = owner_->getForwardInput(axes.throttleAndBrake);
+    c.reverse = owner_->getReverseInput(axes.throttleAndBrake);
+    c.reverseKeyHeld = Input::getKey(Key::LeftControl) || Input::getKey(Key::RightControl);
+    return c;
 }
 
 void DrivingExtensions::registerEventHandler() {
@@ -102,7 +106,8 @@ void DrivingExtensions::registerEventHandler() {
         [this](PointerEventData& d) { OnBrakeReleased(d); });
 }
 
-void DrivingExtensions::registerPedalHandler(SceneObject* pedal, TouchHandler press, TouchHandler release) {
+void DrivingExtensions::registerPedalHandler(SceneObject* pedal, const TouchHandler& press,
+                                             const TouchHandler& release) {
     if (!pedal) {
         logError("[DrivingExtensions] A pedal's touch area is not set; that pedal does nothing");
         return;

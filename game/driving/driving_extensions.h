@@ -1,5 +1,5 @@
-// game/driving/driving_extensions.h — turns the active steering mode's controls (and the keyboard)
-// into the steering, forward and reverse values the car's input stage asks for.
+// game/driving/driving_extensions.h — the player's devices as a car's source: the active steering
+// mode's controls and the keyboard become the steering, pedals, handbrake and Control of the car.
 #pragma once
 #include "engine/scene/object.h"
 #include "engine/scene/scene_object.h"
@@ -14,7 +14,8 @@
 class steeringButtons;
 class VirtualJoystick;
 
-/// While its scene runs, the cars' input stages ask it for their numbers at every physics step.
+/// The race scene hands `playerControls()` to the player's car; its input stage asks it at every
+/// physics step.
 class DrivingExtensions : public InGameScript<DrivingExtensions> {
 public:
     enum class Steeringmode { Accelerometer = 0, Joystick = 1, Buttons = 2 };
@@ -62,6 +63,9 @@ public:
     [[nodiscard]] static Steeringmode getSteeringmode() { return Inputmode; }
     static void setSteeringamplification(float amplification) { steeringamplification = amplification; }
 
+    /// The source for the player's car, alive as long as this component.
+    [[nodiscard]] engine::DriveSourceRef playerControls() { return {*this, vehicleSource_}; }
+
     void OnThrottlePressed(engine::PointerEventData&) { throttlePressedEvent = true; }
     void OnThrottleReleased(engine::PointerEventData&) { throttlePressedEvent = false; }
     void OnBrakePressed(engine::PointerEventData&) { brakePressedEvent = true; }
@@ -71,10 +75,10 @@ protected:
     void Init() override;
     void Start_() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
-    void registerPedalHandler(engine::SceneObject* pedal, TouchHandler press, TouchHandler release);
+    void registerPedalHandler(engine::SceneObject* pedal, const TouchHandler& press,
+                              const TouchHandler& release);
     void registerEventHandler();
     static void showPedal(engine::SceneObject* pressed, engine::SceneObject* released, bool down);
     /// Logs a missing control of the active mode once per scene.
@@ -85,14 +89,13 @@ private:
     [[nodiscard]] float pedalInput(std::string_view axisName, float sign, float steeringButtons::*button,
                                    bool pedalHeld);
 
-    /// Hands the three numbers to the cars' input stages.
+    /// Answers the car's input stage from the devices and this mode's controls.
     class VehicleSource final : public engine::DriveInputSource {
     public:
         explicit VehicleSource(DrivingExtensions& owner) : owner_(&owner) {}
         VehicleSource(const VehicleSource&) = delete;
-        float steerInput(std::string_view axis) override { return getSteerInput(axis); }
-        float forwardInput(std::string_view axis) override { return owner_->getForwardInput(axis); }
-        float reverseInput(std::string_view axis) override { return owner_->getReverseInput(axis); }
+        VehicleSource& operator=(const VehicleSource&) = delete;
+        [[nodiscard]] engine::DriveControls read(const engine::DriveAxes& axes) override;
 
     private:
         DrivingExtensions* owner_;

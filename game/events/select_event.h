@@ -101,6 +101,9 @@ public:
     static void setMedalImage(engine::Image* imgMedal, engine::Text* txtRank, int ranking,
                               engine::Image* imgEventBorder);
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in select_event_tile.cpp).
+    void bindWidgets();
+
 protected:
     void Awake() override;
     void Start() override;

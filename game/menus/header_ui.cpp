@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/online/online_functions.h"
 #include "game/progression/dev_mode.h"
@@ -164,4 +165,35 @@ void HeaderUI::OnDestroy() {
     Gold::Instance().BalanceChanged.removeAllOf(this);
     DevMode::devModeChanged.removeAllOf(this);
     MenuStateManager::unsubscribeBackButton(this);
+}
+
+namespace {
+// The dialogs sit on their own canvas, over every other one.
+constexpr WidgetBinding<HeaderUI> WIDGETS[] = {
+    widget<&HeaderUI::headerImage>("pnlHeader"),
+    widget<&HeaderUI::btnSettings>("pnlHeader/btnSettings"),
+    widget<&HeaderUI::btnStore>("pnlHeader/btnStore"),
+    widget<&HeaderUI::btnProfile>("pnlHeader/btnProfile"),
+    widget<&HeaderUI::btnLeaderboard>("pnlHeader/btnLeaderboard"),
+    widget<&HeaderUI::btnGarage>("pnlHeader/btnGarage"),
+    widget<&HeaderUI::playerlevel>("pnlHeader/Level/playerlevel"),
+    widget<&HeaderUI::playerlevelprogress>("pnlHeader/Level/playerlevelprogress/Fill"),
+    widget<&HeaderUI::txtGold>("pnlHeader/Gold/txtGold"),
+    widget<&HeaderUI::playermoney>("pnlHeader/Money/playermoney"),
+    widget<&HeaderUI::txtWorldRank>("pnlHeader/Ranks/txtWorldRank"),
+    widget<&HeaderUI::txtXPRank>("pnlHeader/Ranks/txtXPRank"),
+    widget<&HeaderUI::pnlProfile>("pnlProfile"),
+    widget<&HeaderUI::pnlSettings>("pnlSettings"),
+    widget<&HeaderUI::pnlStore>("pnlStore"),
+    widget<&HeaderUI::pnlLeaderboard>("pnlLeaderboard"),
+    widget<&HeaderUI::pnlMessageBox>("/canvasDialogs/pnlMessageBox"),
+    widget<&HeaderUI::btnOk>("/canvasDialogs/pnlMessageBox/Box/btnOk"),
+    widget<&HeaderUI::btnCancel>("/canvasDialogs/pnlMessageBox/Box/btnCancel"),
+    widget<&HeaderUI::pnlSimpleMessage>("/canvasDialogs/pnlSimpleMessage"),
+    widget<&HeaderUI::btnOkMessageBox>("/canvasDialogs/pnlSimpleMessage/Box/btnOkMessageBox"),
+};
+} // namespace
+
+void HeaderUI::bindWidgets() {
+    ::bindWidgets<HeaderUI>(*this, WIDGETS);
 }

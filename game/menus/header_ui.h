@@ -42,6 +42,9 @@ public:
     /// Closes the other panels and shows the leaderboard screen (hides it when it was shown).
     void openLeaderboard();
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in header_ui.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void OnEnable() override;

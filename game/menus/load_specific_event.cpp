@@ -2,7 +2,8 @@
 
 #include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
-#include "game/events/loading_scene.h"
+#include "game/events/scene_switch.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/select_cup.h"
 #include "game/progression/dev_mode.h"
 
@@ -25,6 +26,16 @@ void LoadSpecificEvent::Update() {
 
 void LoadSpecificEvent::loadEvent() {
     if (cupLocked && !DevMode::isEnabled()) return;
-    selectEvent::currentEvent = Event;
-    LoadingScene::LoadSceneByName(std::string(BuildNumbers::mapName(Event.map)));
+    scene_switch::toEvent(Event);
+}
+
+namespace {
+constexpr WidgetBinding<LoadSpecificEvent> WIDGETS[] = {
+    widget<&LoadSpecificEvent::pnlLocked>("pnlLocked"),
+    widget<&LoadSpecificEvent::txtUnlockCondition>("pnlLocked/txtUnlockCondition"),
+};
+} // namespace
+
+void LoadSpecificEvent::bindWidgets() {
+    ::bindWidgets<LoadSpecificEvent>(*this, WIDGETS);
 }

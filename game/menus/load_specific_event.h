@@ -25,6 +25,9 @@ public:
     /// while locked, unless developer mode is on. Keeps the current cup.
     void loadEvent();
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in load_specific_event.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void Update() override;

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/cars/car.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/header_ui.h"
 #include "game/online/access_database.h"
 #include "game/online/online_functions.h"
@@ -95,4 +96,23 @@ engine::Routine MainMenu::statistics() {
     setText(txtTotalPoints, std::to_string(stats.achievedPoints) + " PTS");
     if (txtWorldRank && txtWorldRank->text == "-")
         invoke("UpdateStatisticsRetry", 4, [this] { UpdateStatistics(); });
+}
+
+namespace {
+constexpr WidgetBinding<MainMenu> WIDGETS[] = {
+    widget<&MainMenu::btnOpenWebsite>("pnlAbout/btnOpenWebsite"),
+    widget<&MainMenu::btnOpenFacebookPage>("pnlAbout/btnOpenFacebookPage"),
+    widget<&MainMenu::btnOpenDiscord>("pnlAbout/btnOpenDiscord"),
+    widget<&MainMenu::btnFeedback>("pnlAbout/btnFeedback"),
+    widget<&MainMenu::btnWorldLeaderboard>("pnlAbout/btnWorldLeaderboard"),
+    widget<&MainMenu::btnDevMode>("pnlAbout/btnDevMode"),
+    widget<&MainMenu::txtTotalPoints>("pnlHome/Statistics/txtTotalPoints"),
+    widget<&MainMenu::txtExperience>("pnlHome/Statistics/txtExperience"),
+    widget<&MainMenu::txtWorldRank>("pnlHome/Statistics/txtWorldRankHome"),
+    widget<&MainMenu::txtExperienceRank>("pnlHome/Statistics/txtExperienceRank"),
+};
+} // namespace
+
+void MainMenu::bindWidgets() {
+    ::bindWidgets<MainMenu>(*this, WIDGETS);
 }

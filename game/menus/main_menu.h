@@ -31,6 +31,9 @@ public:
     /// One tap on the hidden developer-mode button.
     void countDevModeClick();
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in main_menu.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void OnEnable() override;

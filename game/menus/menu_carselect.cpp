@@ -18,8 +18,9 @@
 #include "game/cars/custom_car_colors.h"
 #include "game/cars/selected_car.h"
 #include "game/events/eventresources.h"
-#include "game/events/loading_scene.h"
+#include "game/events/scene_switch.h"
 #include "game/events/select_event.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/menus/select_cup.h"
@@ -420,9 +421,7 @@ void menu_carselect::actionSwitchScene() {
             ms->switchToState(MenuStateManager::cupSelection);
         return;
     }
-    const BuildNumbers::Map map =
-        selectEvent::currentEvent ? selectEvent::currentEvent->map : selectEvent::DEFAULT_MAP;
-    LoadingScene::LoadSceneByName(std::string(BuildNumbers::mapName(map)));
+    scene_switch::toCurrentEvent();
 }
 
 void menu_carselect::OnBackButtonClicked() {
@@ -447,39 +446,27 @@ void menu_carselect::OnDestroy() {
     if (!Instance()) MenuStateManager::carScreenBack = nullptr;
 }
 
-void newcar::Start() {
-    if (engine::Button* b = btnNext.get())
-        b->onClick.addListener([] {
-            MenuStateManager* ms = MenuStateManager::Instance();
-            if (ms && ms->currentState()) ms->currentState()->onBackButtonClicked(*ms);
-        });
-}
+namespace {
+constexpr WidgetBinding<menu_carselect> WIDGETS[] = {
+    widget<&menu_carselect::txtTitle>("txtCarHeader"),
+    widget<&menu_carselect::pnlCarInfo>("pnlCarInfo"),
+    widget<&menu_carselect::imgTopSpeed>("pnlCarInfo/imgTopSpeed/Bar/imgTopSpeed"),
+    widget<&menu_carselect::imgAcceleration>("pnlCarInfo/imgAcceleration/Bar/imgAcceleration"),
+    widget<&menu_carselect::imgWeight>("pnlCarInfo/imgWeight/Bar/imgWeight"),
+    widget<&menu_carselect::imgTraction>("pnlCarInfo/imgTraction/Bar/imgTraction"),
+    widget<&menu_carselect::txtPriceValue>("pnlCarInfo/txtPriceValue"),
+    widget<&menu_carselect::BuyCar>("pnlCarInfo/BuyCar"),
+    widget<&menu_carselect::btnColor>("pnlCarInfo/btnColor"),
+    widgetList<&menu_carselect::colorButtons>("pnlColors"),
+    widget<&menu_carselect::pnlDots>("pnlDots"),
+    widget<&menu_carselect::pnlAllCars>("pnlAllCars"),
+    widget<&menu_carselect::btnArrowL>("btnArrowL"),
+    widget<&menu_carselect::btnArrowR>("btnArrowR"),
+    widget<&menu_carselect::btnAction>("btnAction"),
+    widget<&menu_carselect::txtAction>("btnAction/txtAction"),
+};
+} // namespace
 
-void newcar::OnEnable() {
-    pasttime = 0;
-    if (engine::Text* t = txtNext.get()) t->sceneObject().setActive(false);
-    const Car* car = menu_carselect::getSelectedOwnedCar();
-    if (!car) return;
-    if (engine::Text* t = txtCarTitle.get()) t->text = car->getFullName();
-    if (!spawnPoint) return;
-    previewCar = carloader::spawnPreviewCar(*car, spawnPoint->transform());
-    if (engine::SceneObject* o = previewCar.get())
-        if (auto* body = o->getComponentInChildren<engine::Rigidbody>(true)) {
-            body->setUseGravity(true);
-            body->setKinematic(false);
-            body->setConstraints(16 | 32 | 64); // no tipping while it drops
-        }
-}
-
-void newcar::Update() {
-    pasttime += engine::Time::deltaTime();
-    if (pasttime >= 3)
-        if (engine::Text* t = txtNext.get(); t && !t->sceneObject().activeSelf())
-            t->sceneObject().setActive(true);
-}
-
-void newcar::OnDisable() {
-    if (engine::SceneObject* car = previewCar.get())
-        if (engine::SceneManager* scenes = engine::SceneManager::current()) scenes->destroy(*car);
-    previewCar.reset();
+void menu_carselect::bindWidgets() {
+    ::bindWidgets<menu_carselect>(*this, WIDGETS);
 }

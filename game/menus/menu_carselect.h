@@ -53,6 +53,8 @@ public:
     void changeCurrentCar(int step);
     void askToBuyCar();
     void actionSwitchScene();
+    /// Fills the widget fields from the screen's tree (see `WIDGETS` in menu_carselect.cpp).
+    void bindWidgets();
     /// The bars' values and texts of a car: speed, drive, weight, traction.
     struct CarInformation {
         float topSpeed, acceleration, weight, traction;
@@ -85,19 +87,4 @@ private:
     void onArrow(int step);
     int selectedCar_ = 0;
     engine::RoutineId swipeRoutine_;
-};
-
-/// The presentation of a car just bought: it drops onto the floor, then a hint invites to go on.
-class newcar : public engine::Component {
-public:
-    engine::Ref<engine::Text> txtCarTitle, txtNext;
-    engine::Ref<engine::Button> btnNext;
-    engine::Ref<engine::SceneObject> spawnPoint, previewCar;
-    float pasttime = 0;
-
-protected:
-    void Start() override;
-    void OnEnable() override;
-    void Update() override;
-    void OnDisable() override;
 };

@@ -6,11 +6,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/events/build_numbers.h"
-#include "game/events/loading_scene.h"
+#include "game/events/scene_switch.h"
 #include "game/events/select_event.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/scroll_button_controls.h"
 #include "game/menus/select_cup.h"
-#include "game/race/race_exit.h"
 
 using engine::SceneObject;
 
@@ -42,7 +42,8 @@ bool isMainMenuState(const MenuStateManager::MenuState* s) {
     return dynamic_cast<const MenuStateManager::MainMenuState*>(s) != nullptr;
 }
 
-void carScreenBack() {
+// Not named after the member: inside the states an unqualified call finds the member first.
+void backFromCarScreen() {
     if (MenuStateManager::carScreenBack)
         MenuStateManager::carScreenBack();
     else
@@ -135,7 +136,7 @@ void MenuStateManager::Garage::exitState(MenuStateManager& ms) {
 }
 
 void MenuStateManager::Garage::onBackButtonClicked(MenuStateManager&) {
-    carScreenBack();
+    backFromCarScreen();
 }
 
 void MenuStateManager::Camp::enterState(MenuStateManager& ms) {
@@ -156,7 +157,7 @@ void MenuStateManager::Camp::exitState(MenuStateManager& ms) {
 }
 
 void MenuStateManager::Camp::onBackButtonClicked(MenuStateManager&) {
-    carScreenBack();
+    backFromCarScreen();
 }
 
 void MenuStateManager::NewCar::enterState(MenuStateManager& ms) {
@@ -217,7 +218,7 @@ void MenuStateManager::returnToMainMenuScene() {
         setCurrentState(eventSelection);
     else
         setCurrentState(cupSelection);
-    LoadingScene::LoadScene(BuildNumbers::BUILD_NUMBER_MAIN_MENU);
+    scene_switch::toBuild(BuildNumbers::BUILD_NUMBER_MAIN_MENU);
 }
 
 selectCup* MenuStateManager::getCurrentCup() {
@@ -259,7 +260,7 @@ void MenuStateManager::Start() {
     selectCup::openEventSelection = [self] {
         if (self) self->switchToState(eventSelection);
     };
-    race_exit::setMainMenuReturn(&MenuStateManager::returnToMainMenuScene);
+    scene_switch::setMainMenuReturn(&MenuStateManager::returnToMainMenuScene);
     currentState_->enterState(*this);
 }
 
@@ -269,4 +270,29 @@ void MenuStateManager::OnDestroy() {
         selectEvent::openCamp = nullptr;
         selectCup::openEventSelection = nullptr;
     }
+}
+
+namespace {
+// The menu's state switches whole canvases and 3D sets, each a root object of the menu scene.
+constexpr WidgetBinding<MenuStateManager> WIDGETS[] = {
+    widget<&MenuStateManager::txtTitle>("/canvasHeader/menuBar/txtTitle"),
+    widget<&MenuStateManager::btnBack>("/canvasHeader/menuBar/btnBack"),
+    widget<&MenuStateManager::pnlHeader>("/canvasHeader/pnlHeader"),
+    widget<&MenuStateManager::canvasMainMenu>("/canvasMainMenu"),
+    widget<&MenuStateManager::pnlSelectLeague>("/canvasMainMenu/MenuPage/Content/pnlCareer/pnlSelectLeague"),
+    widget<&MenuStateManager::pnlCups>("/canvasMainMenu/MenuPage/Content/pnlCareer/pnlCups"),
+    widget<&MenuStateManager::cupsAmateur>("/canvasMainMenu/MenuPage/Content/pnlCareer/pnlCups/cupsAmateur"),
+    widget<&MenuStateManager::canvasCamp>("/canvasCamp"),
+    widget<&MenuStateManager::pnlCarDots>("/canvasCamp/CarSelect/pnlDots"),
+    widget<&MenuStateManager::canvasGarage>("/canvasGarage"),
+    widget<&MenuStateManager::canvasNewCar>("/canvasNewCar"),
+    widget<&MenuStateManager::sceneMainMenu>("/sceneMainMenu"),
+    widget<&MenuStateManager::sceneGarage>("/sceneGarage"),
+    widget<&MenuStateManager::sceneCamp>("/sceneCamp"),
+    widget<&MenuStateManager::sceneNewCar>("/sceneNewCar"),
+};
+} // namespace
+
+void MenuStateManager::bindWidgets() {
+    ::bindWidgets<MenuStateManager>(*this, WIDGETS);
 }

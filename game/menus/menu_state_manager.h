@@ -126,6 +126,9 @@ public:
     /// A click on the back button: the interceptors first, then the current state's back.
     void onBackButtonPressed();
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in menu_state_manager.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void OnDestroy() override;

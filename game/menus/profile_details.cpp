@@ -8,6 +8,7 @@
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
 #include "game/events/eventresources.h"
+#include "game/framework/widget_binding.h"
 #include "game/progression/leveldata.h"
 #include "game/progression/xppoints.h"
 
@@ -130,4 +131,39 @@ void ProfileDetails::fillAchievementElement(int element, const Achievement& a) {
     if (engine::Shadow* sh = e.iconShadow.get()) sh->effectColor = *shadow;
     setText(e.name, a.name);
     setText(e.description, a.description);
+}
+
+namespace {
+// One achievement element, from its own object ("AchievementN").
+constexpr WidgetBinding<ProfileDetails::Element> ELEMENT_WIDGETS[] = {
+    widget<&ProfileDetails::Element::frame>("imgFrame"),
+    widget<&ProfileDetails::Element::icon>("imgFrame/imgIcon"),
+    widget<&ProfileDetails::Element::iconShadow>("imgFrame/imgIcon"),
+    widget<&ProfileDetails::Element::name>("txtName"),
+    widget<&ProfileDetails::Element::description>("txtDescription"),
+    widget<&ProfileDetails::Element::bar>("imgProgress/Fill"),
+};
+
+constexpr WidgetBinding<ProfileDetails> WIDGETS[] = {
+    widget<&ProfileDetails::pnlAchievements>("pnlAchievements"),
+    widget<&ProfileDetails::txtPlayerName>("pnlAchievements/LevelBlock/txtPlayerName"),
+    widget<&ProfileDetails::txtLevel>("pnlAchievements/LevelBlock/txtLevel"),
+    widget<&ProfileDetails::txtLevelCaption>("pnlAchievements/LevelBlock/txtLevelCaption"),
+    widget<&ProfileDetails::txtMissingXP>("pnlAchievements/LevelBlock/txtMissingXP"),
+    widget<&ProfileDetails::imgLevelBar>("pnlAchievements/LevelBlock/imgLevelBar/Fill"),
+};
+} // namespace
+
+void ProfileDetails::bindWidgets() {
+    ::bindWidgets<ProfileDetails>(*this, WIDGETS);
+    engine::SceneObject* list = sceneObject().find("pnlAchievements/Achievements");
+    for (int i = 0; i < NR_ACHIEVEMENTS; ++i) {
+        const std::string name = "Achievement" + std::to_string(i + 1);
+        engine::SceneObject* element = list ? list->find(name) : nullptr;
+        if (!element) {
+            engine::logError("Broken UI config. " + name + " must not be null.");
+            continue;
+        }
+        ::bindWidgets<Element>(elements[static_cast<std::size_t>(i)], *element, ELEMENT_WIDGETS);
+    }
 }

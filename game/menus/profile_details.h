@@ -68,6 +68,9 @@ public:
     void refresh();
     void fillAchievementElement(int element, const Achievement& achievement);
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in profile_details.cpp).
+    void bindWidgets();
+
 protected:
     void OnEnable() override;
 };

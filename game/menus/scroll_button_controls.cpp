@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/user_stats.h"
 
@@ -105,4 +106,28 @@ void HideBackButtonInMainMenu::check() {
         animator->setBool("displayed", displayed);
     else
         button->setActive(displayed);
+}
+
+namespace {
+constexpr WidgetBinding<ScrollButtonControls> WIDGETS[] = {
+    widget<&ScrollButtonControls::btnCareer>("pnlHome/btnCareer"),
+    widget<&ScrollButtonControls::btnSettings>("pnlHome/btnAbout"),
+};
+} // namespace
+
+void ScrollButtonControls::bindWidgets() {
+    ::bindWidgets<ScrollButtonControls>(*this, WIDGETS);
+}
+
+namespace {
+constexpr WidgetBinding<HideBackButtonInMainMenu> HIDE_BACK_WIDGETS[] = {
+    widget<&HideBackButtonInMainMenu::backButton>("/canvasHeader/menuBar/btnBack"),
+    widget<&HideBackButtonInMainMenu::pnlHome>("pnlHome"),
+    widget<&HideBackButtonInMainMenu::pnlProfile>("/canvasHeader/pnlProfile"),
+    widget<&HideBackButtonInMainMenu::pnlStore>("/canvasHeader/pnlStore"),
+};
+} // namespace
+
+void HideBackButtonInMainMenu::bindWidgets() {
+    ::bindWidgets<HideBackButtonInMainMenu>(*this, HIDE_BACK_WIDGETS);
 }

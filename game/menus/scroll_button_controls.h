@@ -29,6 +29,9 @@ public:
     /// The overlay's opacity at page position `p`, and the title it sets (null: unchanged).
     [[nodiscard]] static float overlayAlpha(float p, const char** title);
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in scroll_button_controls.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void Update() override;
@@ -46,6 +49,10 @@ public:
     engine::Ref<engine::ScrollRect> scrollRect;
 
     void check();
+
+    /// Fills the widget fields from the component's tree (see `HIDE_BACK_WIDGETS` in
+    /// scroll_button_controls.cpp).
+    void bindWidgets();
 
 protected:
     void OnEnable() override;

@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/cars/cardata.h"
 #include "game/events/select_event.h"
+#include "game/framework/widget_binding.h"
 #include "game/progression/dev_mode.h"
 
 #include <algorithm>
@@ -143,4 +144,21 @@ void selectCup::onCupClicked() {
         openEventSelection();
     else
         engine::logError("[selectCup] No menu to open the cup in");
+}
+
+namespace {
+constexpr WidgetBinding<selectCup> WIDGETS[] = {
+    widget<&selectCup::btnCup>(""),
+    widget<&selectCup::imgCoverBox>("imgCoverBox"),
+    widget<&selectCup::txtCupName>("txtCupName"),
+    widget<&selectCup::txtPercent>("Progress/txtPercent"),
+    widget<&selectCup::imgProgress>("Progress/imgProgress/Fill"),
+    widget<&selectCup::imgTrophy>("Progress/imgTrophy"),
+    widget<&selectCup::pnlLocked>("pnlLocked"),
+    widget<&selectCup::txtUnlockCondition>("pnlLocked/txtUnlockCondition"),
+};
+} // namespace
+
+void selectCup::bindWidgets() {
+    ::bindWidgets<selectCup>(*this, WIDGETS);
 }

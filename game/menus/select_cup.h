@@ -64,6 +64,9 @@ public:
 
     void onCupClicked();
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in select_cup.cpp).
+    void bindWidgets();
+
 protected:
     void Awake() override;
     void Start() override;

@@ -4,6 +4,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/framework/widget_binding.h"
 #include "game/online/purchaser.h"
 #include "game/progression/gold.h"
 #include "game/progression/money.h"
@@ -114,4 +115,18 @@ void StoreUI::onAdResult(AdsUtils::UShowResult result) {
     Gold::Add(1);
     goldAdsCountForToday().setValue(goldAdsCountForToday().value() + 1);
     refreshGoldAdUI();
+}
+
+namespace {
+constexpr WidgetBinding<StoreUI> WIDGETS[] = {
+    widget<&StoreUI::btnBuy25k>("Frame/Packages/btnBuy25k"),
+    widget<&StoreUI::btnBuy150k>("Frame/Packages/btnBuy150k"),
+    widget<&StoreUI::btnBuyG1>("Frame/Packages/btnBuyG1"),
+    widget<&StoreUI::btnBuyG22>("Frame/Packages/btnBuyG22"),
+    widget<&StoreUI::btnBuyG250>("Frame/Packages/btnBuyG250"),
+};
+} // namespace
+
+void StoreUI::bindWidgets() {
+    ::bindWidgets<StoreUI>(*this, WIDGETS);
 }

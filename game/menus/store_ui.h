@@ -33,6 +33,9 @@ public:
     void showAdForGold();
     void refreshGoldAdUI();
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in store_ui.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void OnEnable() override;

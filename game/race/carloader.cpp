@@ -3,6 +3,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/vehicle_input_stage.h"
 // Spawning and tuning:
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -158,6 +159,7 @@ engine::SceneObject* carloader::spawnRunningCar(const Car& car, const StoreTrans
     if (auto* body = spawned->getComponentInChildren<engine::Rigidbody>(true)) body->setUseGravity(true);
     for (engine::Collider* c : spawned->getComponentsInChildren<engine::Collider>(true))
         if (!c->isTrigger()) c->sceneObject().setTag(VEHICLE_BODY_TAG);
+    if (auto* stage = spawned->getComponent<engine::VehicleInputStage>()) stage->source = playerControls;
     linkCarCamera(*spawned);
     return spawned;
 }

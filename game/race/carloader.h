@@ -5,6 +5,7 @@
 #include "engine/core/routine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/vehicle/vehicle_input_stage.h"
 #include "game/framework/in_game_script.h"
 #include "game/race/store_transform.h"
 
@@ -56,6 +57,8 @@ public:
     // Configured in the scene. Without layouts the scene places the car itself.
     /// Layout used when the scene was opened without a chosen event.
     int startDirectlyfromScene = 0;
+    /// Who drives the spawned car: the player's controls of the scene; none reads the devices.
+    engine::DriveSourceRef playerControls;
     /// Indexed by an event's `trackNumber`.
     std::vector<Track> tracks;
     /// Start pose of the chosen layout; none when no layout could be activated.

@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/cars/ads_utils.h"
 #include "game/events/eventresources.h"
+#include "game/events/scene_switch.h"
 #include "game/events/select_event.h"
 #include "game/online/access_database.h"
 #include "game/progression/money.h"
@@ -81,7 +82,7 @@ void GameFinish::onContinue() {
         race_exit::leaveRace();
         return;
     }
-    AdsUtils::showAdOnEventEnd([](AdsUtils::UShowResult) { race_exit::returnToMainMenuScene(); });
+    AdsUtils::showAdOnEventEnd([](AdsUtils::UShowResult) { scene_switch::toMainMenu(); });
 }
 
 void GameFinish::Update() {

@@ -223,8 +223,8 @@ void InGameUI::enableRespawnButton(bool enable) {
         text->text = carDestroyed ? "Restart" : "Respawn on checkpoint";
 }
 
-void InGameUI::timeRespawnButtonRemainActive(float time) {
-    timeRespawnButtonIsActive = engine::Time::realtimeSinceStartup() + time;
+void InGameUI::timeRespawnButtonRemainActive(float seconds) {
+    timeRespawnButtonIsActive = engine::Time::realtimeSinceStartup() + seconds;
 }
 
 void InGameUI::respawnCarOnMissingCheckpoint() {

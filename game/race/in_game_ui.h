@@ -81,7 +81,7 @@ public:
 
     /// Its text reads "Restart" for a wrecked car, else "Respawn on checkpoint".
     void enableRespawnButton(bool enable);
-    void timeRespawnButtonRemainActive(float time);
+    void timeRespawnButtonRemainActive(float seconds);
     /// A skipped gate: back to the last passed gate, or a restart when none was passed.
     void respawnCarOnMissingCheckpoint();
     void respawnCar(const StoreTransform& respawnPoint) { changeCarPosition(respawnPoint); }

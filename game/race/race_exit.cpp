@@ -2,9 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/static_state.h"
-#include "engine/scene/scene_manager.h"
-#include "game/events/build_numbers.h"
-#include "game/events/loading_scene.h"
+#include "game/events/scene_switch.h"
 
 namespace {
 
@@ -13,12 +11,10 @@ struct Keeper {
     race_exit::KeepRun keep;
 };
 Keeper keeper;
-std::function<void()> menuReturn;
 const void* tutorialOwner = nullptr;
 race_exit::TutorialEnd tutorialEnd;
 const engine::StaticReset resetKeeper{[] {
     keeper = {};
-    menuReturn = nullptr;
     tutorialOwner = nullptr;
     tutorialEnd = {};
 }};
@@ -37,24 +33,6 @@ bool race_exit::storeGhost() {
     if (keeper.keep) return keeper.keep();
     engine::logWarning("[Race] No ghost component in the scene: the run is not kept as a ghost");
     return false;
-}
-
-bool race_exit::returnToMainMenuScene() {
-    engine::SceneManager* scenes = engine::SceneManager::current();
-    if (!scenes) {
-        engine::logError("[Race] No scene manager: cannot return to the main menu");
-        return false;
-    }
-    engine::logInfo("[Race] Back to the main menu");
-    if (menuReturn)
-        menuReturn();
-    else
-        LoadingScene::LoadScene(BuildNumbers::BUILD_NUMBER_MAIN_MENU);
-    return true;
-}
-
-void race_exit::setMainMenuReturn(std::function<void()> returnToMenu) {
-    menuReturn = std::move(returnToMenu);
 }
 
 void race_exit::setTutorialEnd(const void* owner, TutorialEnd end) {
@@ -76,5 +54,5 @@ void race_exit::leaveRace() {
     if (tutorialEnd.leaveRace)
         tutorialEnd.leaveRace();
     else
-        returnToMainMenuScene();
+        scene_switch::toMainMenu();
 }

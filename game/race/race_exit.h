@@ -14,12 +14,6 @@ void clearRunKeeper(const void* owner);
 /// Without a ghost component in the scene the warning "[Race] No ghost component in the scene: the
 /// run is not kept as a ghost" is logged and nothing is kept.
 bool storeGhost();
-/// Leaves the race for the main menu scene (build number 2) through the loading screen, with
-/// the menu's view preset by the menus when they registered how. False, with an error line, when
-/// there is no scene manager.
-bool returnToMainMenuScene();
-/// How the menus preset their view and load the main menu; replaced by each call.
-void setMainMenuReturn(std::function<void()> returnToMenu);
 
 /// How a scene's tutorial overlay takes over the end of a race; registered while it is in the
 /// scene, `owner` as for the run keeper.
@@ -32,6 +26,6 @@ void clearTutorialEnd(const void* owner);
 /// The scene's tutorial showed at least one screen; false without a tutorial overlay.
 [[nodiscard]] bool tutorialExecuted();
 /// Leaves the race through the scene's tutorial overlay when there is one, else as
-/// `returnToMainMenuScene`.
+/// `scene_switch::toMainMenu`.
 void leaveRace();
 } // namespace race_exit

@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/events/eventresources.h"
 #include "game/events/select_event.h"
+#include "game/framework/widget_binding.h"
 #include "game/progression/dev_mode.h"
 #include "game/progression/xppoints.h"
 #include "game/race/event_handler.h"
@@ -101,4 +102,21 @@ void selectEvent::startEvent() {
         openCamp();
     else
         engine::logError("[selectEvent] No menu to open the camp in");
+}
+
+namespace {
+constexpr WidgetBinding<selectEvent> WIDGETS[] = {
+    widget<&selectEvent::imgEventBorder>("imgEventBorder"),
+    widget<&selectEvent::imgCoverBox>("imgCoverBox"),
+    widget<&selectEvent::txtEventName>("txtEventName"),
+    widget<&selectEvent::imgEventType>("imgEventType"),
+    widget<&selectEvent::txtHighScore>("txtHighScore"),
+    widget<&selectEvent::imgMedal>("imgMedal"),
+    widget<&selectEvent::txtRank>("txtRank"),
+    widget<&selectEvent::locked>("locked"),
+};
+} // namespace
+
+void selectEvent::bindWidgets() {
+    ::bindWidgets<selectEvent>(*this, WIDGETS);
 }

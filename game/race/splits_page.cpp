@@ -87,7 +87,9 @@ std::vector<SplitsPage::Row> SplitsPage::rowsOf(const RunSplits& splits) {
         Row r;
         r.gate = i < splits.labels().size() ? splits.labels()[i] : std::to_string(i + 1);
         r.split = Eventresources::getPreciseTimeString(times[i]);
-        r.toBestRun = r.toBestSegment = "-";
+        // assign(count, char): gcc 12 reports a bogus overlap (-Wrestrict) for = "-" at -O3.
+        r.toBestRun.assign(1, '-');
+        r.toBestSegment.assign(1, '-');
         if (i < stored.bestRun.size()) {
             const float d = times[i] - stored.bestRun[i];
             r.toBestRun = RunSplits::signedTime(d);

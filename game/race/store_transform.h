@@ -13,8 +13,7 @@ public:
     /// Takes the world position, world rotation and local scale of `t`.
     explicit StoreTransform(const engine::Transform& t);
     /// No scale: `setTransform` leaves the target's scale alone.
-    StoreTransform(const engine::Vec3& position, const engine::Quat& rotation)
-        : position(position), rotation(rotation) {}
+    StoreTransform(const engine::Vec3& at, const engine::Quat& turn) : position(at), rotation(turn) {}
 
     /// Gives `t` the stored position and rotation, and the stored local scale when there is one.
     void setTransform(engine::Transform& t) const;

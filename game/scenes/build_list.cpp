@@ -5,8 +5,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/focus_navigator.h"
 #include "game/events/build_numbers.h"
+#include "game/events/scene_switch.h"
 #include "game/menus/menu_state_manager.h"
-#include "game/race/race_exit.h"
 #include "game/scenes/loading_screen.h"
 #include "game/scenes/menu_data.h"
 #include "game/scenes/menu_scene.h"
@@ -58,6 +58,6 @@ bool BuildList::setUp(engine::SceneManager& scenes, const std::filesystem::path&
     RaceScene::registerMaps(scenes, dataFolder);
     dress = std::move(dressScene);
     scenes.sceneLoaded.add(engine::MulticastEvent<engine::Scene&>::bindFunction<&onSceneLoaded>());
-    race_exit::setMainMenuReturn(&MenuStateManager::returnToMainMenuScene);
+    scene_switch::setMainMenuReturn(&MenuStateManager::returnToMainMenuScene);
     return true;
 }

@@ -118,8 +118,8 @@ TexturePtr pedal(bool tall, bool pressed, Color glow) {
             // The nearest rib only: they are evenly spaced across the plate.
             const float step = half.y * 1.44f / static_cast<float>(ribs - 1),
                         first = centre.y - half.y * 0.72f;
-            const float k = std::clamp(std::round((q.y - first) / step), 0.0f, static_cast<float>(ribs - 1));
-            const float y = first + step * k;
+            const float rib = std::clamp(std::round((q.y - first) / step), 0.0f, static_cast<float>(ribs - 1));
+            const float y = first + step * rib;
             return d::segment(q, {centre.x - half.x * 0.62f, y}, {centre.x + half.x * 0.62f, y}, 0.035f);
         },
         Color{0.12f, 0.13f, 0.15f, 0.95f});
@@ -315,7 +315,7 @@ std::string plate(PlateKind kind, Vec2 size) {
     const int h = std::max(8, static_cast<int>(std::lround(size.y * scale)));
     const float radius = std::min(14.0f * scale, static_cast<float>(std::min(w, h)) * 0.45f);
     const char* names[] = {"button", "panel", "message"};
-    const std::string path = std::string("ui/hud/plate_") + names[static_cast<int>(kind)] + "_" +
+    std::string path = std::string("ui/hud/plate_") + names[static_cast<int>(kind)] + "_" +
                              std::to_string(w) + "x" + std::to_string(h);
     keep(path, [=] { return plateImage(kind, w, h, radius); });
     return path;

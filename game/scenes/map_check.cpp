@@ -10,7 +10,6 @@
 #include "engine/scene/scene_object.h"
 #include "game/cars/data_folder.h"
 #include "game/driving/computer_driver.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/build_numbers.h"
 #include "game/events/eventresources.h"
 #include "game/race/carloader.h"
@@ -50,7 +49,6 @@ LayoutCheck raceLayout(const std::string& map, int layout, const MapLayout& data
     check.gatesTotal = static_cast<int>(data.gates.size()) * data.finish.rounds;
     engine::Application application;
     application.addSubsystem(std::make_unique<engine::PhysicsWorld>());
-    InputKeyQuery::install();
     if (!loadRace(application, map, layout, selectEvent::EventType::time)) return check;
     auto& driver =
         application.scenes().activeScene().createObject("ComputerDriver").addComponent<ComputerDriver>();

@@ -13,7 +13,6 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "game/cars/data_folder.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/build_numbers.h"
 #include "game/scenes/map_file.h"
 #include "game/scenes/race_dressing.h"
@@ -62,7 +61,6 @@ std::optional<engine::Bitmap> drawStart(engine::Renderer*& renderer, const std::
     if (!gl) return std::nullopt;
     renderer = &application.addSubsystem(std::move(gl));
     application.addSubsystem(std::make_unique<engine::PhysicsWorld>());
-    InputKeyQuery::install();
     if (!loadWindowRace(application, map, layout)) return std::nullopt;
     // The car settles on its wheels during the countdown.
     for (int i = 0; i < 20; ++i)

@@ -80,7 +80,8 @@ protected:
         for (int i = 0; i < n; ++i) {
             const Card& c = cards[static_cast<std::size_t>(i)];
             if (i % columns == 0) x = MARGIN;
-            const float y = top - static_cast<float>(i / columns) * (height + GAP);
+            const int row = i / columns;
+            const float y = top - static_cast<float>(row) * (height + GAP);
             const float w = (rows == 1 ? c.width : std::min(c.width, widest)) * scale;
             if (c.rect) c.rect->place(Vec2(0, 0.5f), Vec2(x, y), Vec2(w, height));
             x += (rows == 1 ? w : widest * scale) + GAP;
@@ -138,49 +139,45 @@ SceneObject& dialogPanel(SceneObject& root, const std::string& name) {
     return panel;
 }
 
-HeaderUI& buildHeader(Scene& s, MenuStateManager& ms) {
+HeaderUI& buildHeader(Scene& s) {
     SceneObject& root = canvas(s, "canvasHeader", 5);
     SceneObject& header = area(root, "pnlHeader", Vec2(0, 1), Vec2(1, 1), Vec2(0, -HEADER_HEIGHT), Vec2(0));
     auto& ui = root.addComponent<HeaderUI>();
-    ui.headerImage = &fill(header, ui.regularHeaderColor);
-    ms.pnlHeader = &header;
-    ui.btnSettings = &headerButton(header, "btnSettings", "SETTINGS", 12, 100);
-    ui.btnStore = &headerButton(header, "btnStore", "STORE", 120, 90);
-    ui.btnProfile = &headerButton(header, "btnProfile", "PROFILE", 218, 90);
-    ui.btnLeaderboard = &headerButton(header, "btnLeaderboard", "RANKS", 316, 80);
-    ui.btnGarage = &headerButton(header, "btnGarage", "GARAGE", 404, 110, ACCENT);
+    fill(header, ui.regularHeaderColor);
+    headerButton(header, "btnSettings", "SETTINGS", 12, 100);
+    headerButton(header, "btnStore", "STORE", 120, 90);
+    headerButton(header, "btnProfile", "PROFILE", 218, 90);
+    headerButton(header, "btnLeaderboard", "RANKS", 316, 80);
+    headerButton(header, "btnGarage", "GARAGE", 404, 110, ACCENT);
     SceneObject& level = box(header, "Level", Vec2(1, 0.5f), Vec2(-530, 0), Vec2(100, 56));
     textIn(area(level, "Caption", Vec2(0, 0.6f), Vec2(1, 1)), "Text", "LEVEL", 13, TextAnchor::MiddleCenter,
            MUTED);
-    ui.playerlevel = &label(area(level, "playerlevel", Vec2(0, 0.2f), Vec2(1, 0.65f)), "1", 24);
-    ui.playerlevelprogress =
-        &bar(area(level, "playerlevelprogress", Vec2(0.1f, 0.05f), Vec2(0.9f, 0.15f)), ACCENT);
+    label(area(level, "playerlevel", Vec2(0, 0.2f), Vec2(1, 0.65f)), "1", 24);
+    bar(area(level, "playerlevelprogress", Vec2(0.1f, 0.05f), Vec2(0.9f, 0.15f)), ACCENT);
     SceneObject& gold = box(header, "Gold", Vec2(1, 0.5f), Vec2(-640, 0), Vec2(100, 56));
     textIn(area(gold, "Caption", Vec2(0, 0.6f), Vec2(1, 1)), "Text", "GOLD", 13, TextAnchor::MiddleCenter,
            MUTED);
-    ui.txtGold = &label(area(gold, "txtGold", Vec2(0, 0), Vec2(1, 0.65f)), "", 24, TextAnchor::MiddleCenter,
-                        Color(0.96f, 0.76f, 0.2f, 1));
+    label(area(gold, "txtGold", Vec2(0, 0), Vec2(1, 0.65f)), "", 24, TextAnchor::MiddleCenter,
+          Color(0.96f, 0.76f, 0.2f, 1));
     SceneObject& money = box(header, "Money", Vec2(1, 0.5f), Vec2(-750, 0), Vec2(160, 56));
     textIn(area(money, "Caption", Vec2(0, 0.6f), Vec2(1, 1)), "Text", "MONEY", 13, TextAnchor::MiddleCenter,
            MUTED);
-    ui.playermoney = &label(area(money, "playermoney", Vec2(0, 0), Vec2(1, 0.65f)), "", 24);
+    label(area(money, "playermoney", Vec2(0, 0), Vec2(1, 0.65f)), "", 24);
     SceneObject& ranks = box(header, "Ranks", Vec2(1, 0.5f), Vec2(-920, 0), Vec2(90, 56));
-    ui.txtWorldRank = &label(area(ranks, "txtWorldRank", Vec2(0, 0.5f), Vec2(1, 1)), "-", 15);
-    ui.txtXPRank = &label(area(ranks, "txtXPRank", Vec2(0, 0), Vec2(1, 0.5f)), "-", 15);
+    label(area(ranks, "txtWorldRank", Vec2(0, 0.5f), Vec2(1, 1)), "-", 15);
+    label(area(ranks, "txtXPRank", Vec2(0, 0), Vec2(1, 0.5f)), "-", 15);
     textIn(box(header, "txtGameName", Vec2(0, 0.5f), Vec2(20, 0), Vec2(300, 56)), "Text", "VAROK OFF-ROAD",
            26, TextAnchor::MiddleLeft, ACCENT);
 
     // The menu bar: back button and title, under the header.
     SceneObject& bar =
         area(root, "menuBar", Vec2(0, 1), Vec2(1, 1), Vec2(0, -TOP_BAR), Vec2(0, -HEADER_HEIGHT));
-    ms.btnBack = &button(box(bar, "btnBack", Vec2(0, 0.5f), Vec2(16, 0), Vec2(120, 50)), "BACK", 20);
-    ms.txtTitle = &label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34,
-                         TextAnchor::MiddleLeft);
+    button(box(bar, "btnBack", Vec2(0, 0.5f), Vec2(16, 0), Vec2(120, 50)), "BACK", 20);
+    label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34, TextAnchor::MiddleLeft);
 
     SceneObject& profile = area(root, "pnlProfile", Vec2(0.03f, 0.03f), Vec2(0.97f, 0.8f));
     profile.setActive(false); // its details fill in when the panel is first shown
     ProfileScreen::build(profile);
-    ui.pnlProfile = &profile;
     online_screens::buildStorePanel(root, ui, HEADER_HEIGHT);
     online_screens::buildLeaderboardPanel(root, ui, HEADER_HEIGHT);
     // Under the header, over the rest: the layout editor's controls keep to the lower corners,
@@ -189,20 +186,16 @@ HeaderUI& buildHeader(Scene& s, MenuStateManager& ms) {
     fill(settings, Color(0.02f, 0.02f, 0.03f, 0.75f));
     settings_screen::build(settings, {}, true);
     settings.setActive(false);
-    ui.pnlSettings = &settings;
 
     SceneObject& dialogs = canvas(s, "canvasDialogs", 20);
     SceneObject& messageBox = dialogPanel(dialogs, "pnlMessageBox");
     SceneObject* frame = messageBox.find("Box");
-    ui.btnOk = &button(box(*frame, "btnOk", Vec2(0.5f, 0), Vec2(-110, 24), Vec2(190, 56)), "OK", 24, ACCENT);
-    ui.btnCancel =
-        &button(box(*frame, "btnCancel", Vec2(0.5f, 0), Vec2(110, 24), Vec2(190, 56)), "CANCEL", 24);
-    ui.pnlMessageBox = &messageBox;
+    button(box(*frame, "btnOk", Vec2(0.5f, 0), Vec2(-110, 24), Vec2(190, 56)), "OK", 24, ACCENT);
+    button(box(*frame, "btnCancel", Vec2(0.5f, 0), Vec2(110, 24), Vec2(190, 56)), "CANCEL", 24);
     SceneObject& simple = dialogPanel(dialogs, "pnlSimpleMessage");
-    ui.btnOkMessageBox =
-        &button(box(*simple.find("Box"), "btnOkMessageBox", Vec2(0.5f, 0), Vec2(0, 24), Vec2(190, 56)), "OK",
-                24, ACCENT);
-    ui.pnlSimpleMessage = &simple;
+    button(box(*simple.find("Box"), "btnOkMessageBox", Vec2(0.5f, 0), Vec2(0, 24), Vec2(190, 56)), "OK", 24,
+           ACCENT);
+    ui.bindWidgets();
     return ui;
 }
 
@@ -216,28 +209,27 @@ selectEvent& eventTile(SceneObject& list, const selectEvent::Event& event, int i
     auto& tile = o.addComponent<selectEvent>();
     tile.eventData = event;
     fill(o, Color(0.13f, 0.14f, 0.18f, 0.97f));
-    tile.imgEventBorder = &fill(area(o, "imgEventBorder", Vec2(0, 1), Vec2(1, 1), Vec2(0, -6), Vec2(0)),
-                                Color(0.3f, 0.3f, 0.34f, 1), false);
-    tile.imgCoverBox = &fill(area(o, "imgCoverBox", Vec2(0, 0.48f), Vec2(1, 1), Vec2(8, 0), Vec2(-8, -12)),
-                             Color(0.72f, 0.56f, 0.33f, 1), false);
-    tile.txtEventName =
-        &label(area(o, "txtEventName", Vec2(0, 0.48f), Vec2(0.5f, 1), Vec2(16, 0), Vec2(0, -12)), "", 56,
-               TextAnchor::MiddleLeft);
+    fill(area(o, "imgEventBorder", Vec2(0, 1), Vec2(1, 1), Vec2(0, -6), Vec2(0)), Color(0.3f, 0.3f, 0.34f, 1),
+         false);
+    fill(area(o, "imgCoverBox", Vec2(0, 0.48f), Vec2(1, 1), Vec2(8, 0), Vec2(-8, -12)),
+         Color(0.72f, 0.56f, 0.33f, 1), false);
+    label(area(o, "txtEventName", Vec2(0, 0.48f), Vec2(0.5f, 1), Vec2(16, 0), Vec2(0, -12)), "", 56,
+          TextAnchor::MiddleLeft);
     label(area(o, "txtEventTitle", Vec2(0, 0.3f), Vec2(1, 0.48f), Vec2(12, 0), Vec2(-12, 0)), event.eventName,
           20, TextAnchor::MiddleLeft);
     SceneObject& type = area(o, "imgEventType", Vec2(0, 0.16f), Vec2(0.62f, 0.3f), Vec2(12, 0), Vec2(0));
-    tile.imgEventType = &fill(type, Color(1, 1, 1, 0.1f), false);
+    fill(type, Color(1, 1, 1, 0.1f), false);
     textIn(type, "Text", "", 15, TextAnchor::MiddleLeft, MUTED);
-    tile.txtHighScore = &label(area(o, "txtHighScore", Vec2(0, 0), Vec2(0.62f, 0.16f), Vec2(12, 4), Vec2(0)),
-                               "", 20, TextAnchor::MiddleLeft, ACCENT);
+    label(area(o, "txtHighScore", Vec2(0, 0), Vec2(0.62f, 0.16f), Vec2(12, 4), Vec2(0)), "", 20,
+          TextAnchor::MiddleLeft, ACCENT);
     SceneObject& medal = box(o, "imgMedal", Vec2(1, 0), Vec2(-14, 12), Vec2(70, 70));
-    tile.imgMedal = &fill(medal, Color::white(), false);
-    tile.txtRank = &label(box(o, "txtRank", Vec2(1, 0), Vec2(-14, 12), Vec2(70, 70)), "", 30);
+    fill(medal, Color::white(), false);
+    label(box(o, "txtRank", Vec2(1, 0), Vec2(-14, 12), Vec2(70, 70)), "", 30);
     SceneObject& lock = area(o, "locked", Vec2(0), Vec2(1));
     fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
     textIn(lock, "Text", "", 22);
     lock.setActive(false);
-    tile.locked = &lock;
+    tile.bindWidgets();
     o.addComponent<Button>().onClick.addListener([t = Ref<selectEvent>(&tile)] {
         if (t) t->startEvent();
     });
@@ -253,23 +245,21 @@ selectCup& cupCard(SceneObject& parent, const MenuCup& cup, int index, float x) 
     entry.allowedCars = cup.allowedCars;
     entry.texCover = cup.cover;
     fill(o, Color(0.13f, 0.14f, 0.18f, 0.97f));
-    entry.btnCup = &o.addComponent<Button>();
-    entry.imgCoverBox = &fill(area(o, "imgCoverBox", Vec2(0, 0.42f), Vec2(1, 1), Vec2(10, 0), Vec2(-10, -10)),
-                              index % 2 ? Color(0.45f, 0.35f, 0.3f, 1) : Color(0.78f, 0.6f, 0.35f, 1), false);
-    entry.txtCupName = &label(area(o, "txtCupName", Vec2(0, 0.28f), Vec2(1, 0.42f)), "", 26);
+    o.addComponent<Button>();
+    fill(area(o, "imgCoverBox", Vec2(0, 0.42f), Vec2(1, 1), Vec2(10, 0), Vec2(-10, -10)),
+         index % 2 ? Color(0.45f, 0.35f, 0.3f, 1) : Color(0.78f, 0.6f, 0.35f, 1), false);
+    label(area(o, "txtCupName", Vec2(0, 0.28f), Vec2(1, 0.42f)), "", 26);
     SceneObject& progress = area(o, "Progress", Vec2(0, 0), Vec2(1, 0.28f));
-    entry.txtPercent = &label(area(progress, "txtPercent", Vec2(0, 0.45f), Vec2(1, 1)), "", 24,
-                              TextAnchor::MiddleCenter, ACCENT);
-    entry.imgProgress = &bar(area(progress, "imgProgress", Vec2(0.1f, 0.2f), Vec2(0.9f, 0.32f)), ACCENT);
+    label(area(progress, "txtPercent", Vec2(0, 0.45f), Vec2(1, 1)), "", 24, TextAnchor::MiddleCenter, ACCENT);
+    bar(area(progress, "imgProgress", Vec2(0.1f, 0.2f), Vec2(0.9f, 0.32f)), ACCENT);
     SceneObject& trophy = box(progress, "imgTrophy", Vec2(1, 1), Vec2(-12, -4), Vec2(40, 40));
-    entry.imgTrophy = &fill(trophy, Color(0.96f, 0.76f, 0.2f, 1), false);
+    fill(trophy, Color(0.96f, 0.76f, 0.2f, 1), false);
     trophy.setActive(false);
     SceneObject& lock = area(o, "pnlLocked", Vec2(0), Vec2(1));
     fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
     textIn(lock, "Caption", "LOCKED", 28, TextAnchor::MiddleCenter, MUTED);
-    entry.txtUnlockCondition =
-        &label(area(lock, "txtUnlockCondition", Vec2(0, 0.05f), Vec2(1, 0.35f)), "", 20);
-    entry.pnlLocked = &lock;
+    label(area(lock, "txtUnlockCondition", Vec2(0, 0.05f), Vec2(1, 0.35f)), "", 20);
+    entry.bindWidgets();
     return entry;
 }
 
@@ -291,8 +281,8 @@ SceneObject& directEventCard(SceneObject& parent, const MenuDirectEvent& direct,
            ACCENT);
     SceneObject& lock = area(o, "pnlLocked", Vec2(0), Vec2(1));
     fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
-    entry.txtUnlockCondition = &textIn(lock, "txtUnlockCondition", "", 20);
-    entry.pnlLocked = &lock;
+    textIn(lock, "txtUnlockCondition", "", 20);
+    entry.bindWidgets();
     return o;
 }
 
@@ -301,10 +291,8 @@ Button& pageButton(SceneObject& parent, const std::string& name, const std::stri
     return button(box(parent, name, anchor, pos, size), text, font, color);
 }
 
-void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject& spawn,
-               const HeaderUI& header) {
+void buildPage(Scene& s, const MenuData& menu, SceneObject& spawn) {
     SceneObject& root = canvas(s, "canvasMainMenu", 1);
-    ms.canvasMainMenu = &root;
     Image& black = fill(area(root, "pnlBlack", Vec2(0), Vec2(1)), Color(0, 0, 0, 0), false);
 
     SceneObject& page = area(root, "MenuPage", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
@@ -333,42 +321,33 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
     home.socialUrl = menu.social;
     home.chatUrl = menu.chat;
     home.feedbackMail = menu.feedback;
-    home.btnOpenWebsite =
-        &pageButton(about, "btnOpenWebsite", "WEBSITE", Vec2(0.5f, 0.5f), Vec2(-130, 0), Vec2(240, 56));
-    home.btnOpenFacebookPage =
-        &pageButton(about, "btnOpenFacebookPage", "COMMUNITY", Vec2(0.5f, 0.5f), Vec2(130, 0), Vec2(240, 56));
-    home.btnOpenDiscord =
-        &pageButton(about, "btnOpenDiscord", "PLAYER CHAT", Vec2(0.5f, 0.5f), Vec2(-130, -76), Vec2(240, 56));
-    home.btnFeedback =
-        &pageButton(about, "btnFeedback", "FEEDBACK", Vec2(0.5f, 0.5f), Vec2(130, -76), Vec2(240, 56));
-    home.btnWorldLeaderboard = &pageButton(about, "btnWorldLeaderboard", "LEADERBOARD", Vec2(0.5f, 0.5f),
-                                           Vec2(0, -152), Vec2(240, 56));
-    home.btnDevMode = &pageButton(about, "btnDevMode", "v0.1.0", Vec2(0.5f, 0), Vec2(0, 10), Vec2(120, 36),
-                                  Color(0, 0, 0, 0), 16);
+    pageButton(about, "btnOpenWebsite", "WEBSITE", Vec2(0.5f, 0.5f), Vec2(-130, 0), Vec2(240, 56));
+    pageButton(about, "btnOpenFacebookPage", "COMMUNITY", Vec2(0.5f, 0.5f), Vec2(130, 0), Vec2(240, 56));
+    pageButton(about, "btnOpenDiscord", "PLAYER CHAT", Vec2(0.5f, 0.5f), Vec2(-130, -76), Vec2(240, 56));
+    pageButton(about, "btnFeedback", "FEEDBACK", Vec2(0.5f, 0.5f), Vec2(130, -76), Vec2(240, 56));
+    pageButton(about, "btnWorldLeaderboard", "LEADERBOARD", Vec2(0.5f, 0.5f), Vec2(0, -152), Vec2(240, 56));
+    pageButton(about, "btnDevMode", "v0.1.0", Vec2(0.5f, 0), Vec2(0, 10), Vec2(120, 36), Color(0, 0, 0, 0),
+               16);
 
     // Home page (middle stop): the 3D set shows the race car through its middle.
     SceneObject& homePage = area(content, "pnlHome", Vec2(0.306f, 0), Vec2(0.6f, 1));
     SceneObject& stats =
         area(homePage, "Statistics", Vec2(0, 0.55f), Vec2(0.3f, 1), Vec2(30, 0), Vec2(0, -20));
     fill(stats, Color(0.07f, 0.08f, 0.11f, 0.7f), false);
-    home.txtTotalPoints = &label(area(stats, "txtTotalPoints", Vec2(0, 0.75f), Vec2(1, 1)), "0 PTS", 24);
-    home.txtExperience = &label(area(stats, "txtExperience", Vec2(0, 0.5f), Vec2(1, 0.75f)), "0 XP", 24);
-    home.txtWorldRank = &label(area(stats, "txtWorldRankHome", Vec2(0, 0.25f), Vec2(1, 0.5f)), "-", 20);
-    home.txtExperienceRank = &label(area(stats, "txtExperienceRank", Vec2(0, 0), Vec2(1, 0.25f)), "-", 20);
+    label(area(stats, "txtTotalPoints", Vec2(0, 0.75f), Vec2(1, 1)), "0 PTS", 24);
+    label(area(stats, "txtExperience", Vec2(0, 0.5f), Vec2(1, 0.75f)), "0 XP", 24);
+    label(area(stats, "txtWorldRankHome", Vec2(0, 0.25f), Vec2(1, 0.5f)), "-", 20);
+    label(area(stats, "txtExperienceRank", Vec2(0, 0), Vec2(1, 0.25f)), "-", 20);
     home.previewCarSpawnPoint = &spawn;
+    home.bindWidgets();
     auto& controls = content.addComponent<ScrollButtonControls>();
     controls.scrollRect = &scroll;
     controls.pnlBlack = &black;
-    controls.btnCareer =
-        &pageButton(homePage, "btnCareer", "CAREER", Vec2(1, 0), Vec2(-40, 40), Vec2(300, 90), ACCENT, 34);
-    controls.btnSettings =
-        &pageButton(homePage, "btnAbout", "ABOUT", Vec2(0, 0), Vec2(40, 40), Vec2(200, 70));
+    pageButton(homePage, "btnCareer", "CAREER", Vec2(1, 0), Vec2(-40, 40), Vec2(300, 90), ACCENT, 34);
+    pageButton(homePage, "btnAbout", "ABOUT", Vec2(0, 0), Vec2(40, 40), Vec2(200, 70));
+    controls.bindWidgets();
     // On the home page the bar's back button has nothing to go back to.
     auto& hideBack = content.addComponent<HideBackButtonInMainMenu>();
-    if (ms.btnBack) hideBack.backButton = &ms.btnBack->sceneObject();
-    hideBack.pnlHome = &homePage;
-    hideBack.pnlProfile = header.pnlProfile;
-    hideBack.pnlStore = header.pnlStore;
     // The career stop is 0.85 itself; the cup list there keeps its back button.
     hideBack.disableMaxPosition = ScrollButtonControls::LEAGUE_POSITION - 0.01f;
 
@@ -380,11 +359,8 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
            TextAnchor::MiddleLeft, ACCENT);
     textIn(area(league, "Description", Vec2(0, 0), Vec2(1, 0.5f)), "Text",
            MenuStateManager::CAREER_DESCRIPTION_TEXT, 18, TextAnchor::MiddleLeft, MUTED);
-    ms.pnlSelectLeague = &league;
     SceneObject& cupsPanel = area(career, "pnlCups", Vec2(0, 0), Vec2(1, 0.82f));
-    ms.pnlCups = &cupsPanel;
     SceneObject& cups = area(cupsPanel, "cupsAmateur", Vec2(0), Vec2(1));
-    ms.cupsAmateur = &cups;
     auto& grid = cups.addComponent<CupGrid>();
 
     std::map<std::string, selectCup*> byName;
@@ -408,11 +384,11 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
         rectTransformOf(list).setPivot(Vec2(0, 0.5f));
         for (std::size_t k = 0; k < menu.cups[i].events.size(); ++k)
             eventTile(list, menu.cups[i].events[k], static_cast<int>(k));
-        auto& scroll = view.addComponent<ScrollRect>();
-        scroll.vertical = false;
-        scroll.movementType = ScrollMovement::Clamped;
-        scroll.scrollSensitivity = 60;
-        scroll.setContent(&rectTransformOf(list));
+        auto& row = view.addComponent<ScrollRect>();
+        row.vertical = false;
+        row.movementType = ScrollMovement::Clamped;
+        row.scrollSensitivity = 60;
+        row.setContent(&rectTransformOf(list));
         view.addComponent<RectMask2D>();
         view.addComponent<Scrollposition>();
         entry.pnlCup = &view;
@@ -430,17 +406,19 @@ void buildPage(Scene& s, MenuStateManager& ms, const MenuData& menu, SceneObject
         grid.cards.push_back(
             {&rectTransformOf(directEventCard(cups, menu.directEvents[i], static_cast<int>(i), x, byName)),
              260, nullptr, nullptr});
+    hideBack.bindWidgets();
 }
 
 } // namespace
 
 void MenuScene::build(Scene& s, const MenuData& menu) {
     auto& ms = s.createObject("MenuStateManager").addComponent<MenuStateManager>();
-    const Sets sets = buildSets(s, ms);
-    const HeaderUI& header = buildHeader(s, ms);
-    buildPage(s, ms, menu, *sets.mainMenu, header);
-    buildCarScreens(s, ms, sets);
+    const Sets sets = buildSets(s);
+    buildHeader(s);
+    buildPage(s, menu, *sets.mainMenu);
+    buildCarScreens(s, sets);
     online_screens::buildOnlineObject(s);
+    ms.bindWidgets();
     auto& nav = s.createObject("Navigation").addComponent<FocusNavigator>();
     nav.onBack.addListener([m = Ref<MenuStateManager>(&ms)] {
         if (m) m->onBackButtonPressed();

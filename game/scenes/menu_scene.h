@@ -8,7 +8,6 @@ namespace engine {
 class Scene;
 class SceneObject;
 } // namespace engine
-class MenuStateManager;
 
 class MenuScene {
 public:
@@ -24,7 +23,7 @@ public:
         engine::SceneObject* newCar = nullptr;
     };
     /// The four 3D sets with their cameras and lights (menu_sets.cpp).
-    static Sets buildSets(engine::Scene& scene, MenuStateManager& ms);
+    static Sets buildSets(engine::Scene& scene);
     /// The garage, camp and new-car screens (menu_scene_cars.cpp).
-    static void buildCarScreens(engine::Scene& scene, MenuStateManager& ms, const Sets& sets);
+    static void buildCarScreens(engine::Scene& scene, const Sets& sets);
 };

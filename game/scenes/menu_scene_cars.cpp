@@ -10,6 +10,7 @@
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
+#include "game/menus/new_car.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/preview_car_looks.h"
 #include "game/scenes/ui_build.h"
@@ -38,19 +39,17 @@ Image& statBar(SceneObject& parent, const char* name, const char* caption, float
     return filled;
 }
 
-void upgradeRow(SceneObject& window, const char* name, const char* caption, int index, Ref<Button>& button,
-                Ref<Image>& level, Ref<Text>& text) {
+void upgradeRow(SceneObject& window, const char* name, const char* caption, int index) {
     const float top = 1 - static_cast<float>(index) * 0.25f;
     SceneObject& row = area(window, name, Vec2(0, top - 0.24f), Vec2(1, top), Vec2(12, 0), Vec2(-12, 0));
     textIn(area(row, "Caption", Vec2(0, 0.72f), Vec2(0.6f, 1)), "Text", caption, 17, TextAnchor::MiddleLeft,
            MUTED);
-    level = &fill(area(row, "Level", Vec2(0.62f, 0.74f), Vec2(1, 0.98f)), Color(1, 1, 1, 0.15f), false);
+    fill(area(row, "Level", Vec2(0.62f, 0.74f), Vec2(1, 0.98f)), Color(1, 1, 1, 0.15f), false);
     SceneObject& b = area(row, std::string("btn") + name, Vec2(0, 0), Vec2(1, 0.7f));
     fill(b, BUTTON);
-    button = &b.addComponent<Button>();
-    text = &label(area(b, "txtUpgrade", Vec2(0, 0), Vec2(0.5f, 1), Vec2(10, 0), Vec2(0)), "", 16,
-                  TextAnchor::MiddleLeft);
-    text->sceneObject().setName(CarUpgrade::NOT_A_MARKER_NAME);
+    b.addComponent<Button>();
+    label(area(b, CarUpgrade::NOT_A_MARKER_NAME, Vec2(0, 0), Vec2(0.5f, 1), Vec2(10, 0), Vec2(0)), "", 16,
+          TextAnchor::MiddleLeft);
     for (int m = 0; m < CarUpgrade::NR_LEVEL_MARKERS; ++m) {
         // Only the current level's marker shows its gain ("+0.02\ng"), so each box reaches over
         // its neighbours' steps to hold it; the last stays within the row's margin.
@@ -63,46 +62,40 @@ void upgradeRow(SceneObject& window, const char* name, const char* caption, int 
 
 } // namespace
 
-void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets) {
+void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
     addPreviewCarLooks(s);
     const int cars = static_cast<int>(cardata::getCars().size());
 
     SceneObject& camp = canvas(s, "canvasCamp", 2);
-    ms.canvasCamp = &camp;
     SceneObject& screenObject = area(camp, "CarSelect", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -140));
     auto& screen = screenObject.addComponent<menu_carselect>();
     screen.GarageSpawn = sets.garage;
     screen.CampSpawn = sets.camp;
-    screen.txtTitle =
-        &label(box(screenObject, "txtCarHeader", Vec2(0.5f, 1), Vec2(0, -10), Vec2(700, 50)), "", 32);
-    rectTransformOf(screen.txtTitle->sceneObject()).setPivot(Vec2(0.5f, 1));
+    SceneObject& title = box(screenObject, "txtCarHeader", Vec2(0.5f, 1), Vec2(0, -10), Vec2(700, 50));
+    label(title, "", 32);
+    rectTransformOf(title).setPivot(Vec2(0.5f, 1));
 
     SceneObject& info = area(screenObject, "pnlCarInfo", Vec2(0.02f, 0.16f), Vec2(0.3f, 0.9f));
     fill(info, Color(0.07f, 0.08f, 0.11f, 0.8f), false);
-    screen.pnlCarInfo = &info;
-    screen.imgTopSpeed = &statBar(info, "imgTopSpeed", "TOP SPEED", 1);
-    screen.imgAcceleration = &statBar(info, "imgAcceleration", "DRIVE", 0.78f);
-    screen.imgWeight = &statBar(info, "imgWeight", "WEIGHT", 0.56f);
-    screen.imgTraction = &statBar(info, "imgTraction", "TRACTION", 0.34f);
-    screen.txtPriceValue =
-        &label(area(info, "txtPriceValue", Vec2(0, 0), Vec2(0.6f, 0.12f), Vec2(16, 0), Vec2(0)), "", 22,
-               TextAnchor::MiddleLeft, ACCENT);
+    statBar(info, "imgTopSpeed", "TOP SPEED", 1);
+    statBar(info, "imgAcceleration", "DRIVE", 0.78f);
+    statBar(info, "imgWeight", "WEIGHT", 0.56f);
+    statBar(info, "imgTraction", "TRACTION", 0.34f);
+    label(area(info, "txtPriceValue", Vec2(0, 0), Vec2(0.6f, 0.12f), Vec2(16, 0), Vec2(0)), "", 22,
+          TextAnchor::MiddleLeft, ACCENT);
     SceneObject& buy = area(info, "BuyCar", Vec2(0.6f, 0), Vec2(1, 0.12f));
     textIn(buy, "Text", "LOCKED", 20, TextAnchor::MiddleCenter, Color(1, 0.45f, 0.35f, 1));
-    screen.BuyCar = &buy;
-    screen.btnColor = &simpleButton(info, "btnColor", "", Vec2(1, 1), Vec2(-14, -10), Vec2(40, 40));
+    simpleButton(info, "btnColor", "", Vec2(1, 1), Vec2(-14, -10), Vec2(40, 40));
 
     SceneObject& colors = area(screenObject, "pnlColors", Vec2(0.02f, 0.02f), Vec2(0.3f, 0.14f));
     for (int k = 0; k < 8; ++k) {
         const float x0 = static_cast<float>(k) / 8;
         SceneObject& c = area(colors, "btnColor" + std::to_string(k), Vec2(x0, 0.1f), Vec2(x0 + 0.11f, 0.9f));
         fill(c, Color::white());
-        screen.colorButtons.emplace_back(&c.addComponent<Button>());
+        c.addComponent<Button>();
     }
 
     SceneObject& dots = area(screenObject, "pnlDots", Vec2(0.4f, 0.02f), Vec2(0.6f, 0.06f));
-    ms.pnlCarDots = &dots;
-    screen.pnlDots = &dots;
     screen.imgDotFilled = "ui/dot_filled";
     screen.imgDotBase = "ui/dot_base";
     for (int i = 0; i < cars; ++i) {
@@ -113,7 +106,6 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
 
     SceneObject& list = area(screenObject, "pnlAllCars", Vec2(0.33f, 0.15f), Vec2(0.67f, 0.85f));
     fill(list, Color(0.07f, 0.08f, 0.11f, 0.92f));
-    screen.pnlAllCars = &list;
     for (int i = 0; i < cars; ++i) {
         const float top = 1 - static_cast<float>(i) / static_cast<float>(std::max(cars, 1));
         SceneObject& b =
@@ -127,30 +119,22 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
     }
     list.setActive(false);
 
-    screen.btnArrowL =
-        &simpleButton(screenObject, "btnArrowL", "<", Vec2(0.34f, 0.5f), Vec2(0), Vec2(70, 110));
-    screen.btnArrowR =
-        &simpleButton(screenObject, "btnArrowR", ">", Vec2(0.66f, 0.5f), Vec2(0), Vec2(70, 110));
-    screen.btnAction = &simpleButton(screenObject, "btnAction", "START", Vec2(1, 0), Vec2(-30, 30),
-                                     Vec2(260, 80), ACCENT, 30);
-    screen.txtAction = screen.btnAction->sceneObject().find("Text")->getComponent<Text>();
-    screen.txtAction->sceneObject().setName("txtAction");
+    simpleButton(screenObject, "btnArrowL", "<", Vec2(0.34f, 0.5f), Vec2(0), Vec2(70, 110));
+    simpleButton(screenObject, "btnArrowR", ">", Vec2(0.66f, 0.5f), Vec2(0), Vec2(70, 110));
+    simpleButton(screenObject, "btnAction", "START", Vec2(1, 0), Vec2(-30, 30), Vec2(260, 80), ACCENT, 30)
+        .sceneObject()
+        .find("Text")
+        ->setName("txtAction");
 
     // The upgrade window of the garage works on the car screen's object.
     SceneObject& garage = canvas(s, "canvasGarage", 3);
-    ms.canvasGarage = &garage;
     SceneObject& window = area(garage, "pnlUpgradeWindow", Vec2(0.7f, 0.2f), Vec2(0.98f, 0.78f));
     fill(window, Color(0.07f, 0.08f, 0.11f, 0.85f), false);
     auto& upgrades = screenObject.addComponent<CarUpgrade>();
-    upgrades.pnlUpgradeWindow = &window;
-    upgradeRow(window, "UpgradeEngine", "ENGINE", 0, upgrades.btnUpgradeEngine, upgrades.imgLevelEngine,
-               upgrades.txtUpgradeEngine);
-    upgradeRow(window, "UpgradePowertrain", "POWERTRAIN", 1, upgrades.btnUpgradePowertrain,
-               upgrades.imgLevelPowertrain, upgrades.txtUpgradePowertrain);
-    upgradeRow(window, "UpgradeChassis", "CHASSIS", 2, upgrades.btnUpgradeChassis, upgrades.imgLevelChassis,
-               upgrades.txtUpgradeChassis);
-    upgradeRow(window, "UpgradeWheels", "TYRES", 3, upgrades.btnUpgradeWheels, upgrades.imgLevelWheels,
-               upgrades.txtUpgradeWheels);
+    upgradeRow(window, "UpgradeEngine", "ENGINE", 0);
+    upgradeRow(window, "UpgradePowertrain", "POWERTRAIN", 1);
+    upgradeRow(window, "UpgradeChassis", "CHASSIS", 2);
+    upgradeRow(window, "UpgradeWheels", "TYRES", 3);
     for (int level = 0; level <= 10; ++level)
         upgrades.imgUpgradeLevels.push_back("ui/upgrade_level_" + std::to_string(level));
     upgrades.getSelectedOwnedCar = [] {
@@ -167,27 +151,27 @@ void MenuScene::buildCarScreens(Scene& s, MenuStateManager& ms, const Sets& sets
     };
 
     SceneObject& stage = canvas(s, "canvasNewCar", 2);
-    ms.canvasNewCar = &stage;
     auto& presentation = stage.addComponent<newcar>();
     presentation.spawnPoint = sets.newCar;
     textIn(box(stage, "Congratulations", Vec2(0.5f, 1), Vec2(0, -60), Vec2(900, 50)), "Text", "NEW CAR", 30,
            TextAnchor::MiddleCenter, ACCENT);
-    presentation.txtCarTitle =
-        &label(box(stage, "txtCarTitle", Vec2(0.5f, 1), Vec2(0, -120), Vec2(900, 60)), "", 44);
-    presentation.btnNext =
-        &simpleButton(stage, "btnNext", "CONTINUE", Vec2(0.5f, 0), Vec2(0, 40), Vec2(300, 80), ACCENT, 28);
-    presentation.txtNext = &label(box(stage, "txtNext", Vec2(0.5f, 0), Vec2(0, 130), Vec2(600, 40)),
-                                  "Press Enter to go on", 22, TextAnchor::MiddleCenter, Color::white());
+    label(box(stage, "txtCarTitle", Vec2(0.5f, 1), Vec2(0, -120), Vec2(900, 60)), "", 44);
+    simpleButton(stage, "btnNext", "CONTINUE", Vec2(0.5f, 0), Vec2(0, 40), Vec2(300, 80), ACCENT, 28);
+    Text& next = label(box(stage, "txtNext", Vec2(0.5f, 0), Vec2(0, 130), Vec2(600, 40)), "Press Enter to go on",
+                       22, TextAnchor::MiddleCenter, Color::white());
     // White with a dark edge reads over whatever the stage shows behind it.
-    auto& edge = presentation.txtNext->sceneObject().addComponent<Shadow>();
+    auto& edge = next.sceneObject().addComponent<Shadow>();
     edge.effectColor = Color(0, 0, 0, 0.85f);
     edge.effectDistance = Vec2(2, -2);
-    auto& words = presentation.txtNext->sceneObject().addComponent<DevicePrompt>();
+    auto& words = next.sceneObject().addComponent<DevicePrompt>();
     words.touch = "Tap CONTINUE to go on";
     words.pointer = "Click CONTINUE to go on";
     words.keyboard = "Press Enter to go on";
     words.gamepad = "Press A to go on";
 
+    screen.bindWidgets();
+    upgrades.bindWidgets();
+    presentation.bindWidgets();
     for (SceneObject* hidden : {&camp, &garage, &stage})
         hidden->setActive(false);
 }

@@ -58,7 +58,7 @@ SceneObject& spawnAt(Scene& s, SceneObject& parent, const char* name, const Vec3
 
 } // namespace
 
-MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
+MenuScene::Sets MenuScene::buildSets(Scene& s) {
     Sets sets;
     SceneObject& main = set(s, "sceneMainMenu", 0);
     camera(s, main, Vec3(-5.2f, 2.1f, 5.6f), Vec3(0, 0.7f, 0), Color(0.16f, 0.17f, 0.22f, 1))
@@ -70,7 +70,6 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
         .setLocalPosition(Vec3(0, -0.125f, 0));
     floorBox(s, main, Vec3(60, 0.1f, 60), Color(0.12f, 0.12f, 0.15f, 1), Vec3(0, -0.25f, 0));
     sets.mainMenu = &spawnAt(s, main, "previewCarSpawnPoint", Vec3(0, 0.6f, 0), -70);
-    ms.sceneMainMenu = &main;
 
     SceneObject& garage = set(s, "sceneGarage", 100);
     SceneObject& garageCamera =
@@ -86,7 +85,6 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
         .transform()
         .setLocalPosition(Vec3(0, 2, 7));
     sets.garage = &spawnAt(s, garage, "GarageSpawn", Vec3(0, 0.6f, 0), -110);
-    ms.sceneGarage = &garage;
 
     SceneObject& camp = set(s, "sceneCamp", 200);
     camera(s, camp, Vec3(-4.8f, 1.9f, 5), Vec3(0, 0.8f, 0), Color(0.35f, 0.5f, 0.72f, 1));
@@ -101,7 +99,6 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
             .setLocalPosition(Vec3(std::cos(a) * 7, 0, 4 + std::sin(a) * 5));
     }
     sets.camp = &spawnAt(s, camp, "CampSpawn", Vec3(0, 0.6f, 0), -65);
-    ms.sceneCamp = &camp;
 
     SceneObject& stage = set(s, "sceneNewCar", 300);
     camera(s, stage, Vec3(-4.6f, 2.2f, 5), Vec3(0, 0.6f, 0), Color(0, 0, 0, 1));
@@ -111,7 +108,6 @@ MenuScene::Sets MenuScene::buildSets(Scene& s, MenuStateManager& ms) {
     floor.transform().setLocalPosition(Vec3(0, -0.15f, 0));
     floor.addComponent<BoxCollider>(Vec3(6, 0.3f, 6)); // the new car drops onto it
     sets.newCar = &spawnAt(s, stage, "spawnPoint", Vec3(0, 2.5f, 0), -60);
-    ms.sceneNewCar = &stage;
 
     for (SceneObject* hidden : {&garage, &camp, &stage})
         hidden->setActive(false);

@@ -59,20 +59,20 @@ SceneObject& buildStorePanel(SceneObject& root, HeaderUI& header, float headerHe
     SceneObject& row = area(*frame, "Packages", Vec2(0, 0.25f), Vec2(1, 0.8f), Vec2(18, 0), Vec2(-18, 0));
     auto& store = panel.addComponent<StoreUI>();
     store.showMessage = [](const std::string& text) {
-        if (HeaderUI* header = HeaderUI::Instance()) header->showMessage(text);
+        if (HeaderUI* h = HeaderUI::Instance()) h->showMessage(text);
     };
     const Color coins{0.3f, 0.45f, 0.3f, 1}, gold{0.55f, 0.42f, 0.12f, 1};
-    store.btnBuy25k = &buyButton(row, "btnBuy25k", 0, 5, coins);
-    store.btnBuy150k = &buyButton(row, "btnBuy150k", 1, 5, coins);
-    store.btnBuyG1 = &buyButton(row, "btnBuyG1", 2, 5, gold);
-    store.btnBuyG22 = &buyButton(row, "btnBuyG22", 3, 5, gold);
-    store.btnBuyG250 = &buyButton(row, "btnBuyG250", 4, 5, gold);
+    buyButton(row, "btnBuy25k", 0, 5, coins);
+    buyButton(row, "btnBuy150k", 1, 5, coins);
+    buyButton(row, "btnBuyG1", 2, 5, gold);
+    buyButton(row, "btnBuyG22", 3, 5, gold);
+    buyButton(row, "btnBuyG250", 4, 5, gold);
     const bool sandbox = dynamic_cast<SandboxPurchasingService*>(&PurchasingService::current()) != nullptr;
     textIn(area(*frame, "txtStoreNote", Vec2(0, 0.04f), Vec2(1, 0.2f), Vec2(28, 0), Vec2(-28, 0)), "Text",
            sandbox ? "Sandbox store: every package is free and nothing is charged."
                    : "Purchases are made through your platform's store.",
            20, TextAnchor::MiddleCenter, MUTED);
-    header.pnlStore = &panel;
+    store.bindWidgets();
     return panel;
 }
 
@@ -104,7 +104,6 @@ SceneObject& buildLeaderboardPanel(SceneObject& root, HeaderUI& header, float he
                         "txtRow", "", 20, TextAnchor::MiddleLeft));
         }
     }
-    header.pnlLeaderboard = &panel;
     return panel;
 }
 

@@ -6,6 +6,7 @@
 #include "game/cars/cardata.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_carselect.h"
+#include "game/menus/new_car.h"
 #include "game/scenes/models/car_body.h"
 
 #include <cmath>

@@ -16,27 +16,25 @@ constexpr float LEVEL_BLOCK = 0.24f; // share of the panel's height above the ac
 
 // Children as the panel's code relies on them: 0 the medal frame (its child 0 the icon), 1 the
 // name, 2 the description, 3 the bar's caption, 4 the progress bar.
-ProfileDetails::Element achievement(SceneObject& list, int index) {
+void achievement(SceneObject& list, int index) {
     const int column = index % COLUMNS, row = index / COLUMNS;
     const float x0 = static_cast<float>(column) / COLUMNS, x1 = static_cast<float>(column + 1) / COLUMNS;
     const float y1 = 1 - static_cast<float>(row) * 0.5f;
     SceneObject& o = area(list, "Achievement" + std::to_string(index + 1), Vec2(x0, y1 - 0.5f), Vec2(x1, y1),
                           Vec2(8, 8), Vec2(-8, -8));
     fill(o, Color(0.12f, 0.13f, 0.17f, 0.97f), false);
-    ProfileDetails::Element e;
     SceneObject& frame = box(o, "imgFrame", Vec2(0, 1), Vec2(12, -12), Vec2(68, 68));
-    e.frame = &fill(frame, Color::white(), false);
+    fill(frame, Color::white(), false);
     SceneObject& icon = area(frame, "imgIcon", Vec2(0), Vec2(1), Vec2(12, 12), Vec2(-12, -12));
-    e.icon = &fill(icon, Color::white(), false);
-    e.iconShadow = &icon.addComponent<Shadow>();
-    e.name = &label(area(o, "txtName", Vec2(0, 1), Vec2(1, 1), Vec2(88, -44), Vec2(-8, -10)), "", 16,
-                    TextAnchor::MiddleLeft);
-    e.description = &label(area(o, "txtDescription", Vec2(0, 1), Vec2(1, 1), Vec2(88, -80), Vec2(-8, -44)),
-                           "", 14, TextAnchor::MiddleLeft, MUTED);
+    fill(icon, Color::white(), false);
+    icon.addComponent<Shadow>();
+    label(area(o, "txtName", Vec2(0, 1), Vec2(1, 1), Vec2(88, -44), Vec2(-8, -10)), "", 16,
+          TextAnchor::MiddleLeft);
+    label(area(o, "txtDescription", Vec2(0, 1), Vec2(1, 1), Vec2(88, -80), Vec2(-8, -44)), "", 14,
+          TextAnchor::MiddleLeft, MUTED);
     textIn(area(o, "Caption", Vec2(0, 0), Vec2(1, 0), Vec2(12, 26), Vec2(-12, 44)), "Text", "NEXT STEP", 11,
            TextAnchor::MiddleLeft, MUTED);
-    e.bar = &bar(area(o, "imgProgress", Vec2(0, 0), Vec2(1, 0), Vec2(12, 12), Vec2(-12, 22)), ACCENT);
-    return e;
+    bar(area(o, "imgProgress", Vec2(0, 0), Vec2(1, 0), Vec2(12, 12), Vec2(-12, 22)), ACCENT);
 }
 
 } // namespace
@@ -45,31 +43,28 @@ void ProfileScreen::build(SceneObject& panel) {
     fill(panel, Color(0.07f, 0.08f, 0.11f, 0.99f)); // the page below would show through
     SceneObject& root = area(panel, "pnlAchievements", Vec2(0), Vec2(1), Vec2(16, 16), Vec2(-16, -16));
     auto& details = panel.addComponent<ProfileDetails>();
-    details.pnlAchievements = &root;
 
     // Child 0: the level block (1 level number, 2 caption, 3 missing experience, 5 level bar).
     SceneObject& level =
         area(root, "LevelBlock", Vec2(0, 1 - LEVEL_BLOCK), Vec2(1, 1), Vec2(8, 0), Vec2(-8, -4));
     fill(level, Color(0.12f, 0.13f, 0.17f, 0.97f), false);
-    details.txtPlayerName = &label(area(level, "txtPlayerName", Vec2(0, 0.5f), Vec2(0.6f, 1), Vec2(20, 0)),
-                                   "", 28, TextAnchor::MiddleLeft, ACCENT);
-    details.txtLevel = &label(box(level, "txtLevel", Vec2(0, 0.5f), Vec2(150, -22), Vec2(80, 40)), "1", 32,
-                              TextAnchor::MiddleLeft);
-    details.txtLevelCaption =
-        &label(box(level, "txtLevelCaption", Vec2(0, 0.5f), Vec2(60, -22), Vec2(90, 40)), "LEVEL", 18,
-               TextAnchor::MiddleLeft, MUTED);
-    details.txtMissingXP =
-        &label(area(level, "txtMissingXP", Vec2(0.5f, 0.5f), Vec2(1, 1), Vec2(0), Vec2(-20, 0)), "", 18,
-               TextAnchor::MiddleRight, MUTED);
+    label(area(level, "txtPlayerName", Vec2(0, 0.5f), Vec2(0.6f, 1), Vec2(20, 0)), "", 28,
+          TextAnchor::MiddleLeft, ACCENT);
+    label(box(level, "txtLevel", Vec2(0, 0.5f), Vec2(150, -22), Vec2(80, 40)), "1", 32,
+          TextAnchor::MiddleLeft);
+    label(box(level, "txtLevelCaption", Vec2(0, 0.5f), Vec2(60, -22), Vec2(90, 40)), "LEVEL", 18,
+          TextAnchor::MiddleLeft, MUTED);
+    label(area(level, "txtMissingXP", Vec2(0.5f, 0.5f), Vec2(1, 1), Vec2(0), Vec2(-20, 0)), "", 18,
+          TextAnchor::MiddleRight, MUTED);
     SceneObject& closeBox = box(level, "btnCloseProfile", Vec2(1, 0.5f), Vec2(-20, -24), Vec2(130, 40));
     button(closeBox, "CLOSE", 18).onClick.addListener([] {
         if (HeaderUI* header = HeaderUI::Instance()) header->closeProfileWindow();
     });
-    details.imgLevelBar = &bar(
-        area(level, "imgLevelBar", Vec2(0.5f, 0.5f), Vec2(1, 0.5f), Vec2(0, -32), Vec2(-170, -16)), ACCENT);
+    bar(area(level, "imgLevelBar", Vec2(0.5f, 0.5f), Vec2(1, 0.5f), Vec2(0, -32), Vec2(-170, -16)), ACCENT);
 
     // Children 1 to 7: the achievements in table order.
     SceneObject& list = area(root, "Achievements", Vec2(0), Vec2(1, 1 - LEVEL_BLOCK));
     for (int i = 0; i < ProfileDetails::NR_ACHIEVEMENTS; ++i)
-        details.elements[static_cast<std::size_t>(i)] = achievement(list, i);
+        achievement(list, i);
+    details.bindWidgets();
 }

@@ -246,10 +246,10 @@ void buildTouchControls(Scene& s, DrivingExtensions& driving) {
         o.addComponent<Image>();
         auto& trigger = o.addComponent<EventTrigger>();
         const Ref<steeringButtons> target(&steering);
-        trigger.addListener(EventTriggerType::PointerDown, [target, press](PointerEventData&) {
+        trigger.addListener(EventTriggerType::PointerDown, [target, press = press](PointerEventData&) {
             if (target) (target.get()->*press)();
         });
-        trigger.addListener(EventTriggerType::PointerUp, [target, release](PointerEventData&) {
+        trigger.addListener(EventTriggerType::PointerUp, [target, release = release](PointerEventData&) {
             if (target) (target.get()->*release)();
         });
     }
@@ -393,7 +393,9 @@ void RaceScene::build(Scene& s, const MapData& map) {
     loader.cameraScript = &camera;
     loader.trackControls = &s.createObject("TrackControls");
     buildHud(s, raceControl, menu);
-    buildTouchControls(s, s.createObject("DrivingControls").addComponent<DrivingExtensions>());
+    auto& driving = s.createObject("DrivingControls").addComponent<DrivingExtensions>();
+    loader.playerControls = driving.playerControls();
+    buildTouchControls(s, driving);
     if (map.bounds.present) buildBounds(raceControl, map);
 
     if (map.terrain.present) buildTerrain(s, map.terrain);

@@ -145,10 +145,9 @@ void buildLayoutEditor(SceneObject& panel, SceneObject& general, const ControlSe
     editor.generalSettingsPanel = &general;
     label(box(root, "txtLayoutTitle", Vec2(0.5f, 1), Vec2(0, -40), Vec2(760, 40)),
           "Drag the controls where your thumbs rest, then press OK", 22);
-    editor.btnReset =
-        &button(box(root, "btnLayoutReset", Vec2(0.5f, 1), Vec2(-110, -100), Vec2(200, 56)), "RESET", 22);
-    editor.btnOK =
-        &button(box(root, "btnLayoutOK", Vec2(0.5f, 1), Vec2(110, -100), Vec2(200, 56)), "OK", 22, ACCENT);
+    button(box(root, "btnLayoutReset", Vec2(0.5f, 1), Vec2(-110, -100), Vec2(200, 56)), "RESET", 22);
+    button(box(root, "btnLayoutOK", Vec2(0.5f, 1), Vec2(110, -100), Vec2(200, 56)), "OK", 22, ACCENT);
+    editor.bindWidgets();
     buildAdjustableSets(root, editor, real);
     root.setActive(false);
 }
@@ -176,13 +175,12 @@ void buildKeyBindings(SceneObject& panel, SceneObject& general) {
         r.pad = &buttonAt(row, "btnPad", "", Vec2(xs[3], 0), Vec2(260, 52), 18);
         screen.rows.push_back(r);
     }
-    screen.txtHint =
-        &label(at(frame, "txtHint", Vec2(40, -420), Vec2(1120, 30)), "", 18, TextAnchor::MiddleLeft, MUTED);
-    screen.txtConflicts = &label(at(frame, "txtConflicts", Vec2(40, -450), Vec2(1120, 40)), "", 16,
-                                 TextAnchor::UpperLeft, Color(1, 0.45f, 0.35f, 1));
-    screen.btnReset =
-        &buttonAt(frame, "btnResetBindings", "RESET TO DEFAULTS", Vec2(40, -490), Vec2(300, 56));
-    screen.btnBack = &buttonAt(frame, "btnBindingsBack", "BACK", Vec2(BOX.x - 220, -490), Vec2(180, 56));
+    label(at(frame, "txtHint", Vec2(40, -420), Vec2(1120, 30)), "", 18, TextAnchor::MiddleLeft, MUTED);
+    label(at(frame, "txtConflicts", Vec2(40, -450), Vec2(1120, 40)), "", 16, TextAnchor::UpperLeft,
+          Color(1, 0.45f, 0.35f, 1));
+    buttonAt(frame, "btnResetBindings", "RESET TO DEFAULTS", Vec2(40, -490), Vec2(300, 56));
+    buttonAt(frame, "btnBindingsBack", "BACK", Vec2(BOX.x - 220, -490), Vec2(180, 56));
+    screen.bindWidgets();
     root.setActive(false);
 }
 
@@ -220,66 +218,55 @@ MenuSettings& build(SceneObject& panel, const ControlSets& given, bool closeOnBa
     // Steering.
     SceneObject& steer = at(general, "colSteering", Vec2(30, -20), Vec2(COLUMN, 520));
     caption(steer, "Caption", "STEERING", Vec2(0, -10));
-    settings.Accelerometer = &modeButton(steer, "Accelerometer", "TILT", 0);
-    settings.Joystick = &modeButton(steer, "Joystick", "JOYSTICK", 125);
-    settings.Arrows = &modeButton(steer, "Arrows", "BUTTONS", 250);
-    settings.Accelerometer_sensivity = &slider(steer, "Accelerometer_sensivity", Vec2(0, -206), COLUMN, 0.1f);
-    caption(settings.Accelerometer_sensivity->sceneObject(), "Caption", "TILT SENSITIVITY", Vec2(-52, 34),
-            COLUMN, 18, MUTED);
+    modeButton(steer, "Accelerometer", "TILT", 0);
+    modeButton(steer, "Joystick", "JOYSTICK", 125);
+    modeButton(steer, "Arrows", "BUTTONS", 250);
+    Slider& sensitivity = slider(steer, "Accelerometer_sensivity", Vec2(0, -206), COLUMN, 0.1f);
+    caption(sensitivity.sceneObject(), "Caption", "TILT SENSITIVITY", Vec2(-52, 34), COLUMN, 18, MUTED);
     auto& desktop = panel.addComponent<DesktopSettings>();
-    desktop.generalSettingsPanel = &general;
-    desktop.btnCalibrateTilt =
-        &buttonAt(steer, "btnCalibrateTilt", "SET TILT ZERO", Vec2(0, -266), Vec2(200, 48), 18);
-    desktop.txtTiltZero = &label(at(steer, "txtTiltZero", Vec2(210, -266), Vec2(170, 48)), "", 15,
-                                 TextAnchor::MiddleLeft, MUTED);
-    desktop.btnLayoutEditor =
-        &buttonAt(steer, "btnLayoutEditor", "CONTROL LAYOUT", Vec2(0, -340), Vec2(COLUMN, 52));
-    desktop.btnKeyBindings =
-        &buttonAt(steer, "btnKeyBindings", "KEYS AND GAME PAD", Vec2(0, -404), Vec2(COLUMN, 52));
+    buttonAt(steer, "btnCalibrateTilt", "SET TILT ZERO", Vec2(0, -266), Vec2(200, 48), 18);
+    label(at(steer, "txtTiltZero", Vec2(210, -266), Vec2(170, 48)), "", 15, TextAnchor::MiddleLeft, MUTED);
+    buttonAt(steer, "btnLayoutEditor", "CONTROL LAYOUT", Vec2(0, -340), Vec2(COLUMN, 52));
+    buttonAt(steer, "btnKeyBindings", "KEYS AND GAME PAD", Vec2(0, -404), Vec2(COLUMN, 52));
 
     // Sound.
     SceneObject& sound = at(general, "colSound", Vec2(30 + COLUMN + 20, -20), Vec2(COLUMN, 520));
     caption(sound, "Caption", "SOUND", Vec2(0, -10));
-    settings.btnSound = &switchButton(sound, "btnSound", "SOUND", Vec2(0, -60));
-    settings.btnMusic = &switchButton(sound, "btnMusic", "MUSIC", Vec2(190, -60));
-    const std::tuple<const char*, const char*, Ref<Slider>*> volumes[] = {
-        {"sliderMasterVolume", "MASTER VOLUME", &desktop.sliderMasterVolume},
-        {"sliderEffectsVolume", "EFFECTS VOLUME", &desktop.sliderEffectsVolume},
-        {"sliderMusicVolume", "MUSIC VOLUME", &desktop.sliderMusicVolume}};
+    switchButton(sound, "btnSound", "SOUND", Vec2(0, -60));
+    switchButton(sound, "btnMusic", "MUSIC", Vec2(190, -60));
+    const std::pair<const char*, const char*> volumes[] = {{"sliderMasterVolume", "MASTER VOLUME"},
+                                                           {"sliderEffectsVolume", "EFFECTS VOLUME"},
+                                                           {"sliderMusicVolume", "MUSIC VOLUME"}};
     float y = -180;
-    for (const auto& [name, text, ref] : volumes) {
+    for (const auto& [name, text] : volumes) {
         caption(sound, std::string(name) + "Caption", text, Vec2(0, y + 36), COLUMN, 18, MUTED);
-        *ref = &slider(sound, name, Vec2(0, y), COLUMN, 0.1f);
+        slider(sound, name, Vec2(0, y), COLUMN, 0.1f);
         y -= 92;
     }
 
     // Graphics and window.
     SceneObject& look = at(general, "colGraphics", Vec2(30 + 2 * (COLUMN + 20), -20), Vec2(COLUMN, 520));
     caption(look, "Caption", "GRAPHICS", Vec2(0, -10));
-    settings.sliderQualitySetting = &slider(look, "sliderQualitySetting", Vec2(0, -60), COLUMN, 1);
-    const std::tuple<const char*, const char*, float, Ref<Text>*> steps[] = {
-        {"Fast", "Fast", 52, &settings.Fast},
-        {"Good", "Good", 52 + (COLUMN - 104) / 2 - 50, &settings.Good},
-        {"Best", "Best", COLUMN - 152, &settings.Best}};
-    for (const auto& [name, text, x, ref] : steps)
-        *ref = &label(at(look, name, Vec2(x, -104), Vec2(100, 36)), text, 18);
-    desktop.txtQualityChoice = &label(at(look, "txtQualityChoice", Vec2(0, -146), Vec2(COLUMN, 30)), "", 15,
-                                      TextAnchor::MiddleLeft, MUTED);
+    slider(look, "sliderQualitySetting", Vec2(0, -60), COLUMN, 1);
+    const std::tuple<const char*, float> steps[] = {
+        {"Fast", 52}, {"Good", 52 + (COLUMN - 104) / 2 - 50}, {"Best", COLUMN - 152}};
+    for (const auto& [name, x] : steps)
+        label(at(look, name, Vec2(x, -104), Vec2(100, 36)), name, 18);
+    label(at(look, "txtQualityChoice", Vec2(0, -146), Vec2(COLUMN, 30)), "", 15, TextAnchor::MiddleLeft,
+          MUTED);
     caption(look, "WindowCaption", "WINDOW", Vec2(0, -200));
-    desktop.btnFullscreen = &buttonAt(look, "btnFullscreen", "FULLSCREEN", Vec2(0, -244), Vec2(COLUMN, 52));
-    desktop.btnWindowSize = &buttonAt(look, "btnWindowSize", "WINDOW", Vec2(0, -308), Vec2(COLUMN, 52));
-    desktop.txtNoWindow =
-        &label(at(look, "txtNoWindow", Vec2(0, -244), Vec2(COLUMN, 52)),
-               "The window size is set in the game window", 16, TextAnchor::MiddleLeft, MUTED);
+    buttonAt(look, "btnFullscreen", "FULLSCREEN", Vec2(0, -244), Vec2(COLUMN, 52));
+    buttonAt(look, "btnWindowSize", "WINDOW", Vec2(0, -308), Vec2(COLUMN, 52));
+    label(at(look, "txtNoWindow", Vec2(0, -244), Vec2(COLUMN, 52)),
+          "The window size is set in the game window", 16, TextAnchor::MiddleLeft, MUTED);
 
-    settings.txtAppVersion = &at(general, "txtAppVersion", Vec2(30, -500), Vec2(300, 40));
-    label(*settings.txtAppVersion, "", 16, TextAnchor::MiddleLeft, MUTED);
-    settings.revert = &buttonAt(general, "revert", "BACK", Vec2(BOX.x - 210, -488), Vec2(180, 56), 22);
+    label(at(general, "txtAppVersion", Vec2(30, -500), Vec2(300, 40)), "", 16, TextAnchor::MiddleLeft, MUTED);
+    buttonAt(general, "revert", "BACK", Vec2(BOX.x - 210, -488), Vec2(180, 56), 22);
 
     buildKeyBindings(panel, general);
     buildLayoutEditor(panel, general, sets);
-    desktop.pnlKeyBindings = panel.find("pnlKeyBindings");
-    desktop.pnlLayoutEditor = panel.find("pnlLayoutEditor");
+    settings.bindWidgets();
+    desktop.bindWidgets();
     return settings;
 }
 

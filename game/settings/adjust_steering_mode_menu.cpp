@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
+#include "game/framework/widget_binding.h"
 #include "game/settings/change_ui_button_position_per_drag.h"
 
 void AdjustSteeringModeMenu::Start() {
@@ -38,4 +39,15 @@ void AdjustSteeringModeMenu::OnDisable() {
 void AdjustSteeringModeMenu::OnDestroy() {
     if (engine::Button* reset = btnReset.get()) reset->onClick.removeAllListeners();
     if (engine::Button* ok = btnOK.get()) ok->onClick.removeAllListeners();
+}
+
+namespace {
+constexpr WidgetBinding<AdjustSteeringModeMenu> WIDGETS[] = {
+    widget<&AdjustSteeringModeMenu::btnReset>("btnLayoutReset"),
+    widget<&AdjustSteeringModeMenu::btnOK>("btnLayoutOK"),
+};
+} // namespace
+
+void AdjustSteeringModeMenu::bindWidgets() {
+    ::bindWidgets<AdjustSteeringModeMenu>(*this, WIDGETS);
 }

@@ -31,6 +31,9 @@ public:
     engine::MulticastEvent<> btnResetPressedEvent;
     engine::MulticastEvent<> btnOKPressedEvent;
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in adjust_steering_mode_menu.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void OnEnable() override;

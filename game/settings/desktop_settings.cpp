@@ -6,6 +6,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/driving/driving_extensions.h"
+#include "game/framework/widget_binding.h"
 #include "game/progression/persistent_keys.h"
 #include "game/settings/display_settings.h"
 #include "game/settings/quality_probe.h"
@@ -113,4 +114,27 @@ void DesktopSettings::refresh() {
     if (engine::Slider* s = sliderEffectsVolume.get())
         s->setValueWithoutNotify(SoundSettings::effectsVolume());
     if (engine::Slider* s = sliderMusicVolume.get()) s->setValueWithoutNotify(SoundSettings::musicVolume());
+}
+
+namespace {
+constexpr WidgetBinding<DesktopSettings> WIDGETS[] = {
+    widget<&DesktopSettings::generalSettingsPanel>("pnlGeneral"),
+    widget<&DesktopSettings::btnCalibrateTilt>("pnlGeneral/colSteering/btnCalibrateTilt"),
+    widget<&DesktopSettings::txtTiltZero>("pnlGeneral/colSteering/txtTiltZero"),
+    widget<&DesktopSettings::btnLayoutEditor>("pnlGeneral/colSteering/btnLayoutEditor"),
+    widget<&DesktopSettings::btnKeyBindings>("pnlGeneral/colSteering/btnKeyBindings"),
+    widget<&DesktopSettings::sliderMasterVolume>("pnlGeneral/colSound/sliderMasterVolume"),
+    widget<&DesktopSettings::sliderEffectsVolume>("pnlGeneral/colSound/sliderEffectsVolume"),
+    widget<&DesktopSettings::sliderMusicVolume>("pnlGeneral/colSound/sliderMusicVolume"),
+    widget<&DesktopSettings::txtQualityChoice>("pnlGeneral/colGraphics/txtQualityChoice"),
+    widget<&DesktopSettings::btnFullscreen>("pnlGeneral/colGraphics/btnFullscreen"),
+    widget<&DesktopSettings::btnWindowSize>("pnlGeneral/colGraphics/btnWindowSize"),
+    widget<&DesktopSettings::txtNoWindow>("pnlGeneral/colGraphics/txtNoWindow"),
+    widget<&DesktopSettings::pnlKeyBindings>("pnlKeyBindings"),
+    widget<&DesktopSettings::pnlLayoutEditor>("pnlLayoutEditor"),
+};
+} // namespace
+
+void DesktopSettings::bindWidgets() {
+    ::bindWidgets<DesktopSettings>(*this, WIDGETS);
 }

@@ -31,6 +31,9 @@ public:
     /// Shows the stored values and window state.
     void refresh();
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in desktop_settings.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void OnEnable() override;

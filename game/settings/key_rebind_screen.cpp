@@ -8,6 +8,7 @@
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/text.h"
 #include "game/framework/settings_panel_start.h"
+#include "game/framework/widget_binding.h"
 
 using engine::GamepadButton;
 using engine::Key;
@@ -143,13 +144,32 @@ void KeyRebindScreen::refresh() {
     }
     if (engine::Text* t = txtConflicts.get()) {
         std::string text;
-        for (const KeyBindings::Conflict& c : KeyBindings::conflicts(set))
-            text += (text.empty() ? "" : "\n") + std::string("\"") + c.input + "\" is bound to both " +
-                    KeyBindings::actionLabel(c.first) + " and " + KeyBindings::actionLabel(c.second);
+        for (const KeyBindings::Conflict& c : KeyBindings::conflicts(set)) {
+            if (!text.empty()) text += '\n';
+            text += '"';
+            text += c.input;
+            text += "\" is bound to both ";
+            text += KeyBindings::actionLabel(c.first);
+            text += " and ";
+            text += KeyBindings::actionLabel(c.second);
+        }
         t->text = text;
     }
     if (engine::Text* t = txtHint.get())
         t->text = waiting_ ? (waiting_->slot == Slot::Pad ? "Press a game-pad button (Escape cancels)"
                                                           : "Press a key (Escape cancels)")
                            : "Pick a key or button to change it";
+}
+
+namespace {
+constexpr WidgetBinding<KeyRebindScreen> WIDGETS[] = {
+    widget<&KeyRebindScreen::txtHint>("Box/txtHint"),
+    widget<&KeyRebindScreen::txtConflicts>("Box/txtConflicts"),
+    widget<&KeyRebindScreen::btnReset>("Box/btnResetBindings"),
+    widget<&KeyRebindScreen::btnBack>("Box/btnBindingsBack"),
+};
+} // namespace
+
+void KeyRebindScreen::bindWidgets() {
+    ::bindWidgets<KeyRebindScreen>(*this, WIDGETS);
 }

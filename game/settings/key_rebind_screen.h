@@ -38,6 +38,9 @@ public:
     void refresh();
     void close();
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in key_rebind_screen.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override;
     void OnEnable() override;

@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/framework/widget_binding.h"
 #include "game/race/in_game_ui.h"
 #include "game/settings/enable_selected_steering_mode.h"
 #include "game/settings/performance_quality_settings.h"
@@ -190,4 +191,25 @@ void MenuSettings::Back() {
         setActive(ui->panelSettings, false);
     }
     setActive(pnlSettings, false);
+}
+
+namespace {
+constexpr WidgetBinding<MenuSettings> WIDGETS[] = {
+    widget<&MenuSettings::Accelerometer>("pnlGeneral/colSteering/Accelerometer"),
+    widget<&MenuSettings::Joystick>("pnlGeneral/colSteering/Joystick"),
+    widget<&MenuSettings::Arrows>("pnlGeneral/colSteering/Arrows"),
+    widget<&MenuSettings::Accelerometer_sensivity>("pnlGeneral/colSteering/Accelerometer_sensivity"),
+    widget<&MenuSettings::btnSound>("pnlGeneral/colSound/btnSound"),
+    widget<&MenuSettings::btnMusic>("pnlGeneral/colSound/btnMusic"),
+    widget<&MenuSettings::sliderQualitySetting>("pnlGeneral/colGraphics/sliderQualitySetting"),
+    widget<&MenuSettings::Fast>("pnlGeneral/colGraphics/Fast"),
+    widget<&MenuSettings::Good>("pnlGeneral/colGraphics/Good"),
+    widget<&MenuSettings::Best>("pnlGeneral/colGraphics/Best"),
+    widget<&MenuSettings::txtAppVersion>("pnlGeneral/txtAppVersion"),
+    widget<&MenuSettings::revert>("pnlGeneral/revert"),
+};
+} // namespace
+
+void MenuSettings::bindWidgets() {
+    ::bindWidgets<MenuSettings>(*this, WIDGETS);
 }

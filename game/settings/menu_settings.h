@@ -56,6 +56,9 @@ public:
     void Back();
     void setupSliderQualitySetting();
 
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in menu_settings.cpp).
+    void bindWidgets();
+
 protected:
     void Start() override { startPanel(); }
 

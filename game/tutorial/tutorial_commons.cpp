@@ -8,7 +8,7 @@
 #include "engine/ui/text.h"
 #include "game/events/build_numbers.h"
 #include "game/events/eventresources.h"
-#include "game/events/loading_scene.h"
+#include "game/events/scene_switch.h"
 #include "game/framework/menu_pause.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/race/in_game_ui.h"
@@ -128,7 +128,7 @@ bool TutorialCommons::hasTutorialExecuted() {
 }
 
 void TutorialCommons::returnToMainMenuScene() {
-    if (!runEndOfEventTutorialSequence()) race_exit::returnToMainMenuScene();
+    if (!runEndOfEventTutorialSequence()) scene_switch::toMainMenu();
 }
 
 bool TutorialCommons::runEndOfEventTutorialSequence() {
@@ -145,7 +145,7 @@ bool TutorialCommons::endOfEventTutorialSequence() {
         b->onClick.removeAllListeners();
         b->onClick.addListener([] {
             MenuStateManager::setCurrentState(MenuStateManager::newCar);
-            LoadingScene::LoadScene(BuildNumbers::BUILD_NUMBER_MAIN_MENU);
+            scene_switch::toBuild(BuildNumbers::BUILD_NUMBER_MAIN_MENU);
         });
     }
     SetCameraActive(t->messageAfterFirstRace.ActiveCamera.get());

@@ -10,7 +10,6 @@
 #include "engine/render/quality_settings.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "game/driving/input_key_query.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 
@@ -92,7 +91,6 @@ TEST_P(WindowLighting, TheCarAndTheFirstGateReadAgainstTheirBackground) {
     const auto [map, layout] = GetParam();
     QualitySettings::setQualityLevel(QualitySettings::indexOf("BatterySafer"));
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-    InputKeyQuery::install();
     ASSERT_TRUE(loadWindowRace(h->app(), map, layout)) << "content folder: $VAROK_CONTENT_DIR";
     h->stepSeconds(2.0f, 0.1f);
     h->step(1, 0.0f);

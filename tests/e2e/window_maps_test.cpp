@@ -8,7 +8,6 @@
 #include "engine/render/quality_settings.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "game/driving/input_key_query.h"
 #include "game/race/checkpointcollider.h"
 
 #include <string>
@@ -35,7 +34,6 @@ TEST_P(WindowMaps, TheStartShowsSkyGroundAndTheFirstGate) {
     const std::string map = GetParam();
     QualitySettings::setQualityLevel(QualitySettings::indexOf("BatterySafer"));
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-    InputKeyQuery::install();
     ASSERT_TRUE(loadWindowRace(h->app(), map, 0)) << "content folder: $VAROK_CONTENT_DIR";
     h->stepSeconds(2.0f, 0.1f); // the car settles on its wheels during the countdown
     h->step(1, 0.0f);
@@ -68,6 +66,6 @@ TEST_P(WindowMaps, TheStartShowsSkyGroundAndTheFirstGate) {
 INSTANTIATE_TEST_SUITE_P(EveryMap, WindowMaps,
                          ::testing::Values("Alps", "Desert", "DesertValley", "Ice", "Island", "Jungle",
                                            "Mountains", "Racetrack", "Saltdesert", "Stone", "Woods"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& param) { return std::string(param.param); });
 
 } // namespace

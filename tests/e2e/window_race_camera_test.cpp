@@ -15,7 +15,6 @@
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
 #include "game/cars/selected_car.h"
-#include "game/driving/input_key_query.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/ghost_file.h"
 #include "game/ghosts/ghosts.h"
@@ -39,7 +38,6 @@ class WindowRaceCamera : public GlTest {
 protected:
     void startRace() {
         h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-        InputKeyQuery::install();
         ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0)) << "content folder: $VAROK_CONTENT_DIR";
         h->step(1, 0.1f);
         for (const auto& o : h->scene().objects())

@@ -9,7 +9,6 @@
 #include "engine/storage/store_session.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
-#include "game/driving/input_key_query.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/ghost_file.h"
 #include "game/ghosts/ghosts.h"
@@ -50,7 +49,6 @@ TEST_F(GlTest, TheTestMapRaceShowsSkyGroundAndTheRunningClock) {
     // The renderer draws what physics moved: in the window it comes after physics, here the
     // frame is still at rest (no step of time), so the order does not matter.
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-    InputKeyQuery::install();
     ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0)) << "content folder: $VAROK_CONTENT_DIR";
     h->stepSeconds(4.5f, 0.1f); // past the countdown: the clock runs
     Text* time = raceTimeText(h->scene());
@@ -90,7 +88,6 @@ TEST_F(GlTest, TheStoredRunDrivesASeeThroughGhostCar) {
     testing_storage::TempDir dir;
     StoreSession session(dir.path());
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-    InputKeyQuery::install();
     ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
     h->step(1, 0.1f);
     Ghosts* ghosts = Ghosts::Instance();
@@ -176,7 +173,6 @@ void expectPicture(const Bitmap& f, const Graphic* g, const char* path) {
 // and dark parts), not as plain boxes; and the race clock shows once.
 TEST_F(GlTest, TheRaceScreenDrawsItsPicturesAndOneClock) {
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-    InputKeyQuery::install();
     ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
     touchTheSky(*h);
     h->stepSeconds(4.5f, 0.1f);
@@ -203,7 +199,6 @@ TEST_F(GlTest, TheRaceScreenDrawsItsPicturesAndOneClock) {
 // or better, measured on the drawn pixels (relative luminance of the glyphs' core against the box).
 TEST_F(GlTest, MessageTextReadsOnEveryMessageColour) {
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-    InputKeyQuery::install();
     ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
     h->stepSeconds(4.5f, 0.1f);
     InGameUI& ui = *InGameUI::Instance();
@@ -246,7 +241,6 @@ TEST_F(GlTest, TheOnScreenControlsOfEachSteeringModeDrawAsPictures) {
         ~ModeReset() { DrivingExtensions::Inputmode = DrivingExtensions::Steeringmode::Accelerometer; }
     } reset;
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-    InputKeyQuery::install();
     const std::pair<DrivingExtensions::Steeringmode, std::vector<const char*>> modes[] = {
         {DrivingExtensions::Steeringmode::Joystick,
          {"TouchControls/joystickUI/leftJoystick", "TouchControls/joystickUI/rightJoystick/Knob"}},

@@ -87,6 +87,9 @@ TEST_F(ServerTest, TheGamesRequestsFromRegistrationToTheBoards) {
         {"addscore.php", gamereq::scoreQuery(names[1], ids[1], SECRET), gamereq::scoreHash(names[1], SECRET),
          200, "ok"},
         {"addscore.php", gamereq::scoreQuery(names[0], "NotRegistered1", SECRET), bobScore, 404, ""},
+        // A valid hash for one's own name does not make another player's id one's own.
+        {"addscore.php", gamereq::scoreQuery(names[1], ids[0], SECRET), gamereq::scoreHash(names[1], SECRET),
+         403, ""},
         {"addscore.php", gamereq::scoreQuery(names[0], ids[0], "guessed"), "", 403, ""},
         {"board_rank.php", "board=" + w + "&id=" + ids[0], "", 200, ""},
         {"board_report.php", gamereq::reportQuery(w, ids[0], 1500, SECRET), "", 200, "ok"},
@@ -135,6 +138,9 @@ TEST_F(ServerTest, TheGamesRequestsFromRegistrationToTheBoards) {
         ++lines;
     EXPECT_EQ(lines, refusals) << log;
     EXPECT_NE(log.find("refused POST /db/addscore.php: 403 bad hash"), std::string::npos) << log;
+    EXPECT_NE(log.find("refused POST /db/addscore.php: 403 name is not the id's registered name"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("refused POST /db/board_report.php: 404 unknown board"), std::string::npos) << log;
     EXPECT_EQ(log.find(SECRET), std::string::npos);
     EXPECT_EQ(log.find(bobScore), std::string::npos);

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -79,6 +81,55 @@ protected:
         for (const auto& e : entries)
             out += std::to_string(e.rank) + " " + e.name + " " + std::to_string(e.score) + ";";
         return out;
+    }
+
+    // Every answer of the board worked out from its scores alone: rank = 1 + the entries above, pages
+    // ordered by score, then by id byte by byte.
+    void expectRanksAsCounted(const std::string& board) {
+        const score::SqlResult r =
+            inspect_->run("SELECT player_id, score FROM board_scores WHERE board = " + mark(1), {board});
+        ASSERT_TRUE(r.ok) << r.error;
+        struct Entry {
+            std::string id;
+            std::int64_t score;
+        };
+        std::vector<Entry> entries;
+        for (const auto& row : r.rows)
+            entries.push_back({row[0], std::stoll(row[1])});
+        std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+            return x.score != y.score ? x.score > y.score : x.id < y.id;
+        });
+        const auto rankOf = [&](std::int64_t s) {
+            return 1 +
+                   std::count_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.score > s; });
+        };
+        const auto expected = [&](std::int64_t start, std::int64_t count) {
+            std::string out;
+            for (std::int64_t i = start; i < std::min<std::int64_t>(start + count, entries.size()); ++i)
+                out += std::to_string(rankOf(entries[i].score)) + " name of " + entries[i].id + " " +
+                       std::to_string(entries[i].score) + ";";
+            return out;
+        };
+        const auto total = static_cast<std::int64_t>(entries.size());
+        for (int count : {1, 2, 3, 4, 7, 100}) {
+            std::vector<score::BoardEntry> page;
+            ASSERT_EQ(store_->top(board, count, page), score::Outcome::Ok);
+            EXPECT_EQ(lines(page), expected(0, count)) << board << " top " << count;
+        }
+        for (std::int64_t at = 0; at < total; ++at) {
+            const Entry& e = entries[at];
+            score::BoardRank rank;
+            ASSERT_EQ(store_->rank(board, e.id, rank), score::Outcome::Ok) << e.id;
+            EXPECT_EQ(rank.rank, rankOf(e.score)) << board << " " << e.id;
+            EXPECT_EQ(rank.score, e.score) << board << " " << e.id;
+            for (int count : {1, 2, 3, 4, 7, 100}) {
+                const std::int64_t start =
+                    std::max<std::int64_t>(0, std::min<std::int64_t>(at - count / 2, total - count));
+                std::vector<score::BoardEntry> page;
+                ASSERT_EQ(store_->around(board, e.id, count, page), score::Outcome::Ok) << e.id;
+                EXPECT_EQ(lines(page), expected(start, count)) << board << " around " << e.id << " " << count;
+            }
+        }
     }
 
     std::filesystem::path folder_;
@@ -176,9 +227,13 @@ TEST_P(StoreTest, AroundAmongTiesFindsThePlayersOwnPlace) {
     EXPECT_EQ(page[0].rank, 1);
 }
 
-// Reports racing on one player must still leave the highest score, and every post a row.
+// Writers racing on one player and on the board's shared upper counts must still leave the highest
+// score, the newest posts and counts that agree with the scores.
 TEST_P(StoreTest, ConcurrentWritersLoseNothing) {
     ASSERT_EQ(store_->registerPlayer("id1", "bob"), score::Outcome::Ok);
+    for (int t = 0; t < 8; ++t)
+        ASSERT_EQ(store_->registerPlayer("racer" + std::to_string(t), "name of racer" + std::to_string(t)),
+                  score::Outcome::Ok);
     std::string error;
     std::vector<std::unique_ptr<score::ScoreStore>> stores;
     for (int i = 0; i < 4; ++i) {
@@ -190,8 +245,11 @@ TEST_P(StoreTest, ConcurrentWritersLoseNothing) {
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
             score::ScoreStore& s = *stores[t % stores.size()];
+            const std::string racer = "racer" + std::to_string(t);
             for (int i = 0; i < 25; ++i) {
                 if (s.reportScore("b", "id1", t * 100 + i) != score::Outcome::Ok) ++failures;
+                if (s.reportScore("c", racer, (i * 7919 + t * 31) % 1000 - 300) != score::Outcome::Ok)
+                    ++failures;
                 if (s.addPost(post("id1", "bob", std::to_string(t))) != score::Outcome::Ok) ++failures;
             }
         });
@@ -201,7 +259,116 @@ TEST_P(StoreTest, ConcurrentWritersLoseNothing) {
     score::BoardRank rank;
     ASSERT_EQ(store_->rank("b", "id1", rank), score::Outcome::Ok);
     EXPECT_EQ(rank.score, 724);
-    EXPECT_EQ(one("SELECT count(*) FROM posts", {}), "200");
+    EXPECT_EQ(one("SELECT count(*) FROM posts", {}), std::to_string(score::POSTS_KEPT));
+    EXPECT_EQ(one("SELECT money_balance FROM posts ORDER BY seq DESC LIMIT 1", {}),
+              one("SELECT money_balance FROM snapshots", {}));
+    expectRanksAsCounted("c");
+}
+
+TEST_P(StoreTest, APostUnderAnotherPlayersIdChangesNothing) {
+    ASSERT_EQ(store_->registerPlayer("victim", "bob"), score::Outcome::Ok);
+    ASSERT_EQ(store_->registerPlayer("mallory1", "mallory"), score::Outcome::Ok);
+    ASSERT_EQ(store_->addPost(post("victim", "bob", "100")), score::Outcome::Ok);
+    // Names that differ only in case, in a trailing blank, or in characters the hash turns into "?".
+    for (const char* name : {"mallory", "Bob", "bob ",
+                             "b\xC3\xB6"
+                             "b",
+                             ""})
+        EXPECT_EQ(store_->addPost(post("victim", name, "999999")), score::Outcome::WrongName) << name;
+    EXPECT_EQ(one("SELECT count(*) FROM posts", {}), "1");
+    EXPECT_EQ(one("SELECT name FROM snapshots WHERE player_id = " + mark(1), {"victim"}), "bob");
+    EXPECT_EQ(one("SELECT money_balance FROM snapshots WHERE player_id = " + mark(1), {"victim"}), "100");
+    EXPECT_EQ(one("SELECT count(*) FROM snapshots", {}), "1");
+    EXPECT_EQ(store_->addPost(post("victim", "bob", "120")), score::Outcome::Ok);
+    EXPECT_EQ(one("SELECT money_balance FROM snapshots WHERE player_id = " + mark(1), {"victim"}), "120");
+}
+
+TEST_P(StoreTest, APlayerKeepsOnlyTheNewestPosts) {
+    ASSERT_EQ(store_->registerPlayer("id1", "bob"), score::Outcome::Ok);
+    ASSERT_EQ(store_->registerPlayer("id2", "eve"), score::Outcome::Ok);
+    ASSERT_EQ(store_->addPost(post("id2", "eve", "7")), score::Outcome::Ok);
+    const int sent = score::POSTS_KEPT * 3 + 1;
+    for (int i = 0; i < sent; ++i)
+        ASSERT_EQ(store_->addPost(post("id1", "bob", std::to_string(i))), score::Outcome::Ok);
+    EXPECT_EQ(one("SELECT count(*) FROM posts WHERE player_id = " + mark(1), {"id1"}),
+              std::to_string(score::POSTS_KEPT));
+    EXPECT_EQ(
+        one("SELECT min(CAST(money_balance AS INTEGER)) FROM posts WHERE player_id = " + mark(1), {"id1"}),
+        std::to_string(sent - score::POSTS_KEPT));
+    EXPECT_EQ(one("SELECT money_balance FROM snapshots WHERE player_id = " + mark(1), {"id1"}),
+              std::to_string(sent - 1));
+    // Another player's posts are not pruned by bob's.
+    EXPECT_EQ(one("SELECT count(*) FROM posts WHERE player_id = " + mark(1), {"id2"}), "1");
+}
+
+// Ranks, tops and pages around every player against the same answers worked out from the scores alone:
+// ties, negative scores, both ends of the 64-bit range, scores on the count tree's bucket edges, ids that
+// a locale would order differently from their bytes; then after raises, and after the counts are rebuilt.
+TEST_P(StoreTest, RanksAndPagesMatchTheScoresOnTheirOwn) {
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    const std::vector<std::pair<std::string, std::int64_t>> scores = {
+        {"a", 100},
+        {"B", 100},
+        {"_c", 100},
+        {"-d", 100},
+        {"Z9", 100},
+        {"e", 15},
+        {"f", 16},
+        {"g", 17},
+        {"h", -1},
+        {"i", -16},
+        {"j", -17},
+        {"k", 0},
+        {"l", 0},
+        {"m", 255},
+        {"n", 256},
+        {"o", MAX},
+        {"p", MIN},
+        {"q", MAX},
+        {"r", MIN},
+        {"s", 4096},
+        {"t", 4095},
+        {"u", -4096},
+        {"v", 1},
+        {"w", 100},
+        {"x", 99},
+        {"y", 101},
+        {"z", 0},
+        // Ids sharing prefixes of every length, some a prefix of another, all at one score.
+        {"ab", 100},
+        {"abc", 100},
+        {"abc1", 100},
+        {"abc2", 100},
+        {"abd", 100},
+        {"aB", 100},
+        {"abc10", 100}};
+    for (const auto& [id, s] : scores) {
+        ASSERT_EQ(store_->registerPlayer(id, "name of " + id), score::Outcome::Ok);
+        ASSERT_EQ(store_->reportScore("b", id, s), score::Outcome::Ok);
+        ASSERT_EQ(store_->reportScore("b", id, s > MIN + 5 ? s - 5 : s), score::Outcome::Ok); // lower: kept
+    }
+    ASSERT_EQ(store_->reportScore("other", "a", 3), score::Outcome::Ok); // another board stays apart
+    expectRanksAsCounted("b");
+    for (const auto& [id, s] : std::vector<std::pair<std::string, std::int64_t>>{{"p", -16},
+                                                                                 {"k", 100},
+                                                                                 {"e", 4096},
+                                                                                 {"h", MAX},
+                                                                                 {"z", 1},
+                                                                                 {"x", 255},
+                                                                                 {"abc", 101},
+                                                                                 {"ab", 255}})
+        ASSERT_EQ(store_->reportScore("b", id, s), score::Outcome::Ok);
+    expectRanksAsCounted("b");
+    // A database whose boards have scores but no counts (made before them, or loaded in bulk).
+    ASSERT_TRUE(inspect_->run("DELETE FROM board_counts", {}).ok);
+    ASSERT_TRUE(inspect_->run("DELETE FROM board_tie_counts", {}).ok);
+    store_.reset();
+    std::string error;
+    store_ = score::openStore(database_, error);
+    ASSERT_NE(store_, nullptr) << error;
+    expectRanksAsCounted("b");
+    expectRanksAsCounted("other");
 }
 
 TEST(ScoreStoreOpen, RefusesWhatIsNotADatabase) {
@@ -232,8 +399,8 @@ TEST(ScoreStoreOpen, RefusesWhatIsNotADatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const testing::TestParamInfo<Backend>& info) {
-                             return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+                         [](const testing::TestParamInfo<Backend>& param) {
+                             return param.param == Backend::Sqlite ? "Sqlite" : "Postgres";
                          });
 
 } // namespace

@@ -1,9 +1,15 @@
 // tools/layers/check_layers.cpp — fails the build when a file includes a project header of a target
 // its own target does not link, or when an engine target links a game target.
 //
-// Usage: check_layers <targets file> <project root>
+// With a folder arrows file (see folder_arrows.h) it also fails on an include between two folders of
+// game/ that the arrows do not allow, on arrows that run in a circle, on a game folder the arrows do
+// not place and on a game folder holding more than one target.
+//
+// Usage: check_layers <targets file> <project root> [<folder arrows file>]
 // The targets file is written by the root CMakeLists.txt, one target a line:
 //   name \t source dir (relative to the root) \t sources ('|'-separated) \t direct links \t public links
+#include "folder_arrows.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -46,8 +52,8 @@ std::string stem(const std::string& path) {
 
 class Layers {
 public:
-    Layers(std::vector<Target> targets, fs::path root)
-        : targets_(std::move(targets)), root_(std::move(root)) {
+    Layers(std::vector<Target> targets, fs::path root, const FolderArrows* arrows)
+        : targets_(std::move(targets)), root_(std::move(root)), arrows_(arrows) {
         for (std::size_t i = 0; i < targets_.size(); ++i) {
             byName_[targets_[i].name] = i;
             byDir_[targets_[i].dir].push_back(i);
@@ -96,7 +102,7 @@ public:
         return (fs::path(t.dir) / p).lexically_normal().generic_string();
     }
 
-    int check() const {
+    int check() {
         int faults = 0;
         for (const Target& t : targets_) {
             if (t.dir.rfind("engine/", 0) == 0)
@@ -110,10 +116,52 @@ public:
             for (const std::string& file : filesOf(t))
                 faults += checkFile(t, file, allowed);
         }
+        if (arrows_) faults += checkFolders();
         return faults;
     }
 
 private:
+    /// The folder below game/ that holds `t` ("race", "scenes/models"); empty outside game/.
+    [[nodiscard]] static std::string gameFolder(const Target& t) {
+        return t.dir.rfind("game/", 0) == 0 ? t.dir.substr(5) : std::string{};
+    }
+
+    int checkFolders() const {
+        int faults = 0;
+        std::map<std::string, std::vector<std::string>> targetsOf;
+        for (const Target& t : targets_)
+            if (const std::string f = gameFolder(t); !f.empty()) targetsOf[f].push_back(t.name);
+        for (const auto& [folder, names] : targetsOf) {
+            if (!arrows_->knows(folder)) {
+                std::fprintf(stderr, "layering: game/%s is on no line of %s\n", folder.c_str(),
+                             arrows_->path().c_str());
+                ++faults;
+            }
+            if (names.size() > 1) {
+                std::string list;
+                for (const std::string& n : names)
+                    list += (list.empty() ? "" : ", ") + n;
+                std::fprintf(stderr, "layering: game/%s holds %zu targets (%s); a folder holds one\n",
+                             folder.c_str(), names.size(), list.c_str());
+                ++faults;
+            }
+        }
+        for (const std::string& cycle : arrows_->cycles()) {
+            std::fprintf(stderr, "layering: the folder arrows of %s run in a circle: %s\n",
+                         arrows_->path().c_str(), cycle.c_str());
+            ++faults;
+        }
+        for (const auto& [at, edge] : folderEdges_) {
+            if (!arrows_->knows(edge.first) || !arrows_->knows(edge.second)) continue; // reported above
+            if (arrows_->allows(edge.first, edge.second)) continue;
+            std::fprintf(stderr,
+                         "layering: %s includes a header of game/%s, which %s does not let game/%s see\n",
+                         at.c_str(), edge.second.c_str(), arrows_->path().c_str(), edge.first.c_str());
+            ++faults;
+        }
+        return faults;
+    }
+
     // The target's sources and the headers beside them that belong to it.
     [[nodiscard]] std::set<std::string> filesOf(const Target& t) const {
         std::set<std::string> files;
@@ -138,7 +186,7 @@ private:
         return false;
     }
 
-    int checkFile(const Target& t, const std::string& file, const std::set<std::string>& allowed) const {
+    int checkFile(const Target& t, const std::string& file, const std::set<std::string>& allowed) {
         std::ifstream in(root_ / file);
         std::string line;
         int number = 0, faults = 0;
@@ -153,6 +201,7 @@ private:
             const std::string header = line.substr(open + 1, close - open - 1);
             if (!fs::exists(root_ / header)) continue; // relative to the file: its own folder
             const Target* owner = ownerOf(header);
+            if (owner) noteFolderEdge(file, number, *owner);
             if (!owner || allowed.count(owner->name) || compilesItself(t, header)) continue;
             std::fprintf(stderr, "layering: %s:%d includes %s of %s, which %s does not link\n", file.c_str(),
                          number, header.c_str(), owner->name.c_str(), t.name.c_str());
@@ -161,8 +210,20 @@ private:
         return faults;
     }
 
+    // A file may be built by targets of several folders (a fuzzer builds a game source); its folder is
+    // the one it lives in.
+    void noteFolderEdge(const std::string& file, int number, const Target& headerOwner) {
+        const Target* fileOwner = ownerOf(file);
+        if (!fileOwner) return;
+        const std::string from = gameFolder(*fileOwner), to = gameFolder(headerOwner);
+        if (from.empty() || to.empty() || from == to) return;
+        folderEdges_.emplace(file + ":" + std::to_string(number), std::make_pair(from, to));
+    }
+
     std::vector<Target> targets_;
     fs::path root_;
+    const FolderArrows* arrows_;
+    std::map<std::string, std::pair<std::string, std::string>> folderEdges_; // "file:line" -> folders
     std::map<std::string, std::size_t> byName_;
     std::map<std::string, std::vector<std::size_t>> byDir_;
 };
@@ -170,10 +231,12 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: check_layers <targets file> <project root>\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: check_layers <targets file> <project root> [<folder arrows file>]\n", stderr);
         return 2;
     }
+    FolderArrows arrows;
+    if (argc == 4 && !arrows.load(argv[3])) return 1;
     std::ifstream in(argv[1]);
     if (!in) {
         std::fprintf(stderr, "layering: cannot read %s\n", argv[1]);
@@ -192,7 +255,7 @@ int main(int argc, char** argv) {
         targets.push_back(
             {fields[0], fields[1], split(fields[2], '|'), split(fields[3], '|'), split(fields[4], '|')});
     }
-    const int faults = Layers(std::move(targets), argv[2]).check();
+    const int faults = Layers(std::move(targets), argv[2], argc == 4 ? &arrows : nullptr).check();
     if (faults > 0) std::fprintf(stderr, "layering: %d wrong-way include(s) or link(s)\n", faults);
     return faults > 0 ? 1 : 0;
 }

@@ -74,10 +74,10 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
         car.wheels[static_cast<std::size_t>(i)] = &createMeshObject(scene, "Tyre", wheelMesh, trim, &pivot);
     }
     for (int side = 0; side < 2; ++side) {
-        SceneObject& d = scene.createObject(side == 0 ? "DustRL" : "DustRR", car.root);
-        d.transform().setLocalPosition(
+        SceneObject& dust = scene.createObject(side == 0 ? "DustRL" : "DustRR", car.root);
+        dust.transform().setLocalPosition(
             Vec3((side == 0 ? -1.0f : 1.0f) * s.track * 0.5f, 0.1f, -s.wheelBase * 0.5f - R));
-        auto& e = d.addComponent<ParticleEmitter>(ParticlePreset::Dust);
+        auto& e = dust.addComponent<ParticleEmitter>(ParticlePreset::Dust);
         e.emitting = false;
         car.dust[static_cast<std::size_t>(side)] = &e;
     }

@@ -123,7 +123,9 @@ TEST(Terrain, SampleEditsPatchTheMeshAsARebuildWould) {
         std::size_t patched = 0;
         for (const Mesh::Span& s : mesh->patchedSpans)
             patched += s.count;
-        if (c.step < 4) EXPECT_LT(patched, mesh->positions.size() / 4) << "only the tiles around the edits";
+        if (c.step < 4) {
+            EXPECT_LT(patched, mesh->positions.size() / 4) << "only the tiles around the edits";
+        }
 
         Terrain fresh(std::make_shared<TerrainData>(*t.data));
         fresh.layers = t.layers;

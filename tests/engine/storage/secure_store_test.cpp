@@ -168,8 +168,9 @@ TEST(SecureStore, AKeyThatOpensNoneOfTheValuesKeepsThemAsideAndStartsFresh) {
     ASSERT_EQ(testing_storage::countFiles(dir.path(), "secure.db.damaged-"), 1);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("secure.db.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+        if (name.starts_with("secure.db.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
             EXPECT_EQ(readFile(entry.path()), sealedBytes) << "the old values are kept whole";
+        }
     }
     EXPECT_EQ(store.read("money"), std::nullopt);
     ASSERT_TRUE(store.write("money", "5"));

@@ -75,7 +75,9 @@ TEST(UnavailableStoreFile, IsLeftWhereItIsAndTheRunSavesNothing) {
         struct stat original {};
         ASSERT_EQ(::stat(target.c_str(), &original), 0) << c.what;
         ASSERT_EQ(::chmod(target.c_str(), c.mode), 0) << c.what;
-        if (c.otherOwner) ASSERT_EQ(::chown(target.c_str(), 0, 0), 0) << c.what;
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(target.c_str(), 0, 0), 0) << c.what;
+        }
         const auto before = snapshot(dir.path());
 
         const int failures = testing_storage::runAs(user, group, [&] {
@@ -105,7 +107,9 @@ TEST(UnavailableStoreFile, IsLeftWhereItIsAndTheRunSavesNothing) {
 
         // The mode back, the progress is back and the stores save again.
         ASSERT_EQ(::chmod(target.c_str(), original.st_mode & 07777), 0) << c.what;
-        if (c.otherOwner) ASSERT_EQ(::chown(target.c_str(), user, group), 0) << c.what;
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(target.c_str(), user, group), 0) << c.what;
+        }
         const int after = testing_storage::runAs(user, group, [&] {
             StoreSession session(dir.path());
             int f = session.ok() ? 0 : OPENED;

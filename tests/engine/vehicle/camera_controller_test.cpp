@@ -1,7 +1,8 @@
 #include "engine/vehicle/vehicle_camera_controller.h"
 
+#include "engine/input/key.h"
 #include "engine/physics/collider.h"
-#include "engine/vehicle/key_query.h"
+#include "tests/support/input_driver.h"
 #include "vehicle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +11,29 @@ using namespace engine;
 using Mode = VehicleCameraController::Mode;
 
 namespace {
-// The car from the fixture, a camera rig following it, and a key state.
+// Keys, mouse and axes by the names the camera modes use, fed through the input layer.
+struct Keys {
+    InputDriver input;
+    void press(const char* name) { input.press(*keyFromName(name)); }
+    void release(const char* name) { input.release(*keyFromName(name)); }
+    void hold(const char* name) { press(name); }
+    void setAxis(const char* name, float value) { input.setAxis(name, value); }
+    void setMouseButton(int button, bool held) { input.mouseButton(static_cast<MouseButton>(button), held); }
+};
+
+// The car from the fixture, a camera rig following it, and the keys.
 struct CameraScene {
     vehicle_test::CarScene s;
     VehicleCameraController* cam = nullptr;
-    KeyState keys;
+    Keys keys{InputDriver(s.h)};
     explicit CameraScene(const std::function<void(Scene&)>& extra = {})
         : s(vehicle_test::flat, Vec3(0, 0.6f, 0), extra) {
-        KeyQuery::setCurrent(&keys);
         SceneObject& rig = s.h.scene().createObject("Camera");
         cam = &rig.addComponent<VehicleCameraController>();
         cam->target = Ref<SceneObject>(&s.car->sceneObject());
         s.steps(1);
     }
-    ~CameraScene() { KeyQuery::setCurrent(nullptr); }
-    void frame() {
-        s.steps(1);
-        keys.endFrame();
-    }
+    void frame() { s.steps(1); }
     Transform& rig() { return cam->transform(); }
 };
 } // namespace
@@ -118,8 +124,6 @@ TEST(VehicleCameraController, AWallBehindTheCarPullsTheCameraIn) {
 TEST(VehicleCameraController, ASlopeBehindTheCarLiftsTheCameraOverTheGround) {
     const vehicle_test::Ground hill = [](float, float z) { return z < -1 ? (-1 - z) * 0.8f : 0.0f; };
     vehicle_test::CarScene scene(hill, Vec3(0, 0.6f, 0));
-    KeyState keys;
-    KeyQuery::setCurrent(&keys);
     SceneObject& rigObject = scene.h.scene().createObject("Camera");
     auto& cam = rigObject.addComponent<VehicleCameraController>();
     cam.target = Ref<SceneObject>(&scene.car->sceneObject());
@@ -136,7 +140,6 @@ TEST(VehicleCameraController, ASlopeBehindTheCarLiftsTheCameraOverTheGround) {
     scene.steps(1);
     const Vec3 pulled = rigObject.transform().position();
     EXPECT_LT(pulled.y - hill(pulled.x, pulled.z), 1.0f);
-    KeyQuery::setCurrent(nullptr);
 }
 
 TEST(VehicleCameraController, LookAtModeWatchesFromAheadAndMovesOnWhenLeftBehind) {

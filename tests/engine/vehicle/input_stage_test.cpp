@@ -1,7 +1,9 @@
 #include "engine/vehicle/vehicle_input_stage.h"
 
-#include "engine/vehicle/key_query.h"
+#include "engine/input/key.h"
+#include "engine/scene/scene_object.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "tests/support/input_driver.h"
 #include "vehicle_fixture.h"
 
 #include <gtest/gtest.h>
@@ -44,52 +46,81 @@ TEST(VehicleInputStage, PedalsBecomeThrottleAndBrakeBySpeed) {
 }
 
 namespace {
-struct FakeSource final : DriveInputSource {
-    float steer = 0, forward = 0, reverse = 0;
-    std::string lastSteerAxis, lastPedalAxis;
+// A driver on its own object, as a computer driver is.
+struct FakeSource final : Component, DriveInputSource {
+    DriveControls next;
+    std::string lastSteerAxis, lastPedalAxis, lastHandbrakeAxis;
     int calls = 0;
-    float steerInput(std::string_view axis) override {
-        lastSteerAxis = axis;
+    DriveControls read(const DriveAxes& axes) override {
+        lastSteerAxis = axes.steer;
+        lastPedalAxis = axes.throttleAndBrake;
+        lastHandbrakeAxis = axes.handbrake;
         ++calls;
-        return steer;
+        return next;
     }
-    float forwardInput(std::string_view axis) override {
-        lastPedalAxis = axis;
-        return forward;
-    }
-    float reverseInput(std::string_view) override { return reverse; }
 };
 } // namespace
 
-TEST(VehicleInputStage, AsksTheSourceEveryFixedStepAndWritesTheFourInputs) {
+TEST(VehicleInputStage, AsksItsSourceEveryFixedStepAndWritesTheFourInputs) {
     vehicle_test::CarScene s;
     auto* stage = s.car->getComponent<VehicleInputStage>();
     stage->setEnabled(true);
-    FakeSource source;
-    DriveInputSource::setCurrent(&source);
-    KeyState keys;
-    KeyQuery::setCurrent(&keys);
-    keys.setAxis("Jump", 3); // clamped to 1
-    source.steer = -0.4f;
-    source.reverse = 0.8f;
+    auto& source = s.h.scene().createObject("Driver").addComponent<FakeSource>();
+    stage->source = DriveSourceRef::of(source);
+    source.next.steer = -0.4f;
+    source.next.reverse = 0.8f;
+    source.next.handbrake = 3; // clamped to 1
     const int before = source.calls;
     s.steps(10);
     EXPECT_EQ(source.calls - before, 10);
     EXPECT_EQ(source.lastSteerAxis, "Horizontal");
     EXPECT_EQ(source.lastPedalAxis, "Vertical");
+    EXPECT_EQ(source.lastHandbrakeAxis, "Jump");
     EXPECT_FLOAT_EQ(s.car->steerInput, -0.4f);
     EXPECT_FLOAT_EQ(s.car->throttleInput, -0.8f) << "standing still: reverse drives backwards";
     EXPECT_FLOAT_EQ(s.car->brakeInput, 0);
     EXPECT_FLOAT_EQ(s.car->handbrakeInput, 1);
-    source.forward = std::numeric_limits<float>::quiet_NaN();
-    source.reverse = 0;
+    source.next.forward = std::numeric_limits<float>::quiet_NaN();
+    source.next.reverse = 0;
+    source.next.handbrake = std::numeric_limits<float>::quiet_NaN();
     s.steps(1);
     EXPECT_FLOAT_EQ(s.car->throttleInput, 0) << "a broken value reads as no input";
-    DriveInputSource::setCurrent(nullptr);
-    // Without a source the keyboard axes drive.
-    keys.setAxis("Vertical", 1);
-    keys.setAxis("Jump", 0);
+    EXPECT_FLOAT_EQ(s.car->handbrakeInput, 0);
+    // Separate pedals: the source's Control flips the reverse pedal into reverse drive.
+    stage->continuousForwardAndReverse = false;
+    source.next = {0, 0, 0.5f, 0, true};
+    s.steps(1);
+    EXPECT_FLOAT_EQ(s.car->throttleInput, -0.5f);
+    EXPECT_FLOAT_EQ(s.car->brakeInput, 0);
+}
+
+// Keys, the handbrake and Control come from the car's source: a key held on the keyboard drives a
+// car without a source and never one a driver was given.
+TEST(VehicleInputStage, TheDevicesDriveOnlyACarWithoutAnotherSource) {
+    vehicle_test::CarScene s;
+    InputDriver keys(s.h);
+    auto* stage = s.car->getComponent<VehicleInputStage>();
+    stage->setEnabled(true);
+    auto& driver = s.h.scene().createObject("Driver").addComponent<FakeSource>();
+    stage->source = DriveSourceRef::of(driver);
+    keys.press(Key::UpArrow);
+    keys.press(Key::Space);
+    keys.press(Key::LeftControl);
+    keys.press(Key::LeftArrow);
+    s.seconds(1);
+    EXPECT_FLOAT_EQ(s.car->throttleInput, 0);
+    EXPECT_FLOAT_EQ(s.car->steerInput, 0);
+    EXPECT_FLOAT_EQ(s.car->handbrakeInput, 0);
+    EXPECT_LT(std::abs(s.car->forwardSpeed()), 0.2f);
+    // The driver gone, the devices drive: the held keys now reach the car.
+    s.h.scenes().destroy(driver.sceneObject());
+    s.steps(2);
+    EXPECT_FALSE(stage->source);
+    EXPECT_FLOAT_EQ(s.car->handbrakeInput, 1);
+    EXPECT_LT(s.car->steerInput, 0);
+    keys.release(Key::Space);
+    keys.release(Key::LeftArrow);
+    keys.release(Key::LeftControl);
     s.seconds(2);
     EXPECT_GT(s.car->forwardSpeed(), 3);
-    KeyQuery::setCurrent(nullptr);
 }

@@ -8,7 +8,6 @@
 #include "engine/vehicle/car_builder.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
-#include "game/driving/input_key_query.h"
 
 #include <memory>
 #include <optional>
@@ -50,7 +49,6 @@ struct CameraScene {
     engine::VehicleController* car = nullptr;
 
     explicit CameraScene(const Options& o = {}) {
-        InputKeyQuery::install();
         if (o.car) h.app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
         h.loadScene("Race", [&](engine::Scene& s) {
             if (o.car) {

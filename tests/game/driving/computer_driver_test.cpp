@@ -8,6 +8,7 @@
 #include "game/race/finishline_collider.h"
 #include "game/race/timer.h"
 #include "tests/support/game/race_scene_fixture.h"
+#include "tests/support/input_driver.h"
 
 #include <cmath>
 #include <vector>
@@ -25,7 +26,6 @@ TEST_F(ComputerDriverTest, DrivesThroughTheGatesInOrderToTheFinish) {
     for (int layout : {0, 1}) { // straight ahead, and a quarter turn off the spawn's heading
         restartApp();
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         RaceScene::appWideObject(harness->scenes(), SHIPPED);
         MapData map = smallMap(3);
         map.layouts[1].spawn.rotation = {0, 0, 0}; // must turn left to reach its first gate
@@ -49,7 +49,6 @@ TEST_F(ComputerDriverTest, ItsInputsReachTheCarOnlyThroughTheInputStage) {
     for (bool withInputStage : {true, false}) {
         restartApp();
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         RaceScene::appWideObject(harness->scenes(), SHIPPED);
         chooseEvent(0);
         startRace(smallMap());
@@ -57,11 +56,13 @@ TEST_F(ComputerDriverTest, ItsInputsReachTheCarOnlyThroughTheInputStage) {
         engine::SceneObject& car = *carloader::getSpawnedCar();
         if (!withInputStage) harness->scenes().destroy(*car.getComponent<engine::VehicleInputStage>());
         harness->step(1);
-        EXPECT_EQ(engine::DriveInputSource::current(), &driver); // in place of the player's controls
+        if (withInputStage) { // in place of the player's controls
+            EXPECT_EQ(car.getComponent<engine::VehicleInputStage>()->source.get(), &driver);
+        }
         const engine::Vec3 before = car.transform().position();
         harness->stepSeconds(6);
         // It always wants to go (forwards, or backing up when it finds itself stuck).
-        EXPECT_GT(driver.forwardInput("Vertical") + driver.reverseInput("Vertical"), 0.5f) << withInputStage;
+        EXPECT_GT(driver.forwardInput() + driver.reverseInput(), 0.5f) << withInputStage;
         const engine::Vec3 offset = car.transform().position() - before;
         const float moved = std::hypot(offset.x, offset.z);
         if (withInputStage)
@@ -69,6 +70,33 @@ TEST_F(ComputerDriverTest, ItsInputsReachTheCarOnlyThroughTheInputStage) {
         else
             EXPECT_LT(moved, 0.3f); // nothing else moves the car
     }
+}
+
+// Keys held on the keyboard go through the input layer and the player's controls; the car the
+// computer drives hears none of them, and hears them again once the driver is gone.
+TEST_F(ComputerDriverTest, NoKeyReachesTheCarItDrivesAndTheKeysDriveAgainWhenItGoes) {
+    harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
+    engine::InputDriver keys(*harness);
+    chooseEvent(0);
+    startRace(smallMap());
+    engine::VehicleController& car = *carloader::getSpawnedCarController();
+    const engine::DriveSourceRef playerControls = car.getComponent<engine::VehicleInputStage>()->source;
+    ASSERT_TRUE(playerControls) << "the race gives the car the player's controls";
+    ComputerDriver& driver = addDriver();
+    for (engine::Key k : {engine::Key::Space, engine::Key::LeftArrow, engine::Key::DownArrow,
+                          engine::Key::LeftControl})
+        keys.press(k);
+    for (int frame = 0; frame < 300; ++frame) {
+        harness->step(1);
+        ASSERT_FLOAT_EQ(car.handbrakeInput, 0) << frame;
+        ASSERT_FLOAT_EQ(car.steerInput, driver.steerInput()) << frame;
+        ASSERT_GE(car.throttleInput, 0) << frame << ": neither the down key nor Control reverses it";
+    }
+    harness->scenes().destroy(driver.sceneObject());
+    harness->step(2);
+    EXPECT_TRUE(car.getComponent<engine::VehicleInputStage>()->source == playerControls);
+    EXPECT_FLOAT_EQ(car.handbrakeInput, 1);
+    EXPECT_LT(car.steerInput, 0);
 }
 
 TEST_F(ComputerDriverTest, SteersTowardsTheNextGate) {
@@ -80,19 +108,18 @@ TEST_F(ComputerDriverTest, SteersTowardsTheNextGate) {
     harness->step(1);
     ASSERT_TRUE(driver.currentTarget());
     EXPECT_EQ(*driver.currentTarget(), engine::Vec3(-30, 1, 15));
-    EXPECT_FLOAT_EQ(driver.steerInput("Horizontal"), -1);
+    EXPECT_FLOAT_EQ(driver.steerInput(), -1);
     map = smallMap(1);
     map.layouts[0].gates[0].box.pose.position = {3, 1, 40}; // slightly right
     restartApp();
     harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-    InputKeyQuery::install();
     RaceScene::appWideObject(harness->scenes(), SHIPPED);
     chooseEvent(0);
     startRace(map);
     ComputerDriver& again = addDriver();
     harness->step(1);
-    EXPECT_GT(again.steerInput("Horizontal"), 0.05f);
-    EXPECT_LT(again.steerInput("Horizontal"), 0.5f);
+    EXPECT_GT(again.steerInput(), 0.05f);
+    EXPECT_LT(again.steerInput(), 0.5f);
 }
 
 // The driver keeps the gates by number; a gate that goes away must not stay its target.

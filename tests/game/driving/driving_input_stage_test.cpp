@@ -69,7 +69,7 @@ TEST(DrivingInputStage, TheCarsStageStopsAskingOnceTheDrivingInputIsGone) {
     ASSERT_FLOAT_EQ(f.car->throttleInput, 1);
     engine::SceneManager::current()->destroy(f.driving->sceneObject());
     f.h.step(2, engine::Time::fixedDeltaTime());
-    EXPECT_EQ(engine::DriveInputSource::current(), nullptr);
+    EXPECT_FALSE(f.car->getComponent<engine::VehicleInputStage>()->source);
     EXPECT_FLOAT_EQ(f.car->throttleInput, 0); // the buttons no longer drive; the keys would
 }
 

@@ -10,8 +10,8 @@
 #include "tests/support/ui_driver.h"
 #include "engine/vehicle/car_builder.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/vehicle_input_stage.h"
 #include "game/driving/driving_extensions.h"
-#include "game/driving/input_key_query.h"
 #include "game/driving/steering_buttons.h"
 #include "game/driving/virtual_joystick.h"
 #include "game/framework/menu_pause.h"
@@ -77,7 +77,6 @@ struct DrivingScene {
     /// With `withCar`, a physics world, flat ground and a car on it.
     explicit DrivingScene(DrivingExtensions::Steeringmode mode, bool withCar = false) : withCar_(withCar) {
         DrivingExtensions::Inputmode = mode;
-        InputKeyQuery::install();
         if (withCar) h.app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
         h.loadScene("Race", [this](engine::Scene& s) { build(s); });
         h.step(); // everything starts
@@ -129,6 +128,8 @@ private:
             canvas, "Stop", STOP - Vec2(50), [b] { b->Breakpressed(); }, [b] { b->Breakreleased(); });
 
         driving = &s.createObject("Driving").addComponent<DrivingExtensions>();
+        // As the race's car loader does: the player's controls drive the car.
+        if (car) car->getComponent<engine::VehicleInputStage>()->source = driving->playerControls();
         driving->pedalThrottle = throttle.ref();
         driving->pedalBrake = brake.ref();
         driving->pedalThrottleReleased = throttleUp->ref();

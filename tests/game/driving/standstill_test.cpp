@@ -27,7 +27,6 @@ protected:
     void race(MapData map) {
         restartApp();
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         RaceScene::appWideObject(harness->scenes(), SHIPPED);
         input.emplace(*harness);
         chooseEvent(0);
@@ -72,7 +71,7 @@ protected:
         for (Key k : keys)
             input->press(k);
         float top = 0;
-        for (int i = 0, n = static_cast<int>(seconds / FRAME + 0.5f); i < n; ++i) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / FRAME)); i < n; ++i) {
             harness->step(1, FRAME);
             top = std::max(top, (backwards ? -1.0f : 1.0f) * car()->forwardSpeed());
         }

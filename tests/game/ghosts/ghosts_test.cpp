@@ -1,6 +1,7 @@
 // tests/game/ghosts/ghosts_test.cpp — recording, the store decision and playback in a race scene.
 #include "tests/support/game/ghost_race_fixture.h"
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -133,8 +134,9 @@ TEST_F(GhostRaceTest, AKilledStoreLeavesAWholeGhostThatTheKeysDescribe) {
         }
         // Somewhere inside that store: a store takes a few milliseconds, mostly the file's flushes.
         const int spin = std::uniform_int_distribution<int>(0, 3'000'000)(random);
-        for (volatile int i = 0; i < spin; i = i + 1) {
-        }
+        std::atomic<int> spun{0};
+        for (int i = 0; i < spin; ++i)
+            spun.fetch_add(1, std::memory_order_relaxed);
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -293,7 +295,7 @@ TEST_F(GhostRaceTest, ARestartStoresTheAbandonedRunAndPlaysItAsTheNextGhost) {
     harness->step(8, 0.25f); // past the 0.75 s wait and one segment a frame
     ASSERT_EQ(ghosts->playbackPoints().size(), 1u + 10u * 5u);
     for (int j = 1; j <= 4; ++j)
-        expectPose(ghosts->playbackPoints()[static_cast<std::size_t>(10 * j)],
+        expectPose(ghosts->playbackPoints()[10 * static_cast<std::size_t>(j)],
                    abandoned[static_cast<std::size_t>(j - 1)]);
 }
 

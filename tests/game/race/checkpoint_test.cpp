@@ -229,8 +229,8 @@ public:
 TEST_F(RaceTest, TheCarStaysDrawnThroughEveryCountdown) {
     Look* look = nullptr;
     startRace(EventType::time, {.withCountdown = true, .extra = [&](engine::Scene& s) {
-                                    engine::SceneObject& body = s.createObject("CarBody", car);
-                                    look = &s.createObject("Paint", &body).addComponent<Look>();
+                                    engine::SceneObject& carBody = s.createObject("CarBody", car);
+                                    look = &s.createObject("Paint", &carBody).addComponent<Look>();
                                 }});
     ASSERT_TRUE(look);
     const auto runCountdown = [&](float length, const char* which) {

@@ -57,7 +57,6 @@ protected:
     void race(int index, MapData map = plain()) {
         restartApp();
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         RaceScene::appWideObject(harness->scenes(), SHIPPED);
         input.emplace(*harness);
         menu_carselect::setSelectedOwnedCar(index);

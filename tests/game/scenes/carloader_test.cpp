@@ -58,7 +58,6 @@ TEST_F(CarloaderTest, EventTrackNumberChoosesTheLayout) {
     for (const Case& c : cases) {
         restartApp();
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         RaceScene::appWideObject(harness->scenes(), SHIPPED);
         MapData map = smallMap();
         map.startDirectlyfromScene = c.startDirectly;
@@ -198,7 +197,7 @@ TEST_F(CarloaderTest, WithoutRaceCameraTheCarStillRaces) {
         engine::SceneObject& track = s.createObject("Track");
         engine::SceneObject& spawn = s.createObject("Spawn", &track);
         spawn.transform().setPosition({4, 1, 2});
-        loader.tracks.push_back({&track, &spawn, 1, true});
+        loader.tracks.push_back({&track, &spawn, 1, true, {}});
     });
     EXPECT_TRUE(log().contains(engine::LogLevel::Error, "VehicleCameraController not found"));
     ASSERT_NE(carloader::getSpawnedCar(), nullptr);

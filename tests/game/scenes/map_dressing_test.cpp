@@ -159,7 +159,9 @@ TEST_F(MapDressingTest, PropsAreSolidAndDrawnStandingOnTheirBase) {
         ASSERT_TRUE(box);
         EXPECT_FALSE(box->isTrigger());
         // A tree is solid at its trunk only, so a car brushing its crown drives on.
-        if (p.name == "Pine" || p.name == "Palm") EXPECT_LT(box->size().x, 0.5f * p.size.x);
+        if (p.name == "Pine" || p.name == "Palm") {
+            EXPECT_LT(box->size().x, 0.5f * p.size.x);
+        }
         SceneObject* look = o->find("Look");
         ASSERT_TRUE(look);
         const auto* r = look->getComponent<MeshRenderer>();

@@ -386,7 +386,9 @@ TEST(MapFile, LayoutsThatCannotBeRacedAreRefusedByFileAndField) {
                                                    [](const MapLayout& l) { return l.usable; });
         const bool forceOnly = std::string(c.what) == "drive force 3e38";
         EXPECT_EQ(raceable, forceOnly) << c.what << ": only a bad multiplier falls back to its default";
-        if (forceOnly) EXPECT_FLOAT_EQ(r.map->layouts.at(0).driveForceMultiplier, 1);
+        if (forceOnly) {
+            EXPECT_FLOAT_EQ(r.map->layouts.at(0).driveForceMultiplier, 1);
+        }
     }
 }
 

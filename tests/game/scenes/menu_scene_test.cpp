@@ -12,7 +12,6 @@
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
 #include "game/cars/upgrade_category.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/loading_scene.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_carselect.h"
@@ -54,7 +53,6 @@ protected:
     MenuSceneTest() {
         ui = std::make_unique<engine::UiDriver>(*harness);
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
         engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
         harness->scenes().loadScene(0);
@@ -214,7 +212,9 @@ TEST(Scrollposition, TheListStartsAtTheFirstEventWithoutAMedal) {
     for (const auto& c : cases) {
         const auto got = Scrollposition::startPosition(c.children);
         ASSERT_EQ(got.has_value(), c.start.has_value()) << c.name;
-        if (got) EXPECT_NEAR(*got, *c.start, 1e-6f) << c.name;
+        if (got) {
+            EXPECT_NEAR(*got, *c.start, 1e-6f) << c.name;
+        }
     }
     // Showing a tile moves the view as little as it can: 100 wide tiles, a 300 wide view of 1000.
     EXPECT_FLOAT_EQ(Scrollposition::positionShowing(0, 100, 100, 300, 1000, 0), 0) << "in view already";
@@ -444,6 +444,17 @@ TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {
         }
     }
     DevMode::setDevMode(false);
+}
+
+// Back in the garage goes through the car screen; with none to go back through, the press says so
+// and the menu stays where it is instead of failing.
+TEST_F(MenuSceneTest, BackInTheGarageWithoutItsCarScreenSaysSoAndStays) {
+    click("btnGarage");
+    ASSERT_EQ(ms().currentState(), &MenuStateManager::garage);
+    MenuStateManager::carScreenBack = nullptr; // as once the car screen is gone
+    click("btnBack");
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "No car screen to go back from"));
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::garage);
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
 #include "game/cars/cardata.h"
-#include "game/driving/input_key_query.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/xplayer_prefs.h"
@@ -98,7 +97,6 @@ protected:
         ASSERT_TRUE(font) << "the game's font is missing";
         ui = std::make_unique<UiDriver>(*h);
         h->app().addSubsystem(std::make_unique<PhysicsWorld>());
-        InputKeyQuery::install();
         registerMenuPictures();
         ASSERT_TRUE(BuildList::setUp(h->scenes(), SHIPPED));
         PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
@@ -176,7 +174,9 @@ protected:
                 EXPECT_LE(r.x + r.width, window.width + 1) << who << " reaches past the right edge";
                 EXPECT_LE(r.y + r.height, window.height + 1) << who << " reaches past the top edge";
             }
-        if (withButtons) EXPECT_GT(buttons, 0) << name << " shows no button";
+        if (withButtons) {
+            EXPECT_GT(buttons, 0) << name << " shows no button";
+        }
         std::cout << "[ screen ] " << file << ": " << texts << " texts, " << buttons
                   << " buttons on screen\n";
     }
@@ -298,9 +298,9 @@ TEST_P(MenuScreens, TheRaceScreenStartedFromTheCampFitsItsTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,
                          ::testing::Values(WindowSize{1280, 720}, WindowSize{2400, 1080}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                         [](const auto& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
                          });
 
 } // namespace

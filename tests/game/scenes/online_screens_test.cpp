@@ -9,7 +9,6 @@
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
-#include "game/driving/input_key_query.h"
 #include "game/menus/header_ui.h"
 #include "game/online/online_settings.h"
 #include "game/progression/gold.h"
@@ -49,7 +48,6 @@ protected:
 
         ui = std::make_unique<engine::UiDriver>(*harness);
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
         engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
         harness->scenes().loadScene(0);
@@ -212,7 +210,6 @@ protected:
         s.secret = "menu-secret";
         OnlineSettings::set(s);
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
         engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0);
         UserStats::SetPlayerName("Driver");

@@ -11,7 +11,6 @@
 #include "engine/ui/ui_find.h"
 #include "game/cars/car.h"
 #include "game/cars/cardata.h"
-#include "game/driving/input_key_query.h"
 #include "game/menus/profile_details.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/xppoints.h"
@@ -36,7 +35,6 @@ protected:
     ProfileScreenTest() {
         ui = std::make_unique<engine::UiDriver>(*harness);
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
         engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
         harness->scenes().loadScene(0);

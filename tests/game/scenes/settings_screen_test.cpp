@@ -39,7 +39,6 @@ protected:
         ui.reset();
         restartApp();
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         RaceScene::appWideObject(harness->scenes(), SHIPPED, &dataClean);
         ui = std::make_unique<engine::UiDriver>(*harness);
         stored_settings::apply(); // what the loading screen does when the app starts

@@ -208,11 +208,13 @@ protected:
     }
     void TearDown() override { selectEvent::currentEvent.reset(); }
     void chooseMap(std::optional<int> map) {
-        selectEvent::currentEvent.reset();
-        if (!map) return;
+        if (!map) {
+            selectEvent::currentEvent.reset();
+            return;
+        }
         selectEvent::Event e;
         e.map = static_cast<BuildNumbers::Map>(*map);
-        selectEvent::currentEvent = e;
+        selectEvent::currentEvent.emplace(std::move(e));
     }
     Harness h;
     ChangeGroundColour* g = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_find.h"
 #include "game/events/build_numbers.h"
 #include "game/events/loading_scene.h"
+#include "game/events/scene_switch.h"
 #include "game/framework/menu_pause.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/user_stats.h"
@@ -279,7 +280,7 @@ TEST_F(TutorialTest, ThePlayerIsRegisteredWhenTheOverlayFirstShows) {
 
 TEST_F(TutorialTest, LeavingTheTutorialRaceTypesTheAfterRaceMessageThenOpensTheNewCarView) {
     int menuReturns = 0;
-    race_exit::setMainMenuReturn([&] { ++menuReturns; });
+    scene_switch::setMainMenuReturn([&] { ++menuReturns; });
     load();
     harness->step();
     for (int screen = 0; screen < 3; ++screen) {
@@ -314,7 +315,7 @@ TEST_F(TutorialTest, WithoutShownScreensOrAfterRaceTextTheRaceReturnsToTheMenuAs
         SCOPED_TRACE(c.name);
         restartApp();
         int menuReturns = 0;
-        race_exit::setMainMenuReturn([&] { ++menuReturns; });
+        scene_switch::setMainMenuReturn([&] { ++menuReturns; });
         if (c.marked) engine::PlayerPrefs::setInt(KEY, 0);
         Track setup;
         setup.texts = {"Only screen."};

@@ -3,7 +3,6 @@
 #pragma once
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_manager.h"
-#include "game/driving/input_key_query.h"
 #include "game/events/select_event.h"
 #include "game/scenes/map_data.h"
 #include "game/scenes/race_scene.h"
@@ -20,7 +19,6 @@ protected:
 
     RaceSceneTest() {
         harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        InputKeyQuery::install();
         RaceScene::appWideObject(harness->scenes(), SHIPPED, &dataClean);
     }
 

@@ -1,0 +1,2 @@
+#include "game/a/a.h"
+#include "game/b/b.h"

@@ -1,0 +1,2 @@
+#include "game/b/b.h"
+#include "game/a/a.h"

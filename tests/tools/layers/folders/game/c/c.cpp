@@ -1,0 +1,2 @@
+#include "game/c/c.h"
+#include "game/b/b.h"
