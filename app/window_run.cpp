@@ -12,6 +12,7 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/storage/app_paths.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
@@ -109,6 +110,7 @@ int runWindowed(const Options& options) {
     application.addSubsystem(std::make_unique<engine::AudioSystem>(engine::makeSdlAudioDevice()));
     engine::GlRendererSettings settings;
     settings.presentToWindow = true;
+    settings.programCacheDir = (engine::AppPaths::current().cache / "programs").string();
     std::unique_ptr<engine::Renderer> renderer = engine::createGlRenderer(settings);
     if (!renderer) return engine::WindowBackend::EXIT_NO_OPENGL; // the renderer said why
     application.addSubsystem(std::move(renderer));

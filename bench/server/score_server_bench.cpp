@@ -54,7 +54,10 @@ struct Server {
         service = std::make_unique<score::ScoreService>(score::ServiceConfig{SECRET}, *store,
                                                         score::randomPlayerId);
         front = std::make_unique<score::HttpFront>(*service, [](std::string_view) {});
-        if (!front->bind(score::ListenOptions{}, error)) return;
+        // Every bench client writes from 127.0.0.1: the per-address write limit would answer them 429.
+        score::ListenOptions options;
+        options.limits.writesPerMinute = 1 << 30;
+        if (!front->bind(options, error)) return;
         thread = std::thread([this] { front->run(); });
         ok = true;
     }

@@ -1,6 +1,6 @@
 // bench/window/window_race_bench.cpp — one frame of the running race on the test map at 1280 x 720
 // with its looks, HUD, rules and physics, per quality step of the settings, and on every map at
-// "BatterySafer", under the OpenGL renderer. Reports mean fps, median, 95th-percentile and longest
+// each step, under the OpenGL renderer. Reports mean fps, median, 95th-percentile and longest
 // frame.
 #include "game/scenes/race_dressing.h"
 
@@ -56,6 +56,14 @@ void mapFrame(benchmark::State& state, const char* map) {
     raceFrameOn(state, QS::BatterySafer, map);
 }
 
+void mapFrameMedium(benchmark::State& state, const char* map) {
+    raceFrameOn(state, QS::Medium, map);
+}
+
+void mapFrameHighEnd(benchmark::State& state, const char* map) {
+    raceFrameOn(state, QS::HighEnd, map);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(raceFrame, BatterySafer, QS::BatterySafer)
@@ -68,9 +76,12 @@ BENCHMARK_CAPTURE(raceFrame, HighEnd, QS::HighEnd)
     ->MinTime(3.0)
     ->UseRealTime();
 
-// Every map at the lowest desktop step, from the start of its first layout; the test map is Desert.
+// Every map at each desktop step, from the start of its first layout; the test map is Desert, and
+// every map should stay within 15 % of it at each step.
 #define VAROK_MAP_BENCH(Map)                                                                                 \
-    BENCHMARK_CAPTURE(mapFrame, Map, #Map)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
+    BENCHMARK_CAPTURE(mapFrame, Map, #Map)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();     \
+    BENCHMARK_CAPTURE(mapFrameMedium, Map, #Map)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime(); \
+    BENCHMARK_CAPTURE(mapFrameHighEnd, Map, #Map)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
 VAROK_MAP_BENCH(Alps);
 VAROK_MAP_BENCH(Desert);
 VAROK_MAP_BENCH(DesertValley);

@@ -3,12 +3,15 @@
 #include "engine/render/renderer.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
 struct GlRendererSettings {
     /// Also copy each finished frame to the current window's back buffer (the backend swaps).
     bool presentToWindow = false;
+    /// Folder for linked programs kept between runs (the app's cache folder); empty: none.
+    std::string programCacheDir = {};
 };
 
 /// Needs a current OpenGL 3.3 core context (a window's, or `GlContext`'s) for its whole life.

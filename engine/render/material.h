@@ -34,6 +34,10 @@ public:
     Color emissionColor = Color::black();
     float metallic = 0;      ///< 0..1
     float smoothness = 0.3f; ///< 0..1: highlight tightness and reflection strength
+    /// Lit surfaces only: light and fog are worked out at the vertices and blended across each
+    /// triangle, which costs far less per pixel. For broad smooth surfaces such as ground, whose
+    /// light hardly changes within a triangle; ignored with a reflection cube.
+    bool lightPerVertex = false;
 
     /// Sets a texture by shader property name: "_MainTex". False (and a warning) for others.
     bool setTexture(std::string_view property, TexturePtr texture);

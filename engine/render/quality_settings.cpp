@@ -11,10 +11,10 @@ namespace {
 
 const std::vector<QualityLevel>& levels() {
     static const std::vector<QualityLevel> all = {
-        {"Fastest", 0, false, 0, 0.25f, 2, false},
-        {"BatterySafer", 0, false, 0, 0.5f, 1, true},
-        {"Medium", 1024, false, 50, 1.0f, 1, true},
-        {"HighEnd", 2048, true, 80, 1.0f, 1, true},
+        {"Fastest", 0, false, 0, 0.25f, 2, false, 0.5f, false},
+        {"BatterySafer", 0, false, 0, 0.5f, 1, true, 0.7f, false},
+        {"Medium", 1024, false, 50, 1.0f, 1, true, 0.8f, false},
+        {"HighEnd", 2048, true, 80, 1.0f, 1, true, 1.0f, true},
     };
     return all;
 }

@@ -22,6 +22,12 @@ struct QualityLevel {
     int terrainStep = 1;
     /// Post-processing passes may run (the layers and volumes choose which).
     bool postProcessing = true;
+    /// Share of the screen's width and height the 3D scene is drawn at, 0.25..1; the image is
+    /// stretched to the screen before the 2D overlay, which keeps every pixel.
+    float renderScale = 1;
+    /// Ground textures blend the two nearest mipmap levels; off: they read the nearest level
+    /// only, half the texture reads of the widest surface on screen.
+    bool blendMipmaps = true;
 };
 
 /// Class-level state: the list of levels and the current one. The list is, in order,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -88,6 +89,7 @@ const MeshPtr& Terrain::mesh(int step) const {
     if (!mesh_) mesh_ = std::make_shared<Mesh>();
     if (!data) {
         *mesh_ = Mesh{};
+        chunks_.clear();
         usedLayers_ = 1;
         return mesh_;
     }
@@ -132,15 +134,47 @@ const MeshPtr& Terrain::mesh(int step) const {
             m.colors.emplace_back(0, 0, 0, 0);
             setVertex(m.positions.size() - 1, x, z);
         }
-    for (int zi = 0; zi + 1 < n; ++zi)
-        for (int xi = 0; xi + 1 < n; ++xi) {
-            const auto i0 = static_cast<std::uint32_t>(zi * n + xi), i1 = i0 + 1;
-            const auto i2 = static_cast<std::uint32_t>((zi + 1) * n + xi), i3 = i2 + 1;
-            // Counter-clockwise seen from above.
-            m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
+    // The cells square by square, each square's triangles together.
+    chunks_.clear();
+    const int cells = n - 1;
+    for (int cz = 0; cz < cells; cz += CHUNK_CELLS)
+        for (int cx = 0; cx < cells; cx += CHUNK_CELLS) {
+            Chunk chunk;
+            chunk.firstIndex = static_cast<std::uint32_t>(m.indices.size());
+            chunk.local = {Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+            const int zEnd = std::min(cz + CHUNK_CELLS, cells), xEnd = std::min(cx + CHUNK_CELLS, cells);
+            for (int zi = cz; zi < zEnd; ++zi)
+                for (int xi = cx; xi < xEnd; ++xi) {
+                    const auto i0 = static_cast<std::uint32_t>(zi * n + xi), i1 = i0 + 1;
+                    const auto i2 = static_cast<std::uint32_t>((zi + 1) * n + xi), i3 = i2 + 1;
+                    // Counter-clockwise seen from above.
+                    m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
+                }
+            for (int zi = cz; zi <= zEnd; ++zi)
+                for (int xi = cx; xi <= xEnd; ++xi) {
+                    const Vec3& p = m.positions[static_cast<std::size_t>(zi * n + xi)];
+                    chunk.local.min = glm::min(chunk.local.min, p);
+                    chunk.local.max = glm::max(chunk.local.max, p);
+                }
+            chunk.indexCount = static_cast<std::uint32_t>(m.indices.size()) - chunk.firstIndex;
+            chunks_.push_back(chunk);
         }
     ++m.version;
     return mesh_;
+}
+
+// A vertex is a corner of up to four cells, which may lie in different chunks.
+void Terrain::growChunks(int xi, int zi, float y) const {
+    const int cells = static_cast<int>(samples_.size()) - 1;
+    const int perRow = (cells + CHUNK_CELLS - 1) / CHUNK_CELLS;
+    for (int cellZ = std::max(zi - 1, 0); cellZ <= std::min(zi, cells - 1); ++cellZ)
+        for (int cellX = std::max(xi - 1, 0); cellX <= std::min(xi, cells - 1); ++cellX) {
+            const auto c = static_cast<std::size_t>(cellZ / CHUNK_CELLS * perRow + cellX / CHUNK_CELLS);
+            if (c >= chunks_.size()) continue;
+            Bounds& b = chunks_[c].local;
+            b.min.y = std::min(b.min.y, y);
+            b.max.y = std::max(b.max.y, y);
+        }
 }
 
 bool Terrain::layersAsBuilt() const {
@@ -203,9 +237,11 @@ void Terrain::patch() const {
             const int zBegin = tz * PATCH_TILE, zEnd = std::min(zBegin + PATCH_TILE, n);
             for (int zi = zBegin; zi < zEnd; ++zi) {
                 const float z = static_cast<float>(samples_[static_cast<std::size_t>(zi)]) * cell.y;
-                for (int xi = xBegin; xi < xEnd; ++xi)
-                    setVertex(static_cast<std::size_t>(zi * n + xi),
-                              static_cast<float>(samples_[static_cast<std::size_t>(xi)]) * cell.x, z);
+                for (int xi = xBegin; xi < xEnd; ++xi) {
+                    const auto v = static_cast<std::size_t>(zi * n + xi);
+                    setVertex(v, static_cast<float>(samples_[static_cast<std::size_t>(xi)]) * cell.x, z);
+                    growChunks(xi, zi, m.positions[v].y);
+                }
                 m.patchedSpans.push_back(
                     {static_cast<std::uint32_t>(zi * n + xBegin), static_cast<std::uint32_t>(xEnd - xBegin)});
             }

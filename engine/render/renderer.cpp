@@ -46,13 +46,15 @@ void Renderer::gather() {
 
 bool Renderer::inView(const Camera& camera, const Renderable& r) {
     if (!((camera.cullingMask >> r.sceneObject().layer()) & 1u)) return false;
-    const Bounds b = r.worldBounds();
-    const Mat4 vp = camera.viewProjectionMatrix();
+    return boxInClip(camera.viewProjectionMatrix(), r.worldBounds());
+}
+
+bool Renderer::boxInClip(const Mat4& clipFromLocal, const Bounds& b) {
     // A box is outside when all its corners lie beyond one clip plane.
     Vec4 corners[8];
     for (int i = 0; i < 8; ++i)
-        corners[i] =
-            vp * Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1);
+        corners[i] = clipFromLocal *
+                     Vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z, 1);
     for (int axis = 0; axis < 3; ++axis)
         for (int sign = -1; sign <= 1; sign += 2) {
             bool allOut = true;

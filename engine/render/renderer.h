@@ -4,6 +4,7 @@
 #include "engine/core/math.h"
 #include "engine/core/subsystem.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/renderable.h"
 
 #include <optional>
 #include <string>
@@ -75,6 +76,8 @@ public:
 
     /// True when `camera` draws `renderable`'s layer and its bounds reach into the view.
     [[nodiscard]] static bool inView(const Camera& camera, const Renderable& renderable);
+    /// False when the box `local` lies wholly beyond one clip plane of `clipFromLocal`.
+    [[nodiscard]] static bool boxInClip(const Mat4& clipFromLocal, const Bounds& local);
 
 protected:
     virtual void draw(const RenderFrame& frame) = 0;

@@ -5,6 +5,7 @@
 #include "engine/scene/mesh.h"
 #include "engine/scene/terrain_data.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -44,12 +45,25 @@ public:
     [[nodiscard]] unsigned usedLayers() const { return usedLayers_; }
     static constexpr int PATCH_TILE = 8;
 
+    /// A square of the mesh's cells whose triangles follow each other in its indices, so a
+    /// renderer draws only the squares a view reaches.
+    struct Chunk {
+        std::uint32_t firstIndex = 0, indexCount = 0;
+        Bounds local; ///< around its vertices, in the terrain's space
+    };
+    /// The chunks of the mesh last built by `mesh`, row by row; edits grow their bounds.
+    [[nodiscard]] const std::vector<Chunk>& chunks() const { return chunks_; }
+    /// Cells along a chunk's side.
+    static constexpr int CHUNK_CELLS = 16;
+
 private:
     void patch() const;
     [[nodiscard]] bool layersAsBuilt() const;
     void setVertex(std::size_t v, float x, float z) const;
+    void growChunks(int xi, int zi, float y) const;
 
     mutable MeshPtr mesh_;
+    mutable std::vector<Chunk> chunks_;
     mutable std::vector<int> samples_; // the sample index of each mesh column and row
     mutable std::vector<TerrainData::Sample> edits_;
     mutable std::vector<char> dirtyTiles_;

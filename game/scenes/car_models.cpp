@@ -67,7 +67,20 @@ engine::SceneObject& CarModels::build(engine::Scene& scene, const Car& car) {
         view->viewHeight = 0.8f + m.bodySize.y;
     }
 
-    CarBodyDef& look = root.addComponent<CarBodyLook>().def;
+    root.addComponent<CarBodyLook>().def = looks(car);
+    for (const CarChildObject& child : m.children) {
+        engine::SceneObject* o = root.find(child.name);
+        if (!o) o = &root.createChild(child.name);
+        o->transform().setLocalPosition(child.position);
+        o->transform().setLocalEulerAngles(child.rotation);
+        if (child.name == "SmokeEffect" || child.name == "SmallExplosionEffect") o->setActive(false);
+    }
+    return root;
+}
+
+CarBodyDef CarModels::looks(const Car& car) {
+    const CarModelSetup& m = car.modelSetup;
+    CarBodyDef look;
     look.shape = shapeOf(m.bodyStyle);
     look.length = m.bodySize.z;
     look.width = m.bodySize.x;
@@ -78,14 +91,14 @@ engine::SceneObject& CarModels::build(engine::Scene& scene, const Car& car) {
     look.wheelWidth = m.wheelWidth > 0 ? m.wheelWidth : 0.8f * m.wheelRadius;
     look.paint = car.getSelectedColor();
     look.paint.a = 1;
-    for (const CarChildObject& child : m.children) {
-        engine::SceneObject* o = root.find(child.name);
-        if (!o) o = &root.createChild(child.name);
-        o->transform().setLocalPosition(child.position);
-        o->transform().setLocalEulerAngles(child.rotation);
-        if (child.name == "SmokeEffect" || child.name == "SmallExplosionEffect") o->setActive(false);
-    }
-    return root;
+    // The catalogue's order numbers the cars.
+    const auto cars = cardata::getCars();
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        if (&cars[i] == &car || cars[i].carModel == car.carModel) {
+            look.number = static_cast<int>(i) + 1;
+            break;
+        }
+    return look;
 }
 
 void CarModels::registerAll() {

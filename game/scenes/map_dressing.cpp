@@ -138,6 +138,7 @@ void dressTrackGround(Scene& scene, const MapLook& look) {
     const MaterialPtr material = makeMaterial(Color::white(), "TrackGround");
     material->mainTexture = groundTexture(look.trackTexture, 7);
     material->smoothness = look.trackTexture == "ice" || look.trackTexture == "asphalt" ? 0.45f : 0.1f;
+    material->lightPerVertex = true; // it lies on the ground and is lit like it
     std::vector<SceneObject*> tracks;
     for (SceneObject* o : scene.rootObjects())
         if (o->name().starts_with("Track") && o->find("SpawnPoint")) tracks.push_back(o);

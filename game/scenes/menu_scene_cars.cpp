@@ -11,6 +11,7 @@
 #include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/menus/new_car.h"
+#include "game/scenes/car_pictures.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/preview_car_looks.h"
 #include "game/scenes/ui_build.h"
@@ -64,6 +65,7 @@ void upgradeRow(SceneObject& window, const char* name, const char* caption, int 
 
 void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
     addPreviewCarLooks(s);
+    addCarPictures(s);
     const int cars = static_cast<int>(cardata::getCars().size());
 
     SceneObject& camp = canvas(s, "canvasCamp", 2);
@@ -112,15 +114,16 @@ void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
             area(list, "btnCar" + std::to_string(i), Vec2(0, top - 1.0f / static_cast<float>(cars)),
                  Vec2(1, top), Vec2(14, 6), Vec2(-14, -6));
         fill(b, BUTTON);
-        fill(area(b, "Picture", Vec2(0, 0), Vec2(0.25f, 1), Vec2(6, 6), Vec2(-6, -6)),
-             Color(0.5f, 0.5f, 0.55f, 1), false);
+        fill(area(b, "Picture", Vec2(0, 0), Vec2(0.25f, 1), Vec2(4, 2), Vec2(-4, -2)), Color::white(), false)
+            .preserveAspect = true;
         textIn(area(b, "Name", Vec2(0.28f, 0), Vec2(1, 1)), "Text", "", 24, TextAnchor::MiddleLeft);
         b.addComponent<Button>();
     }
     list.setActive(false);
 
-    simpleButton(screenObject, "btnArrowL", "<", Vec2(0.34f, 0.5f), Vec2(0), Vec2(70, 110));
-    simpleButton(screenObject, "btnArrowR", ">", Vec2(0.66f, 0.5f), Vec2(0), Vec2(70, 110));
+    // Below the car, either side of the page dots, clear of the list and the car's panels.
+    simpleButton(screenObject, "btnArrowL", "<", Vec2(0.36f, 0), Vec2(0, 30), Vec2(80, 48), BUTTON, 30);
+    simpleButton(screenObject, "btnArrowR", ">", Vec2(0.64f, 0), Vec2(0, 30), Vec2(80, 48), BUTTON, 30);
     simpleButton(screenObject, "btnAction", "START", Vec2(1, 0), Vec2(-30, 30), Vec2(260, 80), ACCENT, 30)
         .sceneObject()
         .find("Text")

@@ -12,12 +12,17 @@
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/scenes/menu_scene.h"
+#include "game/scenes/menu_set_looks.h"
 
 #include <cmath>
 
 using namespace engine;
 
 namespace {
+
+constexpr float GARAGE_HALF_SIZE = 8;
+const Color WORKSHOP_BACKGROUND{0.36f, 0.37f, 0.4f, 1};
+const Color WORKSHOP_AMBIENT{0.24f, 0.25f, 0.28f, 1};
 
 SceneObject& set(Scene& s, const char* name, float x) {
     SceneObject& o = s.createObject(name);
@@ -69,21 +74,24 @@ MenuScene::Sets MenuScene::buildSets(Scene& s) {
         .transform()
         .setLocalPosition(Vec3(0, -0.125f, 0));
     floorBox(s, main, Vec3(60, 0.1f, 60), Color(0.12f, 0.12f, 0.15f, 1), Vec3(0, -0.25f, 0));
+    addFillLights(s, main, Vec3(-5.2f, 2.1f, 5.6f), 1, Color(0.9f, 0.93f, 1, 1));
+    addContactShadow(s, main, Vec3(0, 0, 0), 5.4f, 2.8f, -70);
     sets.mainMenu = &spawnAt(s, main, "previewCarSpawnPoint", Vec3(0, 0.6f, 0), -70);
 
     SceneObject& garage = set(s, "sceneGarage", 100);
     SceneObject& garageCamera =
-        camera(s, garage, Vec3(-4.5f, 2, -4.5f), Vec3(0, 0.8f, 0), Color(0.02f, 0.02f, 0.03f, 1));
+        camera(s, garage, Vec3(-4.5f, 2, -4.5f), Vec3(0, 0.8f, 0), WORKSHOP_BACKGROUND);
+    // Wide enough that the longest car fits between the garage's two panels.
+    garageCamera.getComponent<Camera>()->fieldOfView = 56;
     auto& controller = garageCamera.addComponent<VehicleTouchCameraController>();
     controller.modeExtended = VehicleTouchCameraController::ModeExtended::SwipeOrbit;
     auto& rotation = garageCamera.addComponent<CameraRotation>();
     rotation.cameraController = &controller;
     light(s, garage, Vec3(60, 30, 0), 1.2f);
-    floorBox(s, garage, Vec3(14, 0.1f, 14), Color(0.2f, 0.21f, 0.24f, 1));
-    createMeshObject(s, "Wall", makeBoxMesh(Vec3(14, 4, 0.2f)), makeMaterial(Color(0.3f, 0.31f, 0.35f, 1)),
-                     &garage)
-        .transform()
-        .setLocalPosition(Vec3(0, 2, 7));
+    buildWorkshop(s, garage, GARAGE_HALF_SIZE);
+    addSetAmbient(s, garage, WORKSHOP_AMBIENT);
+    addFillLights(s, garage, Vec3(-4.5f, 2, -4.5f), 1, Color(0.92f, 0.95f, 1, 1));
+    addContactShadow(s, garage, Vec3(0), 5.4f, 2.8f, -110);
     sets.garage = &spawnAt(s, garage, "GarageSpawn", Vec3(0, 0.6f, 0), -110);
 
     SceneObject& camp = set(s, "sceneCamp", 200);
@@ -94,18 +102,27 @@ MenuScene::Sets MenuScene::buildSets(Scene& s) {
         const float a = static_cast<float>(i) * 1.1f;
         createMeshObject(s, "Rock",
                          makeRockMesh(0.6f + 0.3f * static_cast<float>(i % 3), static_cast<unsigned>(i + 3)),
-                         makeMaterial(Color(0.55f, 0.45f, 0.36f, 1)), &camp)
+                         makeMaterial(Color(1, 0.86f, 0.7f, 1)), &camp)
             .transform()
             .setLocalPosition(Vec3(std::cos(a) * 7, 0, 4 + std::sin(a) * 5));
     }
+    // Sky from above, sand light from below: the shaded side of the car and the rocks keep their shape.
+    addSetAmbient(s, camp, Color(0.36f, 0.37f, 0.42f, 1));
+    addFillLights(s, camp, Vec3(-4.8f, 1.9f, 5), 1.1f, Color(1, 0.93f, 0.82f, 1));
+    addContactShadow(s, camp, Vec3(0), 5.4f, 2.8f, -65);
     sets.camp = &spawnAt(s, camp, "CampSpawn", Vec3(0, 0.6f, 0), -65);
 
     SceneObject& stage = set(s, "sceneNewCar", 300);
-    camera(s, stage, Vec3(-4.6f, 2.2f, 5), Vec3(0, 0.6f, 0), Color(0, 0, 0, 1));
+    // The new car stands on a turntable in the same workshop as the garage's.
+    camera(s, stage, Vec3(-4.6f, 2.2f, 5), Vec3(0, 0.6f, 0), WORKSHOP_BACKGROUND);
     light(s, stage, Vec3(55, 160, 0), 1.4f);
+    buildWorkshop(s, stage, GARAGE_HALF_SIZE);
+    addSetAmbient(s, stage, WORKSHOP_AMBIENT);
+    addFillLights(s, stage, Vec3(-4.6f, 2.2f, 5), 1, Color(0.92f, 0.95f, 1, 1));
     SceneObject& floor = createMeshObject(s, "Stage", makeCylinderMesh(3, 0.3f, 40),
-                                          makeMaterial(Color(0.85f, 0.55f, 0.18f, 1)), &stage);
-    floor.transform().setLocalPosition(Vec3(0, -0.15f, 0));
+                                          makeMaterial(Color(0.62f, 0.4f, 0.14f, 1)), &stage);
+    floor.transform().setLocalPosition(Vec3(0, 0, 0));
+    addContactShadow(s, stage, Vec3(0, 0.15f, 0), 5.4f, 2.8f, -60);
     floor.addComponent<BoxCollider>(Vec3(6, 0.3f, 6)); // the new car drops onto it
     sets.newCar = &spawnAt(s, stage, "spawnPoint", Vec3(0, 2.5f, 0), -60);
 

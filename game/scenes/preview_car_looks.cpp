@@ -1,6 +1,7 @@
 #include "game/scenes/preview_car_looks.h"
 
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/cars/cardata.h"
@@ -49,6 +50,11 @@ private:
         const auto* look = car->getComponent<CarBodyLook>();
         CarBodyDef def = look ? look->def : CarBodyDef{};
         def.paint = paint;
+        // The paint mirrors a bright room, so a dark car still shows its shape.
+        if (!reflection_)
+            reflection_ = makeGradientCubemap(32, Color::rgba8(235, 236, 240), Color::rgba8(150, 152, 160),
+                                              Color::rgba8(60, 62, 68));
+        def.reflection = reflection_;
         std::vector<WheelCollider*> wheels = car->getComponentsInChildren<WheelCollider>(true);
         if (wheels.size() >= 4) {
             const Vec3 a = wheels[0]->transform().localPosition(), d = wheels[3]->transform().localPosition();
@@ -63,6 +69,7 @@ private:
         dressed_.push_back({car, body.paint});
     }
     std::vector<Dressed> dressed_;
+    CubemapPtr reflection_;
 };
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "game/scenes/profile_screen.h"
 
 #include "engine/scene/scene.h"
+#include "engine/ui/image.h"
 #include "engine/ui/shadow.h"
+#include "engine/ui/text.h"
+#include "game/cars/car.h"
 #include "game/menus/header_ui.h"
+#include "game/menus/menu_carselect.h"
 #include "game/menus/profile_details.h"
 #include "game/scenes/ui_build.h"
 
@@ -37,6 +41,38 @@ void achievement(SceneObject& list, int index) {
     bar(area(o, "imgProgress", Vec2(0, 0), Vec2(1, 0), Vec2(12, 12), Vec2(-12, 22)), ACCENT);
 }
 
+/// The card of the car the player races with: its picture in its paint and its name, read each
+/// time the profile opens.
+class RaceCarCard final : public Component {
+public:
+    Ref<Image> picture;
+    Ref<Text> name;
+
+protected:
+    void OnEnable() override {
+        const Car* car = menu_carselect::getSelectedOwnedCar();
+        if (picture) picture->sprite.path = car ? car->previewImage : std::string();
+        if (name) name->text = car ? car->getFullName() : std::string();
+    }
+};
+
+void raceCarCard(SceneObject& list, int index) {
+    const int column = index % COLUMNS, row = index / COLUMNS;
+    const float x0 = static_cast<float>(column) / COLUMNS, x1 = static_cast<float>(column + 1) / COLUMNS;
+    const float y1 = 1 - static_cast<float>(row) * 0.5f;
+    SceneObject& o = area(list, "RaceCar", Vec2(x0, y1 - 0.5f), Vec2(x1, y1), Vec2(8, 8), Vec2(-8, -8));
+    fill(o, Color(0.12f, 0.13f, 0.17f, 0.97f), false);
+    auto& card = o.addComponent<RaceCarCard>();
+    textIn(area(o, "Caption", Vec2(0, 1), Vec2(1, 1), Vec2(12, -34), Vec2(-12, -10)), "Text", "YOUR CAR", 11,
+           TextAnchor::MiddleLeft, MUTED);
+    Image& picture =
+        fill(area(o, "imgCar", Vec2(0, 0), Vec2(1, 1), Vec2(12, 34), Vec2(-12, -34)), Color::white(), false);
+    picture.preserveAspect = true;
+    card.picture = &picture;
+    card.name = &label(area(o, "txtCarName", Vec2(0, 0), Vec2(1, 0), Vec2(12, 8), Vec2(-12, 32)), "", 16,
+                       TextAnchor::MiddleLeft);
+}
+
 } // namespace
 
 void ProfileScreen::build(SceneObject& panel) {
@@ -66,5 +102,7 @@ void ProfileScreen::build(SceneObject& panel) {
     SceneObject& list = area(root, "Achievements", Vec2(0), Vec2(1, 1 - LEVEL_BLOCK));
     for (int i = 0; i < ProfileDetails::NR_ACHIEVEMENTS; ++i)
         achievement(list, i);
+    // The free cell after them.
+    if (ProfileDetails::NR_ACHIEVEMENTS < 2 * COLUMNS) raceCarCard(list, ProfileDetails::NR_ACHIEVEMENTS);
     details.bindWidgets();
 }

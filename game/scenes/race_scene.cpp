@@ -42,6 +42,7 @@
 #include "game/race/timer.h"
 #include "game/settings/touch_controls_presence.h"
 #include "game/scenes/car_models.h"
+#include "game/scenes/car_pictures.h"
 #include "game/scenes/hud_layout.h"
 #include "game/scenes/map_file.h"
 #include "game/scenes/map_mood.h"
@@ -464,6 +465,7 @@ SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesyste
     resources.imgMedal3 = MEDAL_BRONZE;
     resources.imgMedal4 = MEDAL_NONE;
     resources.eventImages = map_pictures::covers(dataFolder);
+    resources.imgLocked = CarPictures::LOCKED;
     // Lives with the app so the pause and quit of every scene add to the total play time.
     o.addComponent<leveldata>();
     const bool clean = CarDataFiles::addTo(o, dataFolder);

@@ -89,9 +89,11 @@ start() {
     i=1
     while [ "$i" -le "$n" ]; do
         p=$((19000 + i))
-        # Started directly (taskset execs it) so that $! is the server itself.
+        # Started directly (taskset execs it) so that $! is the server itself. nginx is the trusted proxy
+        # whose X-Forwarded-For names the client; the servers' own write limit is nginx's.
         VAROK_SCORE_SECRET=$VAROK_SCORE_SECRET $pin "$program" --listen "127.0.0.1:$p" \
-            --database "$(database_url)" >"$dir/logs/server-$i.out" 2>"$dir/logs/server-$i.log" &
+            --database "$(database_url)" --trusted-proxy 127.0.0.1 --writes-per-minute $((rate * 60)) \
+            >"$dir/logs/server-$i.out" 2>"$dir/logs/server-$i.log" &
         echo $! >"$dir/server-$i.pid"
         upstreams="$upstreams        server 127.0.0.1:$p max_fails=3 fail_timeout=5s;
 "

@@ -75,6 +75,27 @@ int ServerProcess::wait() {
     return status_;
 }
 
+int ServerProcess::stopWithin(std::chrono::milliseconds limit) {
+    if (pid_ <= 0 || status_ != -1) return status_;
+    ::kill(pid_, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return status_;
+        }
+        ::usleep(5000);
+    }
+    ::kill(pid_, SIGKILL);
+    (void)wait();
+    return -1;
+}
+
+void ServerProcess::signal(int signal) {
+    if (pid_ > 0 && status_ == -1) ::kill(pid_, signal);
+}
+
 std::string ServerProcess::errors() const {
     std::ifstream in(errFile_);
     std::stringstream text;

@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ public:
     int stop();
     /// Waits for a server that ends by itself and answers its exit status.
     int wait();
+    /// Sends SIGTERM and waits at most `limit` for the server to end: its exit status, or -1 when it is
+    /// still running (it is then killed).
+    int stopWithin(std::chrono::milliseconds limit);
+    /// Sends `signal` to the server (SIGSTOP, SIGCONT).
+    void signal(int signal);
     /// Everything the server wrote on stderr so far.
     [[nodiscard]] std::string errors() const;
 

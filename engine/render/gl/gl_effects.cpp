@@ -2,6 +2,7 @@
 #include "engine/render/gl/gl_renderer_impl.h"
 
 #include "engine/render/draw2d.h"
+#include "engine/render/gl/shaders.h"
 #include "engine/render/particles.h"
 #include "engine/scene/camera.h"
 
@@ -54,12 +55,15 @@ void GlRenderer::drawParticles(const Camera& cam, const RenderFrame& frame) {
     glEnable(GL_CULL_FACE);
 }
 
-void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, int y, int w, int h) {
+void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, int y, int outW, int outH,
+                         bool scaled) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
     const float nearPlane = cam.nearClipPlane, farPlane = cam.farClipPlane;
+    // The passes before the composite work at the size the scene was drawn at.
+    const int w = scene_.width, h = scene_.height;
     const int hw = std::max(w / 2, 1), hh = std::max(h / 2, 1), qw = std::max(w / 4, 1),
               qh = std::max(h / 4, 1);
     const auto pass = [&](Target& t, int tw, int th, bool hdr = false) {
@@ -111,9 +115,10 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
     unsigned effects = 0;
     for (int e = 0; e < 6; ++e)
         if (pp.on(static_cast<PostEffect>(e))) effects |= 1u << e;
+    if (scaled) effects |= shaders::SCALED_SOURCE;
     const Program& comp = compositeProgram(effects);
-    glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
-    glViewport(x, y, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glViewport(x, y, outW, outH);
     comp.use();
     bindTexture(0, scene_.color);
     bindTexture(1, scene_.depth);
@@ -133,7 +138,7 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
                 wt(PostEffect::ColorGrading));
     glUniform4f(comp.loc(U_WEIGHTS_B), wt(PostEffect::DepthOfField),
                 wt(PostEffect::Vignette) * pp.vignette.intensity, clamp01(pp.vignette.smoothness),
-                static_cast<float>(w) / static_cast<float>(h));
+                static_cast<float>(outW) / static_cast<float>(outH));
     const ColorGrading& g = pp.colorGrading;
     glUniform4f(comp.loc(U_GRADE), std::exp2(g.postExposure), 1 + g.saturation / 100.0f,
                 1 + g.contrast / 100.0f, 0);
@@ -150,18 +155,18 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
 void GlRenderer::drawOverlay() {
     const std::vector<Quad2D>& quads = Draw2D::quads();
     if (quads.empty()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
-    glViewport(0, 0, output_.width, output_.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glViewport(0, 0, frameWidth_, frameHeight_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     overlay_.use();
-    glUniform2f(overlay_.loc(U_SCREEN), static_cast<float>(output_.width),
-                static_cast<float>(output_.height));
+    glUniform2f(overlay_.loc(U_SCREEN), static_cast<float>(frameWidth_), static_cast<float>(frameHeight_));
     glUniform1i(overlay_.loc(U_MAIN_TEX), 0);
     glBindVertexArray(overlayVao_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBindSampler(0, overlaySampler_);
     std::size_t start = 0;
     while (start < quads.size()) {
         // A batch shares texture and clip.
@@ -200,6 +205,7 @@ void GlRenderer::drawOverlay() {
         ++stats_.drawCalls;
         start = end;
     }
+    glBindSampler(0, 0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
 }

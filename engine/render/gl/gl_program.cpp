@@ -1,5 +1,6 @@
 #include "engine/render/gl/gl_program.h"
 
+#include "engine/render/gl/gl_program_cache.h"
 #include "engine/render/gl/gl_resources.h"
 
 #include <vector>
@@ -49,7 +50,15 @@ Program::~Program() {
 }
 
 bool Program::build(const std::string& name, const std::string& vertex, const std::string& fragment,
-                    std::string& error) {
+                    std::string& error, const ProgramCache* cache) {
+    if (cache) {
+        if (const GLuint stored = cache->load(name, vertex, fragment)) {
+            id_ = stored;
+            for (int u = 0; u < U_COUNT; ++u)
+                locations_[u] = glGetUniformLocation(id_, UNIFORM_NAMES[u]);
+            return true;
+        }
+    }
     GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
     if (!vs) {
         error = name + " vertex shader: " + error;
@@ -72,6 +81,7 @@ bool Program::build(const std::string& name, const std::string& vertex, const st
     glBindAttribLocation(id_, 4, "aInstA");
     glBindAttribLocation(id_, 5, "aInstB");
     glBindAttribLocation(id_, 6, "aInstC");
+    if (cache && cache->enabled()) glProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(id_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -87,6 +97,7 @@ bool Program::build(const std::string& name, const std::string& vertex, const st
     }
     for (int u = 0; u < U_COUNT; ++u)
         locations_[u] = glGetUniformLocation(id_, UNIFORM_NAMES[u]);
+    if (cache) (void)cache->store(id_, vertex, fragment);
     return true;
 }
 

@@ -78,15 +78,18 @@ enum Uniform {
     U_COUNT
 };
 
+class ProgramCache;
+
 class Program {
 public:
     Program() = default;
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
-    /// Compiles and links; false with `error` filled on failure.
+    /// Compiles and links, or links from `cache` when it holds these sources (and stores them
+    /// there after a build); false with `error` filled on failure.
     bool build(const std::string& name, const std::string& vertex, const std::string& fragment,
-               std::string& error);
+               std::string& error, const ProgramCache* cache = nullptr);
     void use() const { glUseProgram(id_); }
     [[nodiscard]] GLint loc(Uniform u) const { return locations_[u]; }
     [[nodiscard]] GLuint id() const { return id_; }

@@ -12,6 +12,7 @@
 #include "engine/render/terrain.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -115,15 +116,18 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &overlayVbo_);
+    glDeleteSamplers(1, &nearestMipSampler_);
+    glDeleteSamplers(1, &overlaySampler_);
 }
 
 bool GlRenderer::init(std::string& error) {
     Program* programs[] = {&mesh_,    &terrain_, &shadow_, &sky_,  &particle_,
                            &overlay_, &ao_,      &bright_, &blur_, &composite_};
     static_assert(std::size(programs) == shaders::PROGRAM_COUNT);
+    programCache_ = ProgramCache(settings_.programCacheDir);
     for (int id = 0; id < shaders::PROGRAM_COUNT; ++id) {
         const shaders::Source src = shaders::source(static_cast<shaders::ProgramId>(id));
-        if (!programs[id]->build(src.name, src.vertex, src.fragment, error)) return false;
+        if (!programs[id]->build(src.name, src.vertex, src.fragment, error, &programCache_)) return false;
     }
     res_ = std::make_unique<Resources>();
     glGenVertexArrays(1, &emptyVao_);
@@ -157,6 +161,16 @@ bool GlRenderer::init(std::string& error) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
     glBindVertexArray(0);
+    glGenSamplers(1, &nearestMipSampler_);
+    glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenSamplers(1, &overlaySampler_);
+    glSamplerParameteri(overlaySampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(overlaySampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(overlaySampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(overlaySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     defaultGround_ = makeGroundTexture(GroundKind::Grass);
     defaultMaterial_ = std::make_shared<Material>(Color::grey(), "default");
     res_->texture(*defaultGround_, defaultGround_);
@@ -168,7 +182,15 @@ void GlRenderer::preload() {
     SceneManager* scenes = SceneManager::current();
     if (!scenes || !res_) return;
     res_->collect();
-    const int step = QualitySettings::current().terrainStep;
+    const QualityLevel& q = QualitySettings::current();
+    const int step = q.terrainStep;
+    // The programs of this step only (a program links in a few ms; what costs is the first draw
+    // with it, which no preload spares): what receives no shadow, and what receives them.
+    const int taps = q.shadowResolution > 0 ? (q.softShadows ? 4 : 1) : 0;
+    hasPointLights_ = false;
+    scenes->forEachComponent([&](Component& c) {
+        if (auto* l = dynamic_cast<Light*>(&c); l && l->type == LightType::Point) hasPointLights_ = true;
+    });
     scenes->forEachComponent([&](Component& c) {
         if (auto* m = dynamic_cast<MeshRenderer*>(&c)) {
             if (m->mesh) res_->mesh(*m->mesh, m->mesh);
@@ -179,16 +201,17 @@ void GlRenderer::preload() {
         } else if (auto* t = dynamic_cast<Terrain*>(&c)) {
             const MeshPtr& tm = t->mesh(step);
             res_->mesh(*tm, tm);
-            for (int taps : {0, 1, 4})
-                (void)terrainProgram(t->usedLayers(), taps);
+            for (int n : {0, taps})
+                (void)terrainProgram(t->usedLayers(), n);
             for (const auto& l : t->layers)
                 if (l.texture) res_->texture(*l.texture, l.texture);
         }
     });
     if (const FontPtr font = Font::loadDefault()) res_->texture(*font->atlas(), font->atlas());
-    // Built now so a change of quality step mid-race does not wait on the shader compiler.
-    for (int taps : {0, 1, 4})
-        (void)meshProgram(taps);
+    for (int n : {0, taps}) {
+        (void)meshProgram(n);
+        (void)vertexLitProgram(n);
+    }
 }
 
 void GlRenderer::waitForGpu() {
@@ -196,13 +219,14 @@ void GlRenderer::waitForGpu() {
 }
 
 std::optional<Bitmap> GlRenderer::readPixels() {
-    if (!hasFrame_ || !output_.fbo) {
+    if (!hasFrame_ || (frameFbo_ != 0 && !output_.fbo)) {
         logError("[render] no image to capture: nothing was rendered yet");
         return std::nullopt;
     }
-    Bitmap img(output_.width, output_.height, 4, Color::black());
+    Bitmap img(frameWidth_, frameHeight_, 4, Color::black());
     std::vector<std::uint8_t> rows(img.pixels.size());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    if (frameFbo_ == 0) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     const std::size_t stride = static_cast<std::size_t>(img.width) * 4;
@@ -227,6 +251,7 @@ void GlRenderer::prepareSun(const RenderFrame& frame) {
                                      l->color.b * l->intensity, 1);
         }
     }
+    hasPointLights_ = !pointPos_.empty();
     if (!sun) return;
     sun_.toLight = -glm::normalize(sun->transform().forward());
     sun_.color = rgb(sun->color) * sun->intensity;
@@ -298,6 +323,8 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         if (!m->castShadows || !m->mesh ||
             (m->material && m->material->shading == MaterialShading::Transparent))
             continue;
+        // Only what lies in the light's box can cast into the map.
+        if (!boxInClip(sun_.lightViewProj, m->worldBounds())) continue;
         const GpuMesh& g = res_->mesh(*m->mesh, m->mesh);
         uniform(shadow_, U_MODEL, drawnMatrix(m->transform()));
         glBindVertexArray(g.vao);
@@ -308,12 +335,13 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
         if (!t->castShadows) continue;
         const MeshPtr& tm = t->mesh(QualitySettings::current().terrainStep);
         const GpuMesh& g = res_->mesh(*tm, tm);
-        uniform(shadow_, U_MODEL, drawnMatrix(t->transform()));
+        const Mat4 model = drawnMatrix(t->transform());
+        uniform(shadow_, U_MODEL, model);
         glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+        (void)drawTerrainChunks(*t, g, sun_.lightViewProj * model);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    clock_.lap(Pass::Shadows);
 }
 
 void GlRenderer::draw(const RenderFrame& frame) {
@@ -321,10 +349,16 @@ void GlRenderer::draw(const RenderFrame& frame) {
     const int uploadsBefore = res_->uploads();
     const int partialBefore = res_->partialUploads();
     const std::size_t bytesBefore = res_->meshBytes();
-    output_.ensure(w, h, true, false);
+    clock_.begin();
+    // A window's frame is drawn straight into its back buffer (captures read it before the swap);
+    // offscreen, into an image of the screen's size.
+    if (!settings_.presentToWindow) output_.ensure(w, h, true, false);
+    frameFbo_ = settings_.presentToWindow ? 0 : output_.fbo;
+    frameWidth_ = w;
+    frameHeight_ = h;
     prepareSun(frame);
     drawShadows(frame);
-    glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -334,12 +368,8 @@ void GlRenderer::draw(const RenderFrame& frame) {
         drawCamera(*cam, frame);
     ui_.queue();
     drawOverlay();
-    if (settings_.presentToWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    clock_.lap(Pass::Ui);
+    clock_.end();
     glBindVertexArray(0);
     stats_.uploads = res_->uploads() - uploadsBefore;
     stats_.partialUploads = res_->partialUploads() - partialBefore;
@@ -351,29 +381,37 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     const Rect px = cam.pixelRect();
     const int x = std::max(0, static_cast<int>(std::lround(px.x)));
     const int y = std::max(0, static_cast<int>(std::lround(px.y)));
-    const int w = std::min(output_.width - x, static_cast<int>(std::lround(px.width)));
-    const int h = std::min(output_.height - y, static_cast<int>(std::lround(px.height)));
+    const int w = std::min(frameWidth_ - x, static_cast<int>(std::lround(px.width)));
+    const int h = std::min(frameHeight_ - y, static_cast<int>(std::lround(px.height)));
     if (w <= 0 || h <= 0) return;
 
+    const QualityLevel& q = QualitySettings::current();
     PostProcessState pp;
-    if (QualitySettings::current().postProcessing)
+    if (q.postProcessing)
         if (const auto* layer = cam.getComponent<PostProcessLayer>())
             pp = resolvePostProcess(*layer, cam.transform().position(), frame.volumes);
-    const bool post = pp.any();
+    // A software rasteriser's frame grows with the pixels it shades: the lower steps draw the
+    // scene smaller and stretch it, while the 2D overlay stays sharp.
+    const float scale = std::clamp(q.renderScale, 0.25f, 1.0f);
+    const int sw = scale < 1 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale))) : w;
+    const int sh = scale < 1 ? std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale))) : h;
+    const bool scaled = sw != w || sh != h;
+    const bool post = pp.any() || scaled;
     if (post) {
-        scene_.ensure(w, h, true, true, pp.on(PostEffect::Bloom));
+        scene_.ensure(sw, sh, true, true, pp.on(PostEffect::Bloom));
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-        glViewport(0, 0, w, h);
+        glViewport(0, 0, sw, sh);
         glDisable(GL_SCISSOR_TEST);
         if (cam.clearFlags == CameraClear::DepthOnly || cam.clearFlags == CameraClear::Nothing) {
             // Keeps what earlier cameras drew beneath this one.
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, output_.fbo);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
-            glBlitFramebuffer(x, y, x + w, y + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(x, y, x + w, y + h, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
+                              scaled ? GL_LINEAR : GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
         }
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, output_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
         glViewport(x, y, w, h);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x, y, w, h);
@@ -401,14 +439,20 @@ void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {
     // cross product of the first two edges).
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    drawTerrains(cam, frame);
+    // The meshes first: the ground is the widest and dearest surface, and the pixels the car, the
+    // driving line's ground and the props already cover fail its depth test before shading.
     drawMeshes(cam, frame, false);
+    drawTerrains(cam, frame);
+    clock_.lap(Pass::Terrain);
     // After the opaque surfaces, so only the pixels they left are shaded as sky.
     if (cam.clearFlags == CameraClear::Skybox) drawSky(cam);
+    clock_.lap(Pass::Sky);
     drawMeshes(cam, frame, true);
     drawParticles(cam, frame);
+    clock_.lap(Pass::Particles);
     glDisable(GL_SCISSOR_TEST);
-    if (post) runPost(pp, cam, x, y, w, h);
+    if (post) runPost(pp, cam, x, y, w, h, scaled);
+    clock_.lap(Pass::Post);
 }
 
 void GlRenderer::fullscreen() {
@@ -474,7 +518,26 @@ void GlRenderer::setSceneUniforms(const Program& p, const Camera& cam) {
     }
 }
 
+void GlRenderer::lapMeshes(const MeshRenderer* r) {
+    if (!clock_.on()) return;
+    Pass kind = Pass::Car;
+    if (r) {
+        const SceneObject* root = &r->sceneObject();
+        while (root->parent())
+            root = root->parent();
+        const std::string& name = root->name();
+        kind = name == "Props" ? Pass::Props
+               : name == "Ghost" ? Pass::Ghost
+               : name.starts_with("Track") ? Pass::Track
+                                           : Pass::Car;
+    }
+    if (r && kind == meshPass_) return;
+    clock_.lap(meshPass_);
+    meshPass_ = kind;
+}
+
 void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
+    lapMeshes(&r);
     const GpuMesh& g = res_->mesh(*r.mesh, r.mesh);
     if (g.indexCount == 0) return;
     const Program& prog = *meshBound_;
@@ -503,14 +566,17 @@ void GlRenderer::drawMesh(const MeshRenderer& r, const Material& m) {
 }
 
 void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool transparent) {
-    meshBound_ = &meshProgram(sun_.taps);
-    const Program& prog = *meshBound_;
-    prog.use();
-    setSceneUniforms(prog, cam);
-    uniformI(prog, U_MAIN_TEX, 0);
-    uniformI(prog, U_CUBE, 1);
+    const auto bind = [&](const Program& prog) {
+        meshBound_ = &prog;
+        prog.use();
+        setSceneUniforms(prog, cam);
+        uniformI(prog, U_MAIN_TEX, 0);
+        uniformI(prog, U_CUBE, 1);
+    };
+    bind(meshProgram(sun_.taps));
     if (!transparent) {
         transparent_.clear();
+        vertexLit_.clear();
         for (const MeshRenderer* r : frame.meshes) {
             if (!r->mesh || !inView(cam, *r)) continue;
             const Material& m = r->material ? *r->material : *defaultMaterial_;
@@ -518,8 +584,18 @@ void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool tr
                 transparent_.push_back(r);
                 continue;
             }
+            if (m.lightPerVertex && m.shading == MaterialShading::Lit && !m.reflectionCube) {
+                vertexLit_.push_back(r);
+                continue;
+            }
             drawMesh(*r, m);
         }
+        if (!vertexLit_.empty()) {
+            bind(vertexLitProgram(sun_.taps));
+            for (const MeshRenderer* r : vertexLit_)
+                drawMesh(*r, *r->material);
+        }
+        lapMeshes(nullptr);
         return;
     }
     if (transparent_.empty()) return;
@@ -532,14 +608,53 @@ void GlRenderer::drawMeshes(const Camera& cam, const RenderFrame& frame, bool tr
     glDepthMask(GL_FALSE);
     for (const MeshRenderer* r : transparent_)
         drawMesh(*r, *r->material);
+    lapMeshes(nullptr);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+int GlRenderer::drawTerrainChunks(const Terrain& t, const GpuMesh& g, const Mat4& clipFromLocal) {
+    const std::vector<Terrain::Chunk>& chunks = t.chunks();
+    std::uint32_t total = 0;
+    for (const Terrain::Chunk& c : chunks)
+        total += c.indexCount;
+    if (chunks.empty() || total != static_cast<std::uint32_t>(g.indexCount)) {
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        return g.indexCount / 3;
+    }
+    // Neighbouring chunks in the index order go in one range.
+    chunkCounts_.clear();
+    chunkOffsets_.clear();
+    std::uint32_t next = ~0u;
+    for (const Terrain::Chunk& c : chunks) {
+        if (!boxInClip(clipFromLocal, c.local)) continue;
+        if (c.firstIndex == next) {
+            chunkCounts_.back() += static_cast<GLsizei>(c.indexCount);
+        } else {
+            chunkCounts_.push_back(static_cast<GLsizei>(c.indexCount));
+            chunkOffsets_.push_back(reinterpret_cast<const void*>(
+                static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        }
+        next = c.firstIndex + c.indexCount;
+    }
+    if (chunkCounts_.empty()) return 0;
+    glMultiDrawElements(GL_TRIANGLES, chunkCounts_.data(), GL_UNSIGNED_INT, chunkOffsets_.data(),
+                        static_cast<GLsizei>(chunkCounts_.size()));
+    ++stats_.drawCalls;
+    int triangles = 0;
+    for (GLsizei n : chunkCounts_)
+        triangles += n / 3;
+    return triangles;
 }
 
 void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
     if (frame.terrains.empty()) return;
     const int step = QualitySettings::current().terrainStep;
+    const bool nearestMip = !QualitySettings::current().blendMipmaps;
     const Program* bound = nullptr;
+    // Drawn after what lies on it: where both are as deep (far away), what lies on it stays.
+    glDepthFunc(GL_LESS);
     for (const Terrain* t : frame.terrains) {
         if (!t->data || !inView(cam, *t)) continue;
         const MeshPtr& tm = t->mesh(step);
@@ -562,11 +677,14 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
                 i < static_cast<int>(t->layers.size()) ? &t->layers[static_cast<std::size_t>(i)] : nullptr;
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
             GLuint tex = res_->white();
+            const Texture* ground = nullptr;
             if (l && l->texture)
-                tex = res_->texture(*l->texture, l->texture);
+                tex = res_->texture(*(ground = l->texture.get()), l->texture);
             else if (!l && i == 0)
-                tex = res_->texture(*defaultGround_, defaultGround_);
+                tex = res_->texture(*(ground = defaultGround_.get()), defaultGround_);
             glBindTexture(GL_TEXTURE_2D, tex);
+            const bool sampled = nearestMip && ground && ground->mipmaps && ground->wrap == TextureWrap::Repeat;
+            glBindSampler(static_cast<GLuint>(i), sampled ? nearestMipSampler_ : 0);
             uniformI(prog, LAYER[i], i);
             uniform(prog, TINT[i], l ? l->tint : Color::white());
             if (l) tile[i] = 1.0f / std::max(l->tileSize, 0.01f);
@@ -574,10 +692,11 @@ void GlRenderer::drawTerrains(const Camera& cam, const RenderFrame& frame) {
         glUniform4f(prog.loc(U_TILE), tile[0], tile[1], tile[2], tile[3]);
         uniformI(prog, U_SHADOW_TAPS, t->receiveShadows ? sun_.taps : 0);
         glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += g.indexCount / 3;
+        stats_.triangles += drawTerrainChunks(*t, g, cam.viewProjectionMatrix() * model);
     }
+    for (GLuint i = 0; i < 4; ++i)
+        glBindSampler(i, 0);
+    glDepthFunc(GL_LEQUAL);
 }
 
 } // namespace gl

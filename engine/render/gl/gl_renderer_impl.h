@@ -1,7 +1,9 @@
 // engine/render/gl/gl_renderer_impl.h — private to the renderer: the OpenGL renderer's state.
 #pragma once
 #include "engine/core/math.h"
+#include "engine/render/gl/gl_pass_clock.h"
 #include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_program_cache.h"
 #include "engine/render/gl/gl_resources.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/post_processing.h"
@@ -64,11 +66,17 @@ private:
     void setSceneUniforms(const Program& p, const Camera& cam);
     void drawMeshes(const Camera& cam, const RenderFrame& frame, bool transparent);
     void drawMesh(const MeshRenderer& r, const Material& m);
+    /// Books the meshes drawn since the last lap when `r` starts another kind (profiling only).
+    void lapMeshes(const MeshRenderer* r);
     void drawTerrains(const Camera& cam, const RenderFrame& frame);
+    /// Draws the chunks of `t`'s mesh `g` that reach into the clip volume of `clipFromLocal`
+    /// (all of it when the mesh has no chunks); answers the triangles drawn.
+    int drawTerrainChunks(const Terrain& t, const GpuMesh& g, const Mat4& clipFromLocal);
     /// The terrain program sampling the layers in `layers` (bit i: layer i) with `shadowTaps`
     /// shadow reads, built on first use.
     const Program& terrainProgram(unsigned layers, int shadowTaps);
     const Program& meshProgram(int shadowTaps);
+    const Program& vertexLitProgram(int shadowTaps);
     /// The composite program applying the effects in `effects` (bit n: `PostEffect` n).
     const Program& compositeProgram(unsigned effects);
     const Program& variant(unsigned key, const char* name, const std::string& vertex,
@@ -76,27 +84,45 @@ private:
     // gl_effects.cpp
     void drawParticles(const Camera& cam, const RenderFrame& frame);
     void drawOverlay();
-    void runPost(const PostProcessState& pp, const Camera& cam, int x, int y, int w, int h);
+    /// Brings the scene drawn into `scene_` to the camera's rectangle of the output, applying the
+    /// effects of `pp`; `scaled`: the scene is smaller than the rectangle.
+    void runPost(const PostProcessState& pp, const Camera& cam, int x, int y, int w, int h, bool scaled);
     void fullscreen();
 
     GlRendererSettings settings_;
+    ProgramCache programCache_;
     std::unique_ptr<Resources> res_;
     UiRenderer ui_;
     Program mesh_, terrain_, shadow_, sky_, particle_, overlay_, ao_, bright_, blur_, composite_;
     std::map<unsigned, std::unique_ptr<Program>> variants_;
     const Program* meshBound_ = nullptr;
-    Target output_, scene_, shadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
+    Pass meshPass_ = Pass::Car;
+    /// The frame's image when it is not drawn into the window.
+    Target output_;
+    /// Where this frame is drawn (0: the window's back buffer) and its size.
+    GLuint frameFbo_ = 0;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    Target scene_, shadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
+    /// Repeating, mipmapped, reading the nearest level: ground textures at the lower steps.
+    GLuint nearestMipSampler_ = 0;
+    /// Filtered and clamped, without mipmaps: every texture of the 2D overlay is read alike.
+    GLuint overlaySampler_ = 0;
     SunState sun_;
     std::vector<Vec4> pointPos_, pointColor_;
     std::vector<float> scratch_;
-    std::vector<const MeshRenderer*> transparent_;
+    std::vector<GLsizei> chunkCounts_;
+    std::vector<const void*> chunkOffsets_;
+    std::vector<const MeshRenderer*> transparent_, vertexLit_;
     TexturePtr defaultGround_;
     std::shared_ptr<Material> defaultMaterial_;
     int shadowSize_ = 0;
+    /// The scene has point lights: the lit programs add them (built without them otherwise).
+    bool hasPointLights_ = false;
     bool hasFrame_ = false;
+    PassClock clock_;
 };
 
 } // namespace engine::gl

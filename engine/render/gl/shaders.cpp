@@ -77,6 +77,7 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float smoothness, float shadow) {
     vec3 h = normalize(uSunDir + v);
     float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, smoothness)) * smoothness : 0.0;
     vec3 c = albedo * (ambientLight(n) + uSunColor * ndl * shadow) + uSunColor * highlight * shadow;
+#if POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 l = uPointPos[i].xyz - world;
@@ -84,6 +85,7 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float smoothness, float shadow) {
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         c += albedo * uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
     }
+#endif
     return c;
 }
 )";
@@ -107,8 +109,11 @@ float linearDepth(vec2 uv) {
 }
 )";
 
-std::string tapsDefine(int taps) {
-    return "#define SHADOW_TAPS " + std::to_string(taps == 0 ? 0 : taps == 1 ? 1 : 4) + "\n";
+// SHADOW_TAPS and POINT_LIGHTS are fixed per program, as the lighting code must not pay for what a
+// frame does not use (see shadowFactor).
+std::string tapsDefine(int taps, bool pointLights = true) {
+    return "#define SHADOW_TAPS " + std::to_string(taps == 0 ? 0 : taps == 1 ? 1 : 4) + "\n#define POINT_LIGHTS " +
+           (pointLights ? "1" : "0") + "\n";
 }
 
 } // namespace
@@ -140,10 +145,10 @@ void main() {
 )";
 }
 
-std::string terrainVertex() {
+std::string terrainVertex(bool pointLights) {
     // Ground is smooth between its height samples, so light and fog are worked out per vertex;
     // only the shadow test stays per pixel.
-    return HEADER + tapsDefine(0) + LIGHTING + R"(
+    return HEADER + tapsDefine(0, pointLights) + LIGHTING + R"(
 in vec3 aPos;
 in vec3 aNormal;
 in vec2 aUv;
@@ -168,6 +173,7 @@ void main() {
     const float smoothness = 0.05;
     float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, smoothness)) * smoothness : 0.0;
     vec3 lit = ambientLight(n);
+#if POINT_LIGHTS
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 l = uPointPos[i].xyz - w.xyz;
@@ -175,6 +181,7 @@ void main() {
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         lit += uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
     }
+#endif
     vLit = lit;
     vSun = uSunColor * ndl;
     vSpec = uSunColor * highlight;
@@ -187,8 +194,8 @@ void main() {
 )";
 }
 
-std::string meshFragment(int shadowTaps) {
-    return HEADER + tapsDefine(shadowTaps) + LIGHTING + R"(
+std::string meshFragment(int shadowTaps, bool pointLights) {
+    return HEADER + tapsDefine(shadowTaps, pointLights) + LIGHTING + R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -229,7 +236,7 @@ void main() {
 std::string terrainFragment(unsigned layers, int shadowTaps) {
     // Layers no vertex weighs are left out: each sampled layer costs a filtered texture read per
     // pixel, the largest share of a software rasteriser's frame.
-    std::string defines = tapsDefine(shadowTaps);
+    std::string defines = tapsDefine(shadowTaps, false);
     for (int i = 0; i < 4; ++i)
         if (layers & (1u << i)) defines += "#define LAYER" + std::to_string(i) + "\n";
     return HEADER + defines + LIGHTING + R"(
@@ -267,6 +274,80 @@ void main() {
     float sh = shadowFactor(vShadow);
     vec3 c = a * (vLit + vSun * sh) + vSpec * sh;
     fragColor = vec4(mix(uFogColor, c, vFog), 1.0);
+}
+)";
+}
+
+std::string vertexLitVertex(bool pointLights) {
+    // Broad smooth surfaces (the driving line's ground) take their light and fog at the vertices,
+    // as the terrain does; the pixel keeps the texture and the shadow test.
+    return HEADER + tapsDefine(0, pointLights) + LIGHTING + R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec2 aUv;
+in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform mat3 uNormalMat;
+uniform float uSmooth;
+uniform float uMetal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+out vec3 vLit;
+out vec3 vSun;
+out vec3 vSpec;
+out float vFog;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 v = normalize(uCamPos - w.xyz);
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vec3 h = normalize(uSunDir + v);
+    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, uSmooth)) * uSmooth : 0.0;
+    vec3 lit = ambientLight(n);
+#if POINT_LIGHTS
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        vec3 l = uPointPos[i].xyz - w.xyz;
+        float dist = max(length(l), 0.0001);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        lit += uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
+    }
+#endif
+    float albedo = 1.0 - 0.5 * uMetal;
+    vLit = lit * albedo;
+    vSun = uSunColor * ndl * albedo;
+    vSpec = uSunColor * highlight;
+    vFog = fogFactor(length(w.xyz - uCamPos));
+    vUv = aUv;
+    vColor = aColor;
+    vShadow = uLightVP * w;
+    gl_Position = uViewProj * w;
+}
+)";
+}
+
+std::string vertexLitFragment(int shadowTaps) {
+    return HEADER + tapsDefine(shadowTaps, false) + LIGHTING + R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+in vec3 vLit;
+in vec3 vSun;
+in vec3 vSpec;
+in float vFog;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec2 uTexScale;
+uniform vec3 uEmission;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uMainTex, vUv * uTexScale) * uColor * vColor;
+    float sh = shadowFactor(vShadow);
+    vec3 c = base.rgb * (vLit + vSun * sh) + vSpec * sh + uEmission;
+    fragColor = vec4(mix(uFogColor, c, vFog), base.a);
 }
 )";
 }
@@ -477,6 +558,7 @@ std::string compositeFragment(unsigned effects) {
     std::string defines;
     for (int i = 0; i < 6; ++i)
         if (effects & (1u << i)) defines += std::string("#define ") + NAMES[i] + "\n";
+    if (effects & SCALED_SOURCE) defines += "#define SCALED\n";
     return HEADER + defines + LINEAR_DEPTH + R"(
 in vec2 vUv;
 uniform sampler2D uSource;
@@ -505,6 +587,8 @@ void main() {
 #ifdef CHROMA
     vec2 off = (uv - 0.5) * uWeightsA.z * 0.012;
     c = vec3(texture(uSource, uv - off).r, texture(uSource, uv).g, texture(uSource, uv + off).b);
+#elif defined(SCALED)
+    c = texture(uSource, uv).rgb;
 #else
     // One texel per pixel: an unfiltered read is much cheaper in software.
     c = texelFetch(uSource, ivec2(gl_FragCoord.xy) - uOrigin, 0).rgb;

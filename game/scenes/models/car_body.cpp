@@ -1,4 +1,5 @@
 #include "game/scenes/models/car_body.h"
+#include "game/scenes/models/car_detail.h"
 #include "game/scenes/models/car_shapes.h"
 
 #include "engine/render/particles.h"
@@ -43,6 +44,11 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
         createMeshObject(scene, "Glass", parts.glass.build("car glass"), glass, car.body);
     createMeshObject(scene, "Trim", parts.trim.build("car trim"), trim, car.body);
     createMeshObject(scene, "Lights", parts.lamps.build("car lamps"), car.lights, car.body);
+    if (!parts.livery.mesh().positions.empty()) {
+        auto livery = makeMaterial(Color::white(), "livery");
+        livery->smoothness = 0.7f;
+        createMeshObject(scene, "Livery", parts.livery.build("car livery"), livery, car.body);
+    }
     const float R = s.wheelRadius;
     if (parts.spareWheel) {
         SceneObject& spare = createMeshObject(scene, "SpareWheel",
@@ -73,6 +79,10 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
         car.wheelPivots[static_cast<std::size_t>(i)] = &pivot;
         car.wheels[static_cast<std::size_t>(i)] = &createMeshObject(scene, "Tyre", wheelMesh, trim, &pivot);
     }
+    // Far from the camera a few boxes stand in for the body, the wheels and the driver.
+    auto& detail = car.root->addComponent<CarDetailByDistance>();
+    detail.full = {car.body, &wheels};
+    detail.far = &buildFarCar(scene, s, *car.root, car.paint, trim);
     for (int side = 0; side < 2; ++side) {
         SceneObject& dust = scene.createObject(side == 0 ? "DustRL" : "DustRR", car.root);
         dust.transform().setLocalPosition(

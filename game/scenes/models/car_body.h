@@ -26,6 +26,8 @@ struct CarBodyDef {
     float wheelRadius = 0.42f;
     float wheelWidth = 0.32f;
     engine::Color paint = engine::Color::rgba8(200, 30, 30);
+    /// Painted on both doors in a roundel (0..99); 0 for none.
+    int number = 0;
     /// Reflected by the paint; null for none.
     engine::CubemapPtr reflection;
     // Extras of the 4x4.

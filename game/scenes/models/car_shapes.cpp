@@ -63,8 +63,11 @@ void cabin(CarShapeParts& p, const Frame& f, float length, float z, float leanFr
             p.paint.box((base + top) * 0.5f, Vec3(0.09f, h, 0.09f));
         }
     // The roof spans the pillars' tops.
-    p.paint.box(Vec3(0, f.roof + 0.04f, z + 0.5f * (leanFront - leanBack)),
-                Vec3(width - 0.2f, 0.08f, std::max(length - 0.03f + leanFront + leanBack, 0.3f)));
+    const float roofLength = std::max(length - 0.03f + leanFront + leanBack, 0.3f);
+    const float roofZ = z + 0.5f * (leanFront - leanBack);
+    p.paint.box(Vec3(0, f.roof + 0.04f, roofZ), Vec3(width - 0.2f, 0.08f, roofLength));
+    p.roof = {Vec3(0, f.roof + 0.08f, roofZ - roofLength * 0.2f),
+              Vec2(std::min(width - 0.5f, 0.7f), std::min(roofLength * 0.45f, 0.55f))};
     p.glass.taperedBox(Vec3(0, f.belt + h * 0.5f, z), Vec3(width - 0.24f, h, length - 0.1f), -leanFront,
                        -leanBack, 0.08f);
 }
@@ -147,6 +150,7 @@ void heavy4x4(const CarBodyDef& s, CarShapeParts& p) {
              Vec3(f.W * 0.5f - 0.02f, f.roof - 0.05f, cabinZ + cabinLen * 0.5f - 0.2f), 0.06f);
     }
     headAndTailLamps(p, f, f.belt - 0.14f, f.belt - 0.12f, f.L * 0.5f - 0.02f, -f.L * 0.5f + 0.02f);
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ), f.belt - f.bottom, cabinLen * 0.7f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.1f, cabinZ + 0.15f);
     p.spareWheel = s.spareWheel;
     p.spareAt = Vec3(0, (f.bottom + f.belt) * 0.5f + 0.12f, -f.L * 0.5f - 0.22f);
@@ -198,6 +202,7 @@ void buggy(const CarBodyDef& s, CarShapeParts& p) {
     p.lamps.setColor(TAIL_LAMP);
     for (int sx : {-1, 1})
         p.lamps.box(Vec3(side(sx) * f.W * 0.18f, f.bottom + 0.5f, -f.L * 0.48f), Vec3(0.1f, 0.1f, 0.05f));
+    p.door = {Vec3(f.W * 0.275f, (f.bottom + tubTop) * 0.5f, -0.08f * f.L), tubTop - f.bottom, f.L * 0.3f};
     p.seat = Vec3(0, tubTop - 0.35f, -0.1f * f.L);
 }
 
@@ -231,6 +236,7 @@ void pickup(const CarBodyDef& s, CarShapeParts& p) {
     p.trim.box(Vec3(0, (f.bottom + f.belt) * 0.5f + 0.05f, f.L * 0.5f + 0.005f),
                Vec3(f.W * 0.6f, 0.26f, 0.02f));
     headAndTailLamps(p, f, f.belt - 0.14f, f.belt + 0.1f, f.L * 0.5f - 0.02f, -f.L * 0.5f - 0.01f);
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabZ), f.belt - f.bottom, cabLen * 0.9f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.1f, cabZ + 0.05f);
 }
 
@@ -261,6 +267,8 @@ void rallyHatch(const CarBodyDef& s, CarShapeParts& p) {
         p.lamps.cylinder(
             Vec3(f.W * (-0.27f + 0.18f * static_cast<float>(i)), f.belt + 0.08f, f.L * 0.5f + 0.1f), 0.09f,
             0.09f, 0.06f, 8, 2);
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom,
+              cabinLen * 0.7f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
@@ -301,6 +309,7 @@ void trophyTruck(const CarBodyDef& s, CarShapeParts& p) {
     underbody(p, f);
     p.trim.box(Vec3(0, f.bottom + 0.15f, f.L * 0.5f + 0.05f), Vec3(f.W * 0.8f, 0.16f, 0.14f));
     headAndTailLamps(p, f, f.belt - 0.12f, y + 0.1f, f.L * 0.5f - 0.04f, zEnd);
+    p.door = {Vec3(f.W * 0.46f, (f.bottom + f.belt) * 0.5f, cabZ), f.belt - f.bottom, cabLen * 0.9f};
     p.seat = Vec3(-f.W * 0.2f, f.belt - 0.1f, cabZ);
     p.spareWheel = true;
     p.spareFlat = true;
@@ -352,6 +361,8 @@ void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
     p.trim.setColor(CANVAS);
     const float topZ = (screenZ - f.L * 0.5f) * 0.5f, topLen = screenZ + f.L * 0.5f - 0.05f;
     p.trim.taperedBox(Vec3(0, f.roof + 0.02f, topZ), Vec3(f.W * 0.84f, 0.06f, topLen), 0, 0, 0);
+    p.roof = {Vec3(0, f.roof + 0.05f, topZ),
+              Vec2(std::min(f.W * 0.84f - 0.3f, 0.7f), std::min(topLen * 0.4f, 0.55f))};
     p.trim.box(Vec3(0, (f.belt + f.roof) * 0.5f, -f.L * 0.5f + 0.06f),
                Vec3(f.W * 0.84f, f.roof - f.belt, 0.04f));
     for (int sx : {-1, 1})
@@ -361,6 +372,7 @@ void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
                 Vec3(f.W * 0.5f, 0.25f, 0.02f));
     bumpers(p, f, f.bottom + 0.1f, 0.12f);
     underbody(p, f);
+    p.door = {Vec3(f.W * 0.43f, (f.bottom + f.belt) * 0.5f, -f.L * 0.05f), f.belt - f.bottom, f.L * 0.25f};
     p.seat = Vec3(-f.W * 0.2f, f.belt - 0.15f, -f.L * 0.02f);
     p.spareWheel = true;
     p.spareAt = Vec3(0, (f.bottom + f.belt) * 0.5f + 0.1f, -f.L * 0.5f - 0.2f);
@@ -396,6 +408,8 @@ void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
                     Vec3(0.34f, 0.07f, 0.06f));
     p.lamps.setColor(TAIL_LAMP);
     p.lamps.box(Vec3(0, f.belt, -f.L * 0.5f + 0.08f), Vec3(f.W * 0.9f, 0.06f, 0.05f)); // one light band
+    p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom,
+              cabinLen * 0.7f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
@@ -440,12 +454,85 @@ void desertRacer(const CarBodyDef& s, CarShapeParts& p) {
     for (int sx : {-1, 1})
         p.lamps.box(Vec3(side(sx) * f.W * 0.2f, top + 0.15f, -f.L * 0.47f - 0.02f),
                     Vec3(0.12f, 0.08f, 0.04f));
+    p.door = {Vec3(f.W * 0.3f, (f.bottom + top) * 0.5f, -0.05f * f.L), top - f.bottom, f.L * 0.3f};
     p.seat = Vec3(0, top - 0.45f, canopyZ - 0.05f);
 }
 
-} // namespace
+/// The bars of a seven-segment digit, lit per digit: a, b, c, d, e, f, g.
+constexpr unsigned char SEGMENTS[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
-void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts) {
+/// A builder transform whose X is the reader's right, Y the reader's up and Z out of the panel,
+/// centred at `at`: digits and plates are drawn flat in it.
+Mat4 panel(const Vec3& at, const Vec3& right, const Vec3& up) {
+    Mat4 t(1);
+    t[0] = Vec4(right, 0);
+    t[1] = Vec4(up, 0);
+    t[2] = Vec4(glm::cross(up, right), 0);
+    t[3] = Vec4(at, 1);
+    return t;
+}
+
+/// The car's number, one or two seven-segment digits `height` m high, centred in the current
+/// panel transform.
+void number(MeshBuilder& m, int value, float height) {
+    const float w = height * 0.55f, t = height * 0.14f, half = height * 0.5f;
+    struct Bar {
+        float u, v;
+        bool across;
+    };
+    // a, b, c, d, e, f, g in (right, up) panel units.
+    const Bar bars[7] = {{0, half, true},  {w * 0.5f, half * 0.5f, false},   {w * 0.5f, -half * 0.5f, false},
+                         {0, -half, true}, {-w * 0.5f, -half * 0.5f, false}, {-w * 0.5f, half * 0.5f, false},
+                         {0, 0, true}};
+    auto digit = [&](int d, float offset) {
+        const unsigned char lit = SEGMENTS[std::clamp(d, 0, 9)];
+        for (int i = 0; i < 7; ++i)
+            if (lit & (1u << i)) {
+                const Bar& b = bars[i];
+                m.box(Vec3(offset + b.u, b.v, 0.008f), b.across ? Vec3(w, t, 0.01f) : Vec3(t, half, 0.01f));
+            }
+    };
+    value = std::clamp(value, 0, 99);
+    if (value < 10) {
+        digit(value, 0);
+    } else {
+        digit(value / 10, -height * 0.4f);
+        digit(value % 10, height * 0.4f);
+    }
+}
+
+/// The race livery: a stripe along each flank, a white roundel with the car's number on both
+/// doors and a number plate on the roof for the chase camera, which tell the cars apart at a
+/// glance in any paint.
+void livery(const CarBodyDef& def, CarShapeParts& p) {
+    if (def.number <= 0) return;
+    const Color white = Color::rgba8(240, 240, 236), ink = Color::rgba8(24, 24, 28);
+    if (p.door.height > 0) {
+        const float r = std::min(p.door.height * 0.42f, p.door.length * 0.3f);
+        for (int sx : {-1, 1}) {
+            // Read from outside, the front is to the right on the right-hand side.
+            const Vec3 right(0, 0, side(sx)), up(0, 1, 0), out(side(sx), 0, 0);
+            const Vec3 at(side(sx) * p.door.at.x, p.door.at.y, p.door.at.z);
+            p.livery.setColor(white);
+            p.livery.box(at + out * 0.012f - up * (r * 0.9f), Vec3(0.014f, r * 0.28f, p.door.length * 1.5f));
+            p.livery.cylinder(at + out * 0.018f, r, r, 0.014f, 14, 0, true);
+            p.livery.setColor(ink).setTransform(panel(at + out * 0.02f, right, up));
+            number(p.livery, def.number, r * 1.05f);
+            p.livery.setTransform(Mat4(1));
+        }
+    }
+    if (p.roof.size.x > 0) {
+        // Read from behind: X to the right, the front up the plate.
+        const Vec3 right(1, 0, 0), up(0, 0, 1);
+        p.livery.setColor(white).box(p.roof.at + Vec3(0, 0.006f, 0),
+                                     Vec3(p.roof.size.x, 0.012f, p.roof.size.y));
+        p.livery.setColor(ink).setTransform(panel(p.roof.at + Vec3(0, 0.012f, 0), right, up));
+        number(p.livery, def.number, std::min(p.roof.size.y, p.roof.size.x * 0.8f) * 0.7f);
+        p.livery.setTransform(Mat4(1));
+    }
+}
+
+void buildShape(const CarBodyDef& def, CarShapeParts& parts) {
     switch (def.shape) {
     case CarShape::Heavy4x4:
         heavy4x4(def, parts);
@@ -473,4 +560,11 @@ void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts) {
         return;
     }
     heavy4x4(def, parts);
+}
+
+} // namespace
+
+void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts) {
+    buildShape(def, parts);
+    livery(def, parts);
 }

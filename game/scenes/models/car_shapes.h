@@ -6,6 +6,20 @@
 /// What one shape adds to the car, in the car's space (faces +Z, origin on the ground).
 struct CarShapeParts {
     engine::MeshBuilder paint, glass, trim, lamps;
+    /// Stripe and number, in their own colours over any paint.
+    engine::MeshBuilder livery;
+    /// The right-hand door panel the livery goes on (mirrored on the left): its centre on the
+    /// body's side, its height and length in m; no livery when the height is 0.
+    struct Door {
+        engine::Vec3 at{0, 0, 0};
+        float height = 0;
+        float length = 0;
+    } door;
+    /// The roof's number plate: its centre on the roof and its size across (x) and along (y).
+    struct Roof {
+        engine::Vec3 at{0, 0, 0};
+        engine::Vec2 size{0, 0};
+    } roof;
     engine::Vec3 seat{0, 0, 0}; ///< where the driver figure sits
     bool spareWheel = false;    ///< a spare at `spareAt`, its axle along X
     engine::Vec3 spareAt{0, 0, 0};

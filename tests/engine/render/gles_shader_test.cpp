@@ -38,15 +38,20 @@ TEST(Shaders, EveryProgramBuildsAsGlslEs300) {
             std::string error;
             return p.build("variant", toEs(vertex), toEs(fragment), error) || (ADD_FAILURE() << error, false);
         };
-        for (int taps : {0, 1, 4}) {
-            EXPECT_TRUE(builds(shaders::litVertex(), shaders::meshFragment(taps))) << "mesh, taps " << taps;
-            for (unsigned layers = 1; layers < 16; layers <<= 1)
-                EXPECT_TRUE(builds(shaders::terrainVertex(), shaders::terrainFragment(layers, taps)))
-                    << "terrain layers " << layers << ", taps " << taps;
-        }
-        for (unsigned effects = 0; effects < 64; effects = effects ? effects << 1 : 1)
-            EXPECT_TRUE(builds(shaders::fullscreenVertex(), shaders::compositeFragment(effects)))
-                << "composite effects " << effects;
+        for (int taps : {0, 1, 4})
+            for (bool points : {false, true}) {
+                EXPECT_TRUE(builds(shaders::litVertex(), shaders::meshFragment(taps, points)))
+                    << "mesh, taps " << taps << ", point lights " << points;
+                EXPECT_TRUE(builds(shaders::vertexLitVertex(points), shaders::vertexLitFragment(taps)))
+                    << "vertex-lit mesh, taps " << taps << ", point lights " << points;
+                for (unsigned layers = 1; layers < 16; layers <<= 1)
+                    EXPECT_TRUE(builds(shaders::terrainVertex(points), shaders::terrainFragment(layers, taps)))
+                        << "terrain layers " << layers << ", taps " << taps << ", point lights " << points;
+            }
+        for (unsigned scaled : {0u, shaders::SCALED_SOURCE})
+            for (unsigned effects = 0; effects < 64; effects = effects ? effects << 1 : 1)
+                EXPECT_TRUE(builds(shaders::fullscreenVertex(), shaders::compositeFragment(effects | scaled)))
+                    << "composite effects " << (effects | scaled);
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

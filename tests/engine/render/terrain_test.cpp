@@ -185,3 +185,44 @@ TEST(TerrainData, EditsSinceAVersionAreTheSamplesSetAfterIt) {
     d.setHeights(std::vector<float>(17 * 17, 0.5f));
     EXPECT_FALSE(d.editsSince(recent, edits)) << "every sample replaced";
 }
+
+// Chunks hold every triangle once, in index order, inside their bounds; an edit grows the bounds
+// of each chunk that touches the edited sample, so culling never drops a raised hill.
+TEST(Terrain, ChunksCoverTheMeshAndFollowHeightEdits) {
+    Harness h;
+    Terrain& t = addTerrain(h);
+    const auto check = [&](int step) {
+        const MeshPtr& m = t.mesh(step);
+        const auto& chunks = t.chunks();
+        ASSERT_FALSE(chunks.empty());
+        std::uint32_t next = 0;
+        for (const Terrain::Chunk& c : chunks) {
+            EXPECT_EQ(c.firstIndex, next) << "chunks follow each other";
+            next = c.firstIndex + c.indexCount;
+            for (std::uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+                const Vec3& p = m->positions[m->indices[i]];
+                for (int axis = 0; axis < 3; ++axis) {
+                    EXPECT_GE(p[axis], c.local.min[axis]) << "step " << step;
+                    EXPECT_LE(p[axis], c.local.max[axis]) << "step " << step;
+                }
+            }
+        }
+        EXPECT_EQ(next, m->indices.size()) << "step " << step;
+    };
+    check(1);
+    check(2);
+    // 32 cells a side in chunks of 16: four chunks meet at sample (16, 16).
+    (void)t.mesh(1);
+    ASSERT_EQ(t.chunks().size(), 4u);
+    std::array<float, 4> tops{};
+    for (std::size_t i = 0; i < 4; ++i)
+        tops[i] = t.chunks()[i].local.max.y;
+    t.data->setHeight(16, 16, 1.0f);
+    const MeshPtr& edited = t.mesh(1);
+    EXPECT_FALSE(edited->patchedSpans.empty()) << "an edit patches the mesh, it is not rebuilt";
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_GE(t.chunks()[i].local.max.y, 50.0f - 1e-3f) << "chunk " << i << " holds the raised corner";
+        EXPECT_GT(t.chunks()[i].local.max.y, tops[i] - 1e-3f);
+    }
+    check(1);
+}

@@ -7,6 +7,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/font.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/store_session.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
 #include "game/cars/cardata.h"
+#include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/xplayer_prefs.h"
@@ -29,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,6 +298,66 @@ TEST_P(MenuScreens, TheRaceScreenStartedFromTheCampFitsItsTexts) {
         EXPECT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
     }
     checkScreen("race");
+}
+
+/// Where the preview car lies on the screen: the box round its drawn vertices as the car view's
+/// camera projects them.
+std::optional<Rect> previewCarOnScreen() {
+    const menu_carselect* screen = menu_carselect::Instance();
+    const SceneObject* car = screen ? screen->previewcar.get() : nullptr;
+    if (!car) return std::nullopt;
+    const Camera* view = nullptr;
+    for (Camera* c : Camera::allCameras())
+        if (c->sceneObject().parent() && c->sceneObject().parent()->name().rfind("scene", 0) == 0) view = c;
+    if (!view) return std::nullopt;
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const MeshRenderer* r : car->getComponentsInChildren<MeshRenderer>()) {
+        if (!r->mesh || !r->isActiveAndEnabled()) continue;
+        const Mat4& world = r->transform().localToWorld();
+        for (const Vec3& p : r->mesh->positions) {
+            const Vec3 s = view->worldToScreenPoint(Vec3(world * Vec4(p, 1)));
+            lo = glm::min(lo, Vec2(s));
+            hi = glm::max(hi, Vec2(s));
+        }
+    }
+    if (lo.x > hi.x) return std::nullopt;
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// The camp's and the garage's buttons and panels stand round the car, not on it.
+TEST_P(MenuScreens, TheCarScreensLeaveThePreviewCarInView) {
+    h->scenes().loadScene(0);
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
+    h->stepSeconds(1.5f, 0.1f);
+    auto checkClear = [this](const std::string& where) {
+        const auto car = previewCarOnScreen();
+        ASSERT_TRUE(car) << where << ": no preview car on screen";
+        const Rect window{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+        EXPECT_TRUE(overlaps(*car, window)) << where;
+        std::vector<const SceneObject*> widgets;
+        for (const char* path : {"btnArrowL", "btnArrowR", "btnAction", "pnlCarInfo", "pnlColors",
+                                 "pnlUpgradeWindow", "pnlDots"})
+            if (const SceneObject* o = findUiObject(path); o && o->activeInHierarchy()) widgets.push_back(o);
+        EXPECT_GE(widgets.size(), 5u) << where;
+        for (const SceneObject* o : widgets) {
+            const Rect r = screenRectOf(*o->getComponent<RectTransform>());
+            EXPECT_FALSE(overlaps(r, *car))
+                << where << ": " << o->name() << " (" << r.x << ", " << r.y << ", " << r.width << " x "
+                << r.height << ") covers the car (" << car->x << ", " << car->y << ", " << car->width << " x "
+                << car->height << ")";
+        }
+    };
+    click("btnCareer");
+    click("Cup1");
+    click("pnlCup1/Event1");
+    ASSERT_EQ(MenuStateManager::Instance()->currentState(), &MenuStateManager::camp);
+    checkClear("camp");
+    click("btnGarage");
+    click("btnCar0");
+    for (std::size_t i = 0; i < cardata::getCars().size(); ++i) {
+        if (i > 0) click("btnArrowR");
+        checkClear("garage, " + cardata::getCars()[i].getFullName());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MenuScreens,

@@ -1,9 +1,11 @@
 // tests/game/scenes/models_test.cpp — the game's car body and gate models.
 #include "game/scenes/models/car_body.h"
+#include "game/scenes/models/car_detail.h"
 #include "game/scenes/models/gate.h"
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "tests/support/harness.h"
@@ -54,6 +56,46 @@ TEST(ProceduralCar, BodyPaintDriverAndWheelsThatSteerAndRoll) {
     EXPECT_NEAR(angleBetween(car.wheelPivots[0]->transform().forward(), Vec3(0.5f, 0, 0.866f)), 0, 0.1f);
     EXPECT_NEAR(tyre.position().y, 0.42f, 1e-3f); // rolling turns the tyre on its axle
     EXPECT_NEAR(angleBetween(tyre.up(), car.wheelPivots[0]->transform().forward()), 0, 0.1f);
+}
+
+TEST(ProceduralCar, FarFromTheCameraAFewBoxesInItsPaintStandInForTheCar) {
+    Harness h;
+    CarBody car;
+    SceneObject* camera = nullptr;
+    h.loadScene("Car", [&](Scene& s) {
+        car = buildOffroadCar(s, CarBodyDef{}, "Car");
+        camera = &s.createObject("Camera");
+        camera->setTag("MainCamera");
+        camera->addComponent<Camera>();
+    });
+    auto* detail = car.root->getComponent<CarDetailByDistance>();
+    ASSERT_TRUE(detail && detail->far);
+    auto triangles = [](const SceneObject& o) {
+        std::size_t n = 0;
+        for (const MeshRenderer* r : o.getComponentsInChildren<MeshRenderer>(true))
+            if (r->mesh) n += r->mesh->triangleCount();
+        return n;
+    };
+    const std::size_t far = triangles(*detail->far);
+    EXPECT_GT(far, 0u);
+    EXPECT_LT(far * 10, triangles(*car.body) + triangles(*car.wheels[0]->parent()->parent()))
+        << "the far model is not much lighter";
+    EXPECT_EQ(detail->far->find("Paint")->getComponent<MeshRenderer>()->material, car.paint)
+        << "a repaint would not show far away";
+
+    // Near, past the threshold, back inside the margin and nearer still.
+    const struct {
+        float distance;
+        bool far;
+    } steps[] = {{10, false}, {detail->distance + 5, true}, {detail->distance - 1, true}, {10, false}};
+    for (const auto& step : steps) {
+        camera->transform().setPosition(Vec3(0, 2, -step.distance));
+        h.step();
+        EXPECT_EQ(detail->showsFar(), step.far) << step.distance;
+        EXPECT_EQ(detail->far->activeSelf(), step.far) << step.distance;
+        EXPECT_EQ(car.body->activeSelf(), !step.far) << step.distance;
+        EXPECT_EQ(car.wheels[0]->activeInHierarchy(), !step.far) << step.distance;
+    }
 }
 
 TEST(ProceduralCar, EveryShapeFitsItsSizeStandsOnItsWheelsAndLooksItsOwn) {

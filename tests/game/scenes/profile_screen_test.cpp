@@ -131,4 +131,24 @@ TEST_F(ProfileScreenTest, TheKeyboardReachesTheCloseButtonAndEscapeAndThePadClos
     EXPECT_FALSE(shown("pnlProfile"));
 }
 
+TEST_F(ProfileScreenTest, TheRaceCarCardShowsTheCarChosenInTheGarageEachTimeTheProfileShows) {
+    const auto cars = cardata::getCars();
+    ASSERT_GE(cars.size(), 2u);
+    click("btnProfile");
+    ASSERT_TRUE(shown("RaceCar"));
+    EXPECT_EQ(text("RaceCar/txtCarName"), cars[0].getFullName());
+    const auto* picture = findUiObject("RaceCar/imgCar")->getComponent<engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->sprite.path, cars[0].previewImage);
+    click("btnProfile"); // closes
+
+    // The second car, owned and chosen in the garage.
+    cars[1].setLocked(false);
+    click("btnGarage");
+    click("btnCar1");
+    click("btnProfile");
+    EXPECT_EQ(text("RaceCar/txtCarName"), cars[1].getFullName());
+    EXPECT_EQ(picture->sprite.path, cars[1].previewImage);
+}
+
 } // namespace
