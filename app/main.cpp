@@ -13,7 +13,9 @@
 #include "engine/storage/app_paths.h"
 #include "engine/storage/folder_lock.h"
 #include "engine/storage/store_session.h"
+#include "game/scenes/map_pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -71,6 +73,11 @@ int main(int argc, char** argv) {
     if (logFile->isOpen()) engine::Log::instance().addSink(logFile);
     // Opened before the application so the last hooks of its objects still reach the disk.
     engine::StoreSession stores(data);
+    if (!options.mapPictures.empty()) {
+        const int written = map_pictures::render(options.mapPictures);
+        std::printf("map-pictures: %d pictures written to %s\n", std::max(written, 0), options.mapPictures.c_str());
+        return written > 0 ? 0 : 1;
+    }
     if (options.checkMaps) {
         const int code = app::runMapCheck(options);
         if (!checkData.empty()) {

@@ -46,6 +46,8 @@ std::string usage() {
            "  --check-maps        race every layout of every map headless with the computer driver, one\n"
            "                      line each; exit 0 only when all finish (--frame-time default 1/30,\n"
            "                      --frames caps each layout, default 20000)\n"
+           "  --map-pictures DIR  draw the start of every layout of every map as a small PNG into DIR\n"
+           "                      (the event tiles' pictures are data/pictures/maps; needs OpenGL)\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
@@ -83,6 +85,8 @@ Options parseOptions(int argc, char** argv) {
             o.noQualityProbe = true;
         } else if (arg == "--check-maps") {
             o.checkMaps = true;
+        } else if (arg == "--map-pictures") {
+            text(o.mapPictures, "a folder");
         } else if (arg == "--demo") {
             o.demo = true;
         } else if (arg == "--data-dir") {
@@ -124,6 +128,12 @@ Options parseOptions(int argc, char** argv) {
     if (!o.error.empty()) return o;
     o.trackSet = trackSet;
     const bool race = !o.raceMap.empty();
+    if (!o.mapPictures.empty()) {
+        if (o.checkMaps || race || trackSet || o.demo || !o.windowMap.empty() || !o.script.empty() ||
+            !o.telemetry.empty())
+            o.error = "--map-pictures draws every map by itself: it takes only --data-dir and --verbose";
+        return o;
+    }
     if (o.checkMaps) {
         if (race || trackSet || o.demo || !o.windowMap.empty() || !o.script.empty() || !o.telemetry.empty() ||
             o.raceType != "time")

@@ -34,6 +34,7 @@ struct Options {
     std::string script;     ///< --script: a file of player steps to play
     bool trackSet = false;  ///< --track was given
     bool checkMaps = false; ///< --check-maps: race every layout of every map headless and report
+    std::string mapPictures; ///< --map-pictures: the folder the layouts' start pictures are drawn into
     std::string error;      ///< set when the command line is wrong
 
     /// The window opens straight into a race (--map, --track or --demo) instead of the loading screen.
