@@ -14,7 +14,9 @@
 #include "engine/storage/app_paths.h"
 #include "engine/storage/folder_lock.h"
 #include "engine/storage/store_session.h"
+#include "game/scenes/map_pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -74,6 +76,11 @@ int main(int argc, char** argv) {
     engine::StoreSession stores(data);
     if (!options.exportGhost.empty()) return app::runExportGhost(options);
     if (!options.importGhost.empty()) return app::runImportGhost(options);
+    if (!options.mapPictures.empty()) {
+        const int written = map_pictures::render(options.mapPictures);
+        std::printf("map-pictures: %d pictures written to %s\n", std::max(written, 0), options.mapPictures.c_str());
+        return written > 0 ? 0 : 1;
+    }
     if (options.checkMaps) {
         const int code = app::runMapCheck(options);
         if (!checkData.empty()) {

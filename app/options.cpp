@@ -50,6 +50,8 @@ std::string usage() {
            "                      exports folder under a readable name and print its path\n"
            "  --import-ghost FILE take the ghost file FILE as an imported ghost of the layout it was driven\n"
            "                      on (into the data folder's imports folder) and print where it went\n"
+           "  --map-pictures DIR  draw the start of every layout of every map as a small PNG into DIR\n"
+           "                      (the event tiles' pictures are data/pictures/maps; needs OpenGL)\n"
            "  --verbose           print information lines of the log, not only warnings and errors\n"
            "  --help              this text\n";
 }
@@ -87,6 +89,8 @@ Options parseOptions(int argc, char** argv) {
             o.noQualityProbe = true;
         } else if (arg == "--check-maps") {
             o.checkMaps = true;
+        } else if (arg == "--map-pictures") {
+            text(o.mapPictures, "a folder");
         } else if (arg == "--demo") {
             o.demo = true;
         } else if (arg == "--data-dir") {
@@ -134,9 +138,16 @@ Options parseOptions(int argc, char** argv) {
     const bool race = !o.raceMap.empty();
     if (!o.exportGhost.empty() || !o.importGhost.empty()) {
         if (race || o.checkMaps || trackSet || o.demo || !o.windowMap.empty() || !o.script.empty() ||
-            !o.telemetry.empty() || o.raceType != "time" || (!o.exportGhost.empty() && !o.importGhost.empty()))
+            !o.telemetry.empty() || o.raceType != "time" || !o.mapPictures.empty() ||
+            (!o.exportGhost.empty() && !o.importGhost.empty()))
             o.error = "--export-ghost and --import-ghost run by themselves: they take only --data-dir and --verbose";
         o.headless = true;
+        return o;
+    }
+    if (!o.mapPictures.empty()) {
+        if (o.checkMaps || race || trackSet || o.demo || !o.windowMap.empty() || !o.script.empty() ||
+            !o.telemetry.empty())
+            o.error = "--map-pictures draws every map by itself: it takes only --data-dir and --verbose";
         return o;
     }
     if (o.checkMaps) {

@@ -36,6 +36,7 @@ struct Options {
     bool checkMaps = false; ///< --check-maps: race every layout of every map headless and report
     std::string exportGhost; ///< --export-ghost: the event whose ghost goes to the exports folder
     std::string importGhost; ///< --import-ghost: a ghost file to take as an imported ghost
+    std::string mapPictures; ///< --map-pictures: the folder the layouts' start pictures are drawn into
     std::string error;      ///< set when the command line is wrong
 
     /// The window opens straight into a race (--map, --track or --demo) instead of the loading screen.

@@ -28,8 +28,10 @@ namespace {
 
 constexpr const char* COMPUTER_DRIVER = "ScriptComputerDriver";
 
-const char* const COMMANDS[] = {"wait",  "wait-scene",  "wait-widget",  "wait-text",  "click", "key",
-                                "drive", "expect-text", "expect-store", "screenshot", "quit"};
+const char* const COMMANDS[] = {"wait",         "wait-scene",    "wait-widget",  "wait-text",
+                                "click",        "key",           "drive",        "expect-text",
+                                "expect-shown", "expect-hidden", "expect-store", "screenshot",
+                                "quit"};
 
 /// The text a player reads in the widget at `path` (a switch's shown look first); none without one.
 const engine::Text* shownText(const std::string& path) {
@@ -300,6 +302,17 @@ ScriptRunner::Progress ScriptRunner::run(const Step& step) {
             fail(step, "no text widget " + step.args[0]);
         else if (text->text.find(step.rest) == std::string::npos)
             fail(step, step.args[0] + " shows \"" + text->text + "\", not \"" + step.rest + "\"");
+        return Progress::Done;
+    }
+    if (step.command == "expect-shown" || step.command == "expect-hidden") {
+        if (!need(1, step.command == "expect-shown" ? "expect-shown PATH" : "expect-hidden PATH"))
+            return Progress::Done;
+        const engine::SceneObject* o = engine::findUiObject(step.args[0]);
+        const bool shown = o && o->activeInHierarchy();
+        if (step.command == "expect-shown" && !shown)
+            fail(step, o ? step.args[0] + " is hidden" : "no widget " + step.args[0]);
+        else if (step.command == "expect-hidden" && shown)
+            fail(step, step.args[0] + " is shown");
         return Progress::Done;
     }
     if (step.command == "expect-store") {

@@ -126,7 +126,8 @@ int runWindowed(const Options& options) {
 
     if (options.windowRace()) {
         const std::string map = options.windowMap.empty() ? TEST_MAP : options.windowMap;
-        if (!loadWindowRace(application, map, options.track)) return 1;
+        // Raced under the career's own event on that layout, so its result reads as that event.
+        if (!loadWindowRace(application, map, options.track, RaceEventName::MenuEvent)) return 1;
         engine::Scene& scene = application.scenes().activeScene();
         // The computer is the car's input source; the keys still reach the camera and the pause menu.
         if (options.demo) scene.createObject("ComputerDriver").addComponent<ComputerDriver>();

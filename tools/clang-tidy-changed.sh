@@ -33,5 +33,7 @@ if ((${#files[@]} == 0)); then
 fi
 echo "clang-tidy-changed: ${#files[@]} file(s) changed since $base"
 # clang-tidy counts the warnings it filtered out on stderr; only the findings are worth reading.
+# -Wno-error: the build's -Werror would turn clang's own warnings (gcc compiles the game) into
+# errors no check filter can hide.
 printf '%s\n' "${files[@]}" |
-    xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet 2> >(grep -v ' warnings\? generated\.$' >&2)
+    xargs -P "$(nproc)" -n 1 clang-tidy -p "$build" --quiet --extra-arg=-Wno-error 2> >(grep -v ' warnings\? generated\.$' >&2)

@@ -3,6 +3,7 @@
 // sharing texts.
 #pragma once
 #include "engine/core/math.h"
+#include "engine/input/input_feed.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +11,6 @@
 
 namespace engine {
 
-class InputFeed;
 class WindowBackend;
 enum class Key : unsigned char;
 
@@ -23,7 +23,7 @@ enum class Key : unsigned char;
 class SdlDevices {
 public:
     /// The finger id the mouse plays.
-    static constexpr std::int64_t MOUSE_FINGER = -1000;
+    static constexpr std::int64_t MOUSE_FINGER = InputFeed::POINTER_FINGER;
 
     /// Opens a controller by device index: answers its instance id, or -1 when it cannot be used.
     using ControllerOpener = std::function<std::int32_t(int deviceIndex)>;

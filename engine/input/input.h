@@ -38,6 +38,8 @@ public:
     [[nodiscard]] static Touch getTouch(int index);
     [[nodiscard]] static const std::vector<Touch>& touches();
     /// Device acceleration in g; zero without an accelerometer.
+    /// The device of the player's last press, touch or push; `None` before any.
+    [[nodiscard]] static InputDevice lastDevice() { return s() ? s()->lastDevice() : InputDevice::None; }
     [[nodiscard]] static Vec3 acceleration() { return s() ? s()->accelerationG() : Vec3(0); }
     [[nodiscard]] static std::string inputString() { return s() ? s()->inputString() : std::string(); }
 

@@ -24,6 +24,9 @@ public:
     virtual void mouseButton(MouseButton button, bool down) = 0;
     /// Wheel steps; y positive away from the user.
     virtual void mouseWheel(const Vec2& steps) = 0;
+    /// The finger a backend feeds for a mouse's left button, so a click works as a tap; the input
+    /// layer counts it as the pointer, not as a touch.
+    static constexpr std::int64_t POINTER_FINGER = -1000;
     /// `finger` is the device's own id, any number; the input layer hands out small ids.
     virtual void touchDown(std::int64_t finger, const Vec2& position) = 0;
     virtual void touchMoved(std::int64_t finger, const Vec2& position) = 0;

@@ -43,7 +43,9 @@ void InputSystem::advance(Pending& p, Edge& e) {
 }
 
 void InputSystem::keyDown(Key key) {
-    if (key != Key::None && key != Key::Count) press(pendingKeys_[idx(key)], true);
+    if (key == Key::None || key == Key::Count) return;
+    press(pendingKeys_[idx(key)], true);
+    pendingDevice_ = InputDevice::Keyboard;
 }
 
 void InputSystem::keyUp(Key key) {
@@ -64,6 +66,7 @@ void InputSystem::mouseButton(MouseButton button, bool down) {
     if (button == MouseButton::Count) return;
     mouse_.present = true;
     press(mouse_.pending[midx(button)], down);
+    if (down) pendingDevice_ = InputDevice::Pointer;
 }
 
 void InputSystem::mouseWheel(const Vec2& steps) {
@@ -85,6 +88,7 @@ int InputSystem::freeTouchId() const {
 }
 
 void InputSystem::touchDown(std::int64_t finger, const Vec2& position) {
+    pendingDevice_ = finger == POINTER_FINGER ? InputDevice::Pointer : InputDevice::Touch;
     if (PendingTouch* t = findTouch(finger)) {
         t->position = position; // a repeated down is a move
         return;
@@ -118,6 +122,8 @@ void InputSystem::gamepadAxis(int pad, GamepadAxis axis, float value) {
     Pad& p = pads_[static_cast<std::size_t>(pad)];
     p.connected = true;
     p.axes[static_cast<std::size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+    // A stick resting off centre drifts a little; a push past half way is the player.
+    if (std::abs(value) > 0.5f) pendingDevice_ = InputDevice::Gamepad;
 }
 
 void InputSystem::gamepadButton(int pad, GamepadButton button, bool down) {
@@ -125,6 +131,7 @@ void InputSystem::gamepadButton(int pad, GamepadButton button, bool down) {
     Pad& p = pads_[static_cast<std::size_t>(pad)];
     p.connected = true;
     press(p.pending[static_cast<std::size_t>(button)], down);
+    if (down) pendingDevice_ = InputDevice::Gamepad;
 }
 
 void InputSystem::acceleration(const Vec3& g) {
@@ -162,6 +169,8 @@ void InputSystem::clearVirtualAxis(std::string_view axis) {
 
 void InputSystem::beginFrame() {
     const float dt = Time::unscaledDeltaTime();
+    if (pendingDevice_ != InputDevice::None) lastDevice_ = pendingDevice_;
+    pendingDevice_ = InputDevice::None;
     for (std::size_t i = 0; i < keys_.size(); ++i)
         advance(pendingKeys_[i], keys_[i]);
     for (std::size_t i = 0; i < mouse_.buttons.size(); ++i)

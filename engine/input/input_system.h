@@ -87,6 +87,8 @@ public:
                    ? pads_[static_cast<std::size_t>(pad)].axes[static_cast<std::size_t>(a)]
                    : 0.0f;
     }
+    /// The device of the last press, touch or push up to this frame; `None` before any.
+    [[nodiscard]] InputDevice lastDevice() const { return lastDevice_; }
     /// Text typed since the last frame.
     [[nodiscard]] const std::string& inputString() const { return text_; }
 
@@ -130,6 +132,9 @@ private:
         std::string name;
         float value;
     };
+
+    InputDevice lastDevice_ = InputDevice::None;
+    InputDevice pendingDevice_ = InputDevice::None;
 
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
     static std::size_t midx(MouseButton b) { return static_cast<std::size_t>(b); }

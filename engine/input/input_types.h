@@ -20,6 +20,10 @@ struct Touch {
 };
 
 enum class MouseButton { Left, Right, Middle, Count };
+
+/// The kind of device the player pressed, touched or pushed last: what on-screen prompts and
+/// controls are for. `Pointer` is a mouse button (and the touch a mouse click stands for).
+enum class InputDevice { None, Touch, Pointer, Keyboard, Gamepad };
 inline constexpr int MOUSE_BUTTON_COUNT = static_cast<int>(MouseButton::Count);
 
 /// Same order as the common controller layouts, so a backend can map by number.

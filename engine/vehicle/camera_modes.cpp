@@ -87,7 +87,7 @@ void CameraSmoothFollow::place(Transform& rig, const Vec3& pivot, float yaw, flo
     const Vec3 back = angleAxis(yaw, VEC3_UP) * Vec3(0, 0, -1);
     Vec3 wanted = pivot + back * distance + VEC3_UP * h;
     const Vec3 look = pivot + VEC3_UP * (height * viewHeightRatio);
-    if (controller) wanted = controller->keepClear(look, wanted, dt);
+    if (controller) wanted = controller->keepClear(look, controller->overGround(wanted), dt);
     rig.setPosition(wanted);
     rig.lookAt(look);
 }

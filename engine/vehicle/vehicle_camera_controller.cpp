@@ -3,12 +3,15 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain_collider.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/vehicle_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace engine {
 
@@ -148,6 +151,27 @@ Vec3 VehicleCameraController::clearPoint(const Vec3& pivot, const Vec3& wanted) 
     if (length < 1e-4f) return wanted;
     const Vec3 dir = ray / length;
     return pivot + dir * freeLength(pivot, dir, length);
+}
+
+Vec3 VehicleCameraController::overGround(const Vec3& wanted) const {
+    if (!cameraCollisions || !(groundClearance > 0)) return wanted;
+    // From well above, so a camera already below the surface still finds it.
+    constexpr float PROBE = 40; // m
+    std::array<Collider*, 4> passed{};
+    std::size_t n = 0;
+    RaycastHit hit;
+    while (Physics::raycast(wanted + Vec3(0, PROBE, 0), Vec3(0, -1, 0), hit, 2 * PROBE, collisionLayers,
+                            std::span<Collider* const>(passed.data(), n))) {
+        if (dynamic_cast<TerrainCollider*>(hit.collider)) {
+            Vec3 out = wanted;
+            out.y = std::max(out.y, hit.point.y + groundClearance);
+            return out;
+        }
+        // A beam, a branch or the car itself over the ground: look through it.
+        if (n == passed.size()) break;
+        passed[n++] = hit.collider;
+    }
+    return wanted;
 }
 
 Vec3 VehicleCameraController::keepClear(const Vec3& pivot, const Vec3& wanted, float dt) {

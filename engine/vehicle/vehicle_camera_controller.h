@@ -62,6 +62,12 @@ public:
     [[nodiscard]] float lensRadius() const;
     /// Per second: how fast a pulled-in camera goes back out.
     float clearRelease = 3;
+    /// m: the least height above the ground the following camera keeps; a slope rising behind the
+    /// car lifts it instead of pulling it down into the hillside.
+    float groundClearance = 1.4f;
+    /// `wanted` raised to `groundClearance` above the terrain right under it (other colliders
+    /// above the ground are looked through); unchanged without camera collisions or ground.
+    [[nodiscard]] Vec3 overGround(const Vec3& wanted) const;
 
 protected:
     void OnEnable() override;

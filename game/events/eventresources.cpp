@@ -15,6 +15,15 @@ Picture Eventresources::getMapImage(BuildNumbers::Map map) {
     return {};
 }
 
+Picture Eventresources::getMapImage(BuildNumbers::Map map, int layout) {
+    if (const Eventresources* self = Instance())
+        for (const MapImage& image : self->eventImages)
+            if (image.map == map && layout >= 0 && layout < static_cast<int>(image.layoutCovers.size()) &&
+                !image.layoutCovers[static_cast<std::size_t>(layout)].empty())
+                return image.layoutCovers[static_cast<std::size_t>(layout)];
+    return getMapImage(map);
+}
+
 Picture Eventresources::picture(Picture Eventresources::*field) {
     const Eventresources* self = Instance();
     return self ? self->*field : Picture();

@@ -16,6 +16,8 @@ public:
     struct MapImage {
         BuildNumbers::Map map = BuildNumbers::Map::NONE;
         Picture texCover;
+        /// By layout number; empty where a layout has no picture of its own.
+        std::vector<Picture> layoutCovers;
     };
 
     std::vector<MapImage> eventImages;
@@ -30,6 +32,8 @@ public:
 
     /// The cover of the first entry for `map`; no picture when none matches.
     [[nodiscard]] static Picture getMapImage(BuildNumbers::Map map);
+    /// The picture of that layout of the map; the map's cover when the layout has none.
+    [[nodiscard]] static Picture getMapImage(BuildNumbers::Map map, int layout);
     /// One of the picture fields: `Eventresources::picture(&Eventresources::imgLocked)`.
     [[nodiscard]] static Picture picture(Picture Eventresources::*field);
     [[nodiscard]] static std::vector<Picture> getUpgradeLevelImages();

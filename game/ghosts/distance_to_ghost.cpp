@@ -116,8 +116,8 @@ void DistanceToGhost::CalculateTimeDifferenceToGhost() {
             }
             if (engine::Text* text = Distance.get())
                 text->color = m_Player_Ahead_of_Ghost ? m_TextColorPlayerAhead : m_TextColorGhostAhead;
-            // assign(count, char) rather than a conditional literal: g++ 12 warns falsely about the latter.
-            m_Sign_to_display.assign(m_Player_Ahead_of_Ghost ? 0 : 1, '-');
+            // One rule wherever a gap shows: ahead is green and "-" (time in hand), behind red and "+".
+            m_Sign_to_display.assign(1, m_Player_Ahead_of_Ghost ? AHEAD_SIGN : BEHIND_SIGN);
         }
         m_currentDistance = d / METERS_PER_SECOND;
     }

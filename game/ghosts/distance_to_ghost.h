@@ -71,6 +71,8 @@ public:
     static constexpr float SMOOTHING_FROM_INTERVAL = 0.6f;
     static constexpr float DISPLAY_PERIOD = 0.25f;
     static constexpr int LOOK_STEPS = 19;
+    /// The gap's sign while the player is ahead of the ghost (green) and behind it (red).
+    static constexpr char AHEAD_SIGN = '-', BEHIND_SIGN = '+';
 
     DistanceToGhost();
 

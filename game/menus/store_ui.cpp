@@ -106,7 +106,12 @@ void StoreUI::showAdForGold() {
 void StoreUI::onAdResult(AdsUtils::UShowResult result) {
     static constexpr const char* NAMES[] = {"Failed", "Skipped", "Finished"};
     engine::logInfo(std::string("AdsUtils returned with result ") + NAMES[static_cast<int>(result)]);
-    if (result != AdsUtils::UShowResult::Finished) return;
+    if (result != AdsUtils::UShowResult::Finished) {
+        // A press that gives nothing says why, or the button would seem broken.
+        if (showMessage)
+            showMessage(result == AdsUtils::UShowResult::Skipped ? SKIPPED_ADVERT_TEXT : NO_ADVERT_TEXT);
+        return;
+    }
     Gold::Add(1);
     goldAdsCountForToday().setValue(goldAdsCountForToday().value() + 1);
     refreshGoldAdUI();

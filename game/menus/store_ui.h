@@ -21,6 +21,11 @@ public:
     engine::Ref<engine::Button> btnBuy25k, btnBuy150k, btnBuyG1, btnBuyG22, btnBuyG250;
     /// The local time; tests set their own.
     std::function<Storage::DateTime()> now = [] { return std::chrono::system_clock::now(); };
+    /// Tells the player something (the header's message panel); unset, nothing is shown.
+    std::function<void(const std::string&)> showMessage;
+    /// What the free-gold button answers when no advert could be shown, or the advert was skipped.
+    static constexpr const char* NO_ADVERT_TEXT = "No advert is available right now. Try again later.";
+    static constexpr const char* SKIPPED_ADVERT_TEXT = "The advert was skipped: no free gold this time.";
 
     [[nodiscard]] const Storage::StoredDate& lastDayGoldAds();
     [[nodiscard]] static const Storage::StoredInt& goldAdsCountForToday();

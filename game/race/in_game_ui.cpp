@@ -64,6 +64,8 @@ void InGameUI::Init() {
     finishDelay = 0;
     noMessageShownTime = 0;
     showCurrentSpeed(0);
+    respawnCutLeft = 0;
+    showRespawnCut(0);
     // A restarted run must not show the last run's "FINISHED".
     if (engine::Text* finished = txtFinished.get()) finished->text.clear();
     carDestroyed = false;
@@ -122,6 +124,7 @@ void InGameUI::onRespawnPressed() {
 
 void InGameUI::Update() {
     const float dt = engine::Time::deltaTime();
+    showRespawnCut(dt);
     if (showMessageLength >= 0) {
         showMessageLength -= dt;
         if (showMessageLength <= 0) disableMessageBoxes();
@@ -228,6 +231,7 @@ void InGameUI::respawnCarOnMissingCheckpoint() {
     showRedPointMessage("Previous checkpoint was missing");
     if (const auto& point = checkpointcollider::getRespawnPoint()) {
         changeCarPosition(*point);
+        playRespawnCut(timer::getCurrentCheckpointToUnlock() - 1);
     } else if (MenuPause* menu = MenuPause::Instance()) {
         menu->restartChallenge();
     } else {

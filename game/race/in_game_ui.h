@@ -25,6 +25,8 @@ public:
     static constexpr float RED_MESSAGE_DURATION = 2.0f;
     static constexpr float NEUTRAL_MESSAGE_DURATION = 1000.0f;
     static constexpr const char* IDLE_HINT = "Drive to the white blinking checkpoints!";
+    /// s of game time the view takes to come back after a missed gate moved the car.
+    static constexpr float RESPAWN_CUT_DURATION = 1.1f;
 
     // Widgets, configured in the scene; any of them may be missing.
     engine::Ref<engine::Text> points, time, txtSpeed, txtFinished;
@@ -43,6 +45,10 @@ public:
     /// are passed), the gear beside the engine-speed bar.
     engine::Ref<engine::Text> txtGates, txtGear;
     engine::Ref<engine::Image> imgNextGate;
+    /// Covers the race view and fades away after a missed gate put the car back, with a caption
+    /// naming the gate it stands at.
+    engine::Ref<engine::Image> imgRespawnCut;
+    engine::Ref<engine::Text> txtRespawnCut;
     engine::Color greenMessage = engine::Color::green();
     engine::Color redMessage = engine::Color::red();
     engine::Color neutralMessage = engine::Color::white();
@@ -51,6 +57,8 @@ public:
     float showMessageLength = 0;
     float noMessageShownTime = 0;
     float finishDelay = 0;
+    /// Time left of the missed-gate cut, s; 0 when none plays.
+    float respawnCutLeft = 0;
     /// Real time since start until which the respawn button does not hide by itself.
     double timeRespawnButtonIsActive = 0;
     bool carDestroyed = false;
@@ -102,6 +110,9 @@ public:
     [[nodiscard]] static std::string gearText(int gear, bool neutral);
     /// The arrow sprite nearest to `degrees` (any value; wraps around).
     [[nodiscard]] static std::string arrowSprite(float degrees);
+    /// Opacity of the missed-gate cut with `left` of `RESPAWN_CUT_DURATION` s to go: black at
+    /// first, so the jump back reads as a cut, then fading out.
+    [[nodiscard]] static float respawnCutAlpha(float left);
 
 protected:
     void Awake() override;
@@ -118,6 +129,9 @@ private:
     void showFinished();
     /// Gate count, the arrow to the next gate and the gear; in in_game_ui_progress.cpp.
     void showRaceProgress();
+    /// Starts the cut after a missed gate put the car back at gate `gate`; in_game_ui_respawn_cut.cpp.
+    void playRespawnCut(int gate);
+    void showRespawnCut(float dt);
     engine::Ref<engine::SceneObject> nextGate_;
     int nextGateNumber_ = -1;
 };

@@ -72,8 +72,11 @@ void selectEvent::Start() {
         type->sprite.path = rules->getSprite();
         if (engine::Text* label = firstText(&type->sceneObject())) label->text = eventData.getEventType();
     }
-    if (engine::Image* cover = imgCoverBox.get())
-        cover->sprite.path = Eventresources::getMapImage(eventData.map);
+    if (engine::Image* cover = imgCoverBox.get()) {
+        cover->sprite.path = Eventresources::getMapImage(eventData.map, eventData.trackNumber);
+        // A picture shows in its own colours; without one the box keeps its colour.
+        if (!cover->sprite.path.empty()) cover->color = engine::Color::white();
+    }
     if (engine::Text* t = txtHighScore.get()) t->text = rules->getHighScoreText();
     if (imgMedal && txtRank) {
         imgMedal->sceneObject().setActive(true);

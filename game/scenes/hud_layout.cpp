@@ -1,10 +1,12 @@
 #include "game/scenes/hud_layout.h"
 
+#include "engine/core/contrast.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "game/scenes/hud_pictures.h"
 
@@ -63,6 +65,13 @@ void textStyle(SceneObject* o, int size, TextAnchor alignment, Color color = Col
         t->alignment = alignment;
         t->color = color;
         t->raycastTarget = false;
+        // Light words over the race view get a dark edge, so they read on snow and salt too;
+        // the dark ones sit on their own plates.
+        if (relativeLuminance(color) > 0.4f && !o->getComponent<Shadow>()) {
+            auto& edge = o->addComponent<Shadow>();
+            edge.effectColor = Color(0, 0, 0, 0.85f);
+            edge.effectDistance = Vec2(2, -2);
+        }
     }
 }
 
@@ -137,6 +146,14 @@ void layOutRaceScreen(SceneObject* hud) {
     SceneObject* game = hud ? hud->find("panelGame") : nullptr;
     if (!game) return;
     stretch(game);
+    if (SceneObject* cut = game->find("imgRespawnCut")) {
+        stretch(cut);
+        if (auto* image = cut->getComponent<Image>()) image->color = Color::black();
+        if (SceneObject* caption = cut->find("Text")) {
+            put(cut, "Text", {0.5f, 0.5f}, {0, -20}, {900, 90});
+            textStyle(caption, 56, TextAnchor::MiddleCenter);
+        }
+    }
     // Top left: points, with the pause button under them.
     textStyle(put(game, "points", {0, 1}, {24, -18}, {420, 56}), 40, TextAnchor::UpperLeft);
     iconButton(put(game, "btnPause", {0, 1}, {24, -86}, {64, 64}), {64, 64}, hud_pictures::ICON_PAUSE);

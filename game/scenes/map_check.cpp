@@ -2,6 +2,10 @@
 
 #include "engine/app/application.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/terrain_data.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "game/cars/data_folder.h"
@@ -15,9 +19,26 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
+
+/// The race camera's height above the map's ground right under it, m; none off the ground.
+std::optional<float> cameraClearance(engine::Scene& scene) {
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    for (const auto& o : scene.objects()) {
+        const auto* ground = o->getComponent<engine::TerrainCollider>();
+        if (!ground || !ground->data() || o->name() != "Terrain") continue;
+        const engine::Vec3 at = cam->transform().position() - o->transform().position();
+        const engine::Vec3 size = ground->data()->size();
+        if (at.x < 0 || at.z < 0 || at.x > size.x || at.z > size.z) return std::nullopt;
+        return at.y - ground->data()->heightAt(at.x, at.z);
+    }
+    return std::nullopt;
+}
 
 LayoutCheck raceLayout(const std::string& map, int layout, const MapLayout& data,
                        const MapCheckOptions& options) {
@@ -39,6 +60,11 @@ LayoutCheck raceLayout(const std::string& map, int layout, const MapLayout& data
         const int gate = timer::getCurrentCheckpointToUnlock();
         if (gate > lastGate) check.gatesReached += gate - lastGate;
         lastGate = gate;
+        if (const auto clearance = cameraClearance(application.scenes().activeScene())) {
+            check.lowestCamera = std::min(check.lowestCamera, *clearance);
+            // A hair of slack for the ground's triangles against its smooth samples.
+            if (*clearance < 0.05f) ++check.cameraInGround;
+        }
     }
     check.finished = timer::isGameFinished();
     if (check.finished) check.gatesReached = check.gatesTotal;
@@ -101,6 +127,12 @@ std::string describe(const LayoutCheck& c) {
         std::snprintf(at, sizeof at, "%s(%.0f, %.0f)", i == 0 ? " at " : " ", c.stuckPoints[i].x,
                       c.stuckPoints[i].z);
         line += at;
+    }
+    line += ", camera in ground " + std::to_string(c.cameraInGround);
+    if (c.lowestCamera < 1e8f) {
+        char low[48];
+        std::snprintf(low, sizeof low, " (lowest %.2f m)", c.lowestCamera);
+        line += low;
     }
     return line;
 }

@@ -19,6 +19,8 @@ struct LayoutCheck {
     int gatesTotal = 0;    ///< gates × rounds
     float time = 0;        ///< s on the race clock
     std::vector<engine::Vec3> stuckPoints; ///< where the driver got stuck and backed up
+    int cameraInGround = 0;      ///< frames whose race camera stood below the ground under it
+    float lowestCamera = 1e9f;   ///< m, the least height of the race camera above the ground
 };
 
 struct MapCheckOptions {
@@ -34,5 +36,6 @@ struct MapCheckOptions {
 std::vector<LayoutCheck> checkMaps(const MapCheckOptions& options,
                                    const std::function<void(const LayoutCheck&)>& report = {});
 
-/// One line for a check: map, layout, gates reached of all, time, stuck points.
+/// One line for a check: map, layout, gates reached of all, time, stuck points, the frames the
+/// camera spent in the ground.
 [[nodiscard]] std::string describe(const LayoutCheck& check);

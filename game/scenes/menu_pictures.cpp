@@ -2,6 +2,8 @@
 
 #include "engine/render/texture.h"
 #include "engine/render/ui_renderer.h"
+#include "game/cars/data_folder.h"
+#include "game/scenes/map_pictures.h"
 #include "game/scenes/car_pictures.h"
 #include "game/scenes/race_scene.h"
 
@@ -29,6 +31,7 @@ void registerMenuPictures() {
     }
     UiRenderer::registerSprite("covers/Desert", engine::makeGroundTexture(engine::GroundKind::Sand, 3));
     UiRenderer::registerSprite("covers/Canyon", engine::makeGroundTexture(engine::GroundKind::Rock, 5));
+    if (const auto content = DataFolder::find()) map_pictures::registerSprites(*content);
     UiRenderer::registerSprite(CarPictures::LOCKED, CarPictures::makeLockTexture());
     CarPictures::enable();
 }

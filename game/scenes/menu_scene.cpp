@@ -3,9 +3,11 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/focus_navigator.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/events/select_event.h"
+#include "game/menus/scrollposition.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/load_specific_event.h"
 #include "game/menus/main_menu.h"
@@ -197,14 +199,13 @@ HeaderUI& buildHeader(Scene& s) {
     return ui;
 }
 
-// One tile of an event list.
+constexpr float TILE_W = 270, TILE_H = 250, TILE_GAP = 20;
+
+// One tile of an event list: one row, scrolled sideways.
 selectEvent& eventTile(SceneObject& list, const selectEvent::Event& event, int index) {
-    constexpr float W = 270, H = 250, GAP = 20;
-    const int column = index % 4, row = index / 4;
-    const float x = (static_cast<float>(column) - 1.5f) * (W + GAP);
-    SceneObject& o = box(list, "Event" + std::to_string(index + 1), Vec2(0.5f, 1),
-                         Vec2(x, -24 - static_cast<float>(row) * (H + GAP)), Vec2(W, H));
-    rectTransformOf(o).setPivot(Vec2(0.5f, 1));
+    const float x = TILE_GAP + static_cast<float>(index) * (TILE_W + TILE_GAP);
+    SceneObject& o = box(list, "Event" + std::to_string(index + 1), Vec2(0, 0.5f), Vec2(x, 0), Vec2(TILE_W, TILE_H));
+    rectTransformOf(o).setPivot(Vec2(0, 0.5f));
     auto& tile = o.addComponent<selectEvent>();
     tile.eventData = event;
     fill(o, Color(0.13f, 0.14f, 0.18f, 0.97f));
@@ -371,14 +372,26 @@ void buildPage(Scene& s, const MenuData& menu, SceneObject& spawn) {
         entries.push_back(&entry);
         grid.cards.push_back(
             {&rectTransformOf(entry.sceneObject()), 300, entry.txtCupName.get(), entry.txtPercent.get()});
-        // The cup's event list covers the page while the cup is open.
-        SceneObject& list =
-            area(root, "pnlCup" + std::to_string(i + 1), Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
-        fill(list, Color(0.05f, 0.06f, 0.08f, 1));
-        list.addComponent<CoversHomePage>().home = &homePage;
+        // The cup's event list covers the page while the cup is open: a row of tiles scrolled by
+        // a drag, the wheel, or the focus moved with the keys or a pad.
+        SceneObject& view =
+            area(root, "scrollCup" + std::to_string(i + 1), Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
+        fill(view, Color(0.05f, 0.06f, 0.08f, 1));
+        view.addComponent<CoversHomePage>().home = &homePage;
+        const auto events = static_cast<float>(menu.cups[i].events.size());
+        SceneObject& list = area(view, "pnlCup" + std::to_string(i + 1), Vec2(0), Vec2(0, 1), Vec2(0),
+                                 Vec2(TILE_GAP + events * (TILE_W + TILE_GAP), 0));
+        rectTransformOf(list).setPivot(Vec2(0, 0.5f));
         for (std::size_t k = 0; k < menu.cups[i].events.size(); ++k)
             eventTile(list, menu.cups[i].events[k], static_cast<int>(k));
-        entry.pnlCup = &list;
+        auto& row = view.addComponent<ScrollRect>();
+        row.vertical = false;
+        row.movementType = ScrollMovement::Clamped;
+        row.scrollSensitivity = 60;
+        row.setContent(&rectTransformOf(list));
+        view.addComponent<RectMask2D>();
+        view.addComponent<Scrollposition>();
+        entry.pnlCup = &view;
     }
     for (std::size_t i = 0; i < menu.cups.size(); ++i) {
         if (menu.cups[i].requiredCup.empty()) continue;

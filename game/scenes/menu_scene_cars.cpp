@@ -1,9 +1,11 @@
 // The car screens of the menu: the car browser shared by the garage and the camp, the upgrade
 // window of the garage, the new-car presentation, and the bodies drawn on the preview cars.
 #include "engine/scene/scene.h"
+#include "engine/ui/shadow.h"
 #include "game/cars/car_upgrade.h"
 #include "game/cars/cardata.h"
 #include "game/cars/upgrade_category.h"
+#include "game/menus/device_prompt.h"
 #include "game/menus/ghost_choice.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/main_menu.h"
@@ -182,8 +184,17 @@ void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
            TextAnchor::MiddleCenter, ACCENT);
     label(box(stage, "txtCarTitle", Vec2(0.5f, 1), Vec2(0, -120), Vec2(900, 60)), "", 44);
     simpleButton(stage, "btnNext", "CONTINUE", Vec2(0.5f, 0), Vec2(0, 40), Vec2(300, 80), ACCENT, 28);
-    label(box(stage, "txtNext", Vec2(0.5f, 0), Vec2(0, 130), Vec2(600, 40)), "Tap CONTINUE to go on", 22,
-          TextAnchor::MiddleCenter, MUTED);
+    Text& next = label(box(stage, "txtNext", Vec2(0.5f, 0), Vec2(0, 130), Vec2(600, 40)), "Press Enter to go on",
+                       22, TextAnchor::MiddleCenter, Color::white());
+    // White with a dark edge reads over whatever the stage shows behind it.
+    auto& edge = next.sceneObject().addComponent<Shadow>();
+    edge.effectColor = Color(0, 0, 0, 0.85f);
+    edge.effectDistance = Vec2(2, -2);
+    auto& words = next.sceneObject().addComponent<DevicePrompt>();
+    words.touch = "Tap CONTINUE to go on";
+    words.pointer = "Click CONTINUE to go on";
+    words.keyboard = "Press Enter to go on";
+    words.gamepad = "Press A to go on";
 
     screen.bindWidgets();
     upgrades.bindWidgets();

@@ -58,6 +58,9 @@ SceneObject& buildStorePanel(SceneObject& root, HeaderUI& header, float headerHe
     closeButton(*frame, header);
     SceneObject& row = area(*frame, "Packages", Vec2(0, 0.25f), Vec2(1, 0.8f), Vec2(18, 0), Vec2(-18, 0));
     auto& store = panel.addComponent<StoreUI>();
+    store.showMessage = [](const std::string& text) {
+        if (HeaderUI* h = HeaderUI::Instance()) h->showMessage(text);
+    };
     const Color coins{0.3f, 0.45f, 0.3f, 1}, gold{0.55f, 0.42f, 0.12f, 1};
     buyButton(row, "btnBuy25k", 0, 5, coins);
     buyButton(row, "btnBuy150k", 1, 5, coins);

@@ -10,7 +10,9 @@
 #include "game/events/eventresources.h"
 #include "game/events/select_event.h"
 #include "game/race/timer.h"
+#include "game/scenes/gate_looks.h"
 #include "game/scenes/map_dressing.h"
+#include "game/scenes/race_lighting.h"
 #include "game/scenes/map_mood.h"
 #include "game/scenes/race_scene.h"
 #include "game/scenes/race_start.h"
@@ -131,7 +133,16 @@ void dressTrackObjects(Scene& scene) {
             def.width = opening.x;
             def.height = opening.y;
             def.thickness = RaceScene::GATE_THICKNESS;
-            buildGateOn(scene, def, *frame);
+            const GateParts parts = buildGateOn(scene, def, *frame);
+            const MaterialPtr arch = parts.arch->getComponent<MeshRenderer>()->material;
+            if (auto* gate = o->getComponent<checkpointcollider>()) {
+                // Its own lamps tell its state; the always-lit ones would make every gate alike.
+                parts.lights->setActive(false);
+                dressGateStates(scene, *gate, frame->transform().localPosition(), opening, def.thickness,
+                                arch);
+            } else {
+                dressFinishLook(scene, *frame, opening, def.thickness, arch);
+            }
             continue;
         }
         auto* box = o->getComponent<BoxCollider>();
@@ -321,6 +332,7 @@ void dressRaceScene(Scene& scene) {
     dressTerrain(scene);
     dressTrackObjects(scene);
     dressCamera(scene);
+    dressChaseFill(scene);
     dressGhost(scene);
     dressLoadingOverlay(scene);
     registerMedalPictures();
@@ -333,8 +345,9 @@ Text* raceTimeText(Scene& scene) {
     return nullptr;
 }
 
-bool loadWindowRace(engine::Application& application, const std::string& mapName, int layout) {
-    if (!loadRace(application, mapName, layout, selectEvent::EventType::time)) return false;
+bool loadWindowRace(engine::Application& application, const std::string& mapName, int layout,
+                    RaceEventName naming) {
+    if (!loadRace(application, mapName, layout, selectEvent::EventType::time, naming)) return false;
     dressRaceScene(application.scenes().activeScene());
     return true;
 }

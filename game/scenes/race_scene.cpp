@@ -1,4 +1,5 @@
 #include "game/scenes/race_scene.h"
+#include "game/scenes/map_pictures.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -42,6 +43,7 @@
 #include "game/race/run_splits.h"
 #include "game/race/splits_page.h"
 #include "game/race/timer.h"
+#include "game/settings/touch_controls_presence.h"
 #include "game/scenes/car_models.h"
 #include "game/scenes/car_pictures.h"
 #include "game/scenes/hud_layout.h"
@@ -174,6 +176,12 @@ countdown& buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     panelFinish.addComponent<Image>(); // the panel's background, which also keeps clicks off the race
     panelFinish.setActive(false);
     ui.panelFinish = &panelFinish;
+    // First on the race screen, so it covers the view and the read-outs stay on top of it.
+    SceneObject& cut = child(s, panelGame, "imgRespawnCut");
+    ui.imgRespawnCut = &cut.addComponent<Image>();
+    ui.imgRespawnCut->raycastTarget = false;
+    ui.txtRespawnCut = &widget<Text>(s, cut, "Text");
+    cut.setActive(false);
     SceneObject& bar = child(s, panelGame, "damageBar");
     ui.damageBar = &bar;
     ui.imgDamageBar = &widget<Image>(s, bar, "imgDamageBar");
@@ -222,6 +230,7 @@ void buildTouchControls(Scene& s, DrivingExtensions& driving) {
     const Mode mode = DrivingExtensions::Inputmode;
     SceneObject& controls = s.createObject("TouchControls");
     controls.addComponent<Canvas>();
+    s.createObject("TouchControlsPresence").addComponent<TouchControlsPresence>().controls = &controls;
     for (bool throttle : {true, false}) {
         SceneObject& pedal = child(s, controls, throttle ? "pedalThrottle" : "pedalBrake");
         pedal.addComponent<Image>();
@@ -477,6 +486,7 @@ SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesyste
     resources.imgMedal2 = MEDAL_SILVER;
     resources.imgMedal3 = MEDAL_BRONZE;
     resources.imgMedal4 = MEDAL_NONE;
+    resources.eventImages = map_pictures::covers(dataFolder);
     resources.imgLocked = CarPictures::LOCKED;
     // Lives with the app so the pause and quit of every scene add to the total play time.
     o.addComponent<leveldata>();

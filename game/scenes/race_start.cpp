@@ -9,9 +9,11 @@
 #include "game/events/build_numbers.h"
 #include "game/race/race_telemetry.h"
 #include "game/scenes/map_file.h"
+#include "game/scenes/menu_data.h"
 #include "game/scenes/race_scene.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,28 @@ const char* typeName(selectEvent::EventType type) {
 
 } // namespace
 
+std::optional<selectEvent::Event> menuEventOn(const std::string& mapName, int layout,
+                                             selectEvent::EventType type) {
+    const std::optional<std::filesystem::path> content = DataFolder::find();
+    if (!content) return std::nullopt;
+    const MenuData menu = MenuData::read(*content);
+    std::vector<const selectEvent::Event*> all;
+    for (const MenuCup& cup : menu.cups)
+        for (const selectEvent::Event& e : cup.events)
+            all.push_back(&e);
+    for (const MenuDirectEvent& d : menu.directEvents)
+        all.push_back(&d.event);
+    all.push_back(&menu.tutorialEvent);
+    const selectEvent::Event* any = nullptr;
+    for (const selectEvent::Event* e : all) {
+        if (BuildNumbers::mapName(e->map) != mapName || e->trackNumber != layout) continue;
+        if (e->eventType == type) return *e;
+        if (!any) any = e;
+    }
+    if (any) return *any;
+    return std::nullopt;
+}
+
 int raceableLayout(const MapData& map, int wanted) {
     const int count = static_cast<int>(map.layouts.size());
     if (wanted >= 0 && wanted < count && map.layouts[static_cast<std::size_t>(wanted)].usable) return wanted;
@@ -42,7 +66,7 @@ int raceableLayout(const MapData& map, int wanted) {
 }
 
 bool loadRace(engine::Application& application, const std::string& mapName, int layout,
-              selectEvent::EventType type) {
+              selectEvent::EventType type, RaceEventName naming) {
     const auto map = BuildNumbers::mapFromName(mapName);
     if (!map) {
         engine::logError("[race] Unknown map \"" + mapName + "\"");
@@ -79,6 +103,8 @@ bool loadRace(engine::Application& application, const std::string& mapName, int 
     event.eventType = type;
     event.basePoints = 10000;
     event.firstPlaceTime = 60;
+    if (naming == RaceEventName::MenuEvent)
+        if (auto own = menuEventOn(mapName, raced, type)) event = *own;
     selectEvent::currentEvent = event;
     if (scenes.buildIndexOf(mapName) < 0) RaceScene::registerScene(scenes, std::move(*file.map));
     return scenes.loadScene(mapName);

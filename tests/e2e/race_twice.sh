@@ -44,5 +44,5 @@ gap=$(echo "$second" | sed -n "s/^$raced//p")
 # Section challenges show no gap; the others show the live gap as a signed time.
 case " $* " in
 *" section "*) [ "$gap" = "(not shown)" ] || { echo "a section challenge showed the gap $gap"; exit 1; } ;;
-*) echo "$gap" | grep -qE '^-?[0-9]+:[0-5][0-9][.,][0-9]{2}$' || { echo "no live gap shown: $gap"; exit 1; } ;;
+*) echo "$gap" | grep -qE '^[-+]?[0-9]+:[0-5][0-9][.,][0-9]{2}$' || { echo "no live gap shown: $gap"; exit 1; } ;;
 esac

@@ -24,7 +24,7 @@ SceneObject* firstGateLook(Scene& scene) {
     for (const auto& o : scene.objects())
         if (auto* g = o->getComponent<checkpointcollider>();
             g && g->checkpointnumber == 1 && o->activeInHierarchy())
-            return o->find("Look");
+            return o.get(); // its frame and the lamps of its state
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // tests/e2e/window_race_render_test.cpp — the race on the test map as the window shows it.
 #include "game/scenes/race_dressing.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/input_driver.h"
 
 #include "engine/physics/physics_world.h"
 #include "engine/render/bitmap.h"
@@ -32,6 +33,15 @@ using render_test::imageDifference;
 namespace {
 bool isSkyBlue(const Color& c) {
     return c.b > c.r + 0.1f && c.b > c.g;
+}
+
+// A finger taps the sky and lifts: a phone's player, for whom the on-screen controls show.
+void touchTheSky(Harness& h) {
+    InputDriver finger(h);
+    finger.touchBegin(9001, Vec2(640, 600));
+    h.step(1, 0.1f);
+    finger.touchEnd(9001, Vec2(640, 600));
+    h.step(1, 0.1f);
 }
 } // namespace
 
@@ -164,6 +174,7 @@ void expectPicture(const Bitmap& f, const Graphic* g, const char* path) {
 TEST_F(GlTest, TheRaceScreenDrawsItsPicturesAndOneClock) {
     h->app().addSubsystem(std::make_unique<PhysicsWorld>());
     ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
+    touchTheSky(*h);
     h->stepSeconds(4.5f, 0.1f);
     InGameUI::Instance()->enableRespawnButton(true);
     h->step(1, 0.0f);
@@ -239,6 +250,7 @@ TEST_F(GlTest, TheOnScreenControlsOfEachSteeringModeDrawAsPictures) {
     for (const auto& [mode, paths] : modes) {
         DrivingExtensions::Inputmode = mode;
         ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0));
+        touchTheSky(*h);
         h->stepSeconds(4.5f, 0.1f);
         h->step(1, 0.0f);
         const Bitmap f = frame();

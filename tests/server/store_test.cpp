@@ -269,11 +269,9 @@ TEST_P(StoreTest, APostUnderAnotherPlayersIdChangesNothing) {
     ASSERT_EQ(store_->registerPlayer("victim", "bob"), score::Outcome::Ok);
     ASSERT_EQ(store_->registerPlayer("mallory1", "mallory"), score::Outcome::Ok);
     ASSERT_EQ(store_->addPost(post("victim", "bob", "100")), score::Outcome::Ok);
-    // Names that differ only in case, in a trailing blank, or in characters the hash turns into "?".
-    for (const char* name : {"mallory", "Bob", "bob ",
-                             "b\xC3\xB6"
-                             "b",
-                             ""})
+    // Names that differ only in case, in a trailing blank, or in characters the hash turns into "?"
+    // (the last b of "b\xC3\xB6\x62" is written as an escape so the one before it ends).
+    for (const char* name : {"mallory", "Bob", "bob ", "b\xC3\xB6\x62", ""})
         EXPECT_EQ(store_->addPost(post("victim", name, "999999")), score::Outcome::WrongName) << name;
     EXPECT_EQ(one("SELECT count(*) FROM posts", {}), "1");
     EXPECT_EQ(one("SELECT name FROM snapshots WHERE player_id = " + mark(1), {"victim"}), "bob");

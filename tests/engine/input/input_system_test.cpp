@@ -41,6 +41,46 @@ TEST_F(InputFixture, WentDownAndWentUpLastOneFrameEach) {
     }
 }
 
+// What the player used last, frame after frame: a finger, the mouse (also through the finger a
+// click stands for), a key, a pad's button or a firm push of its stick; releases and a resting
+// stick change nothing.
+TEST_F(InputFixture, TheLastDeviceIsTheOneThePlayerPressedTouchedOrPushed) {
+    const struct {
+        const char* action;
+        InputDevice device;
+    } frames[] = {{"", InputDevice::None},
+                  {"finger", InputDevice::Touch},
+                  {"lift", InputDevice::Touch},
+                  {"key", InputDevice::Keyboard},
+                  {"key up", InputDevice::Keyboard},
+                  {"click", InputDevice::Pointer},
+                  {"mouse finger", InputDevice::Pointer},
+                  {"stick drift", InputDevice::Pointer},
+                  {"stick", InputDevice::Gamepad},
+                  {"finger", InputDevice::Touch},
+                  {"pad button", InputDevice::Gamepad},
+                  {"finger then key", InputDevice::Keyboard}};
+    std::int64_t finger = 1;
+    for (const auto& f : frames) {
+        const std::string a = f.action;
+        if (a == "finger") input.touchBegin(++finger, Vec2(10, 10));
+        if (a == "lift") input.touchEnd(finger, Vec2(10, 10));
+        if (a == "key") input.press(Key::Space);
+        if (a == "key up") input.release(Key::Space);
+        if (a == "click") input.mouseButton(MouseButton::Left, true);
+        if (a == "mouse finger") input.touchBegin(InputFeed::POINTER_FINGER, Vec2(5, 5));
+        if (a == "stick drift") input.setGamepadAxis(GamepadAxis::LeftX, 0.2f);
+        if (a == "stick") input.setGamepadAxis(GamepadAxis::LeftX, -0.9f);
+        if (a == "pad button") input.setGamepadButton(GamepadButton::South, true);
+        if (a == "finger then key") {
+            input.touchBegin(++finger, Vec2(20, 20));
+            input.press(Key::A);
+        }
+        h.step();
+        EXPECT_EQ(Input::lastDevice(), f.device) << "after " << a;
+    }
+}
+
 TEST_F(InputFixture, RepeatedDownOfAHeldKeyIsNotANewPress) {
     input.press(Key::Space);
     h.step();

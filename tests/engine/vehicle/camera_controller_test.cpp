@@ -119,6 +119,29 @@ TEST(VehicleCameraController, AWallBehindTheCarPullsTheCameraIn) {
     EXPECT_LT(c.rig().position().z, -7.0f);
 }
 
+// A hillside rising steeply behind the car: the camera rides up over it at its full distance
+// instead of being pulled down onto the slope, where half the picture would be ground.
+TEST(VehicleCameraController, ASlopeBehindTheCarLiftsTheCameraOverTheGround) {
+    const vehicle_test::Ground hill = [](float, float z) { return z < -1 ? (-1 - z) * 0.8f : 0.0f; };
+    vehicle_test::CarScene scene(hill, Vec3(0, 0.6f, 0));
+    SceneObject& rigObject = scene.h.scene().createObject("Camera");
+    auto& cam = rigObject.addComponent<VehicleCameraController>();
+    cam.target = Ref<SceneObject>(&scene.car->sceneObject());
+    scene.steps(2);
+    cam.resetCamera();
+    scene.steps(1);
+    const Vec3 at = rigObject.transform().position();
+    const Vec3 car = scene.car->transform().position();
+    EXPECT_GE(at.y - hill(at.x, at.z), cam.groundClearance - 0.05f) << "above the hillside";
+    EXPECT_GT(glm::distance(Vec3(at.x, 0, at.z), Vec3(car.x, 0, car.z)), 6.0f) << "not pulled onto the car";
+    EXPECT_LT(at.z, car.z) << "still behind it";
+    cam.groundClearance = 0; // as before: the cast alone pulls it in along the slope
+    cam.resetCamera();
+    scene.steps(1);
+    const Vec3 pulled = rigObject.transform().position();
+    EXPECT_LT(pulled.y - hill(pulled.x, pulled.z), 1.0f);
+}
+
 TEST(VehicleCameraController, LookAtModeWatchesFromAheadAndMovesOnWhenLeftBehind) {
     CameraScene c;
     c.cam->mode = Mode::LookAt;

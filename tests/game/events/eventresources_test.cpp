@@ -46,7 +46,7 @@ TEST_F(EventresourcesTest, ServesFromTheAppWideObjectAcrossSceneChanges) {
         auto& app = scene.createObject("App");
         auto& res = app.addComponent<Eventresources>();
         res.eventImages = {
-            {Map::Ice, "covers/ice"}, {Map::Desert, "covers/desert"}, {Map::Ice, "covers/ice2"}};
+            {Map::Ice, "covers/ice", {}}, {Map::Desert, "covers/desert", {}}, {Map::Ice, "covers/ice2", {}}};
         res.imgLocked = "ui/lock";
         res.imgUpgradeLevels = {"lvl0", "lvl1"};
         res.goldFontColor = engine::Color::yellow();

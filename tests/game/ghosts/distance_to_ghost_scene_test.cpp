@@ -78,7 +78,7 @@ TEST_F(GapTest, APlayerFarBehindSeesTheGapCloseInSmoothly) {
     for (std::size_t i = 1; i < shown.size(); ++i)
         EXPECT_NEAR(2.0f - shown[i], (2.0f - shown[i - 1]) * 7.0f / 8.0f, 1e-4f);
     harness->stepSeconds(15, DT);
-    EXPECT_EQ(text->text, "-0:02.00");
+    EXPECT_EQ(text->text, "+0:02.00") << "behind: red and plus";
     EXPECT_EQ(text->color, display->m_TextColorGhostAhead);
 }
 
@@ -90,8 +90,8 @@ TEST_F(GapTest, GapAndIntervalFollowTheDistanceBetweenTheCars) {
         const char* text; // once shown; null while still smoothing
         bool playerAhead;
     } cases[] = {
-        {10, 0.2f, 0.35f, "0:00.20", true},
-        {-10, 0.2f, 0.35f, "-0:00.20", false},
+        {10, 0.2f, 0.35f, "-0:00.20", true},
+        {-10, 0.2f, 0.35f, "+0:00.20", false},
         {-300, 6.0f, 2.5f, nullptr, false},
     };
     for (const Case& c : cases) {
@@ -132,7 +132,8 @@ TEST_F(GapTest, StoredCheckpointRecordsDecideWhoIsAhead) {
     // Behind by position, yet the ghost has not reached the checkpoint the player passed.
     harness->stepSeconds(5, DT);
     EXPECT_TRUE(display->playerAheadOfGhost());
-    EXPECT_EQ(display->signToDisplay(), "");
+    EXPECT_EQ(display->signToDisplay(), "-") << "ahead: time in hand";
+    EXPECT_EQ(text->color, display->m_TextColorPlayerAhead);
     EXPECT_EQ(atIndex(119), std::optional<bool>(false));
     EXPECT_EQ(atIndex(120), std::nullopt);
     stepPastNextCalculation();
@@ -143,7 +144,7 @@ TEST_F(GapTest, StoredCheckpointRecordsDecideWhoIsAhead) {
     stepPastNextCalculation();
     EXPECT_FALSE(display->playerAheadOfGhost())
         << "ahead by position, but the ghost passed the next checkpoint";
-    EXPECT_EQ(display->signToDisplay(), "-");
+    EXPECT_EQ(display->signToDisplay(), "+") << "behind: time to make up";
     EXPECT_EQ(text->color, display->m_TextColorGhostAhead);
 }
 

@@ -82,7 +82,7 @@ TEST_F(GhostRaceWithGatesTest, AFinishedRunBecomesTheGhostOfTheNextAttempt) {
     EXPECT_EQ(display->checkpointcounter->GhosthasmoreCheckpointsthanplayer(), std::optional<bool>(true));
     EXPECT_FALSE(display->playerAheadOfGhost());
     EXPECT_EQ(text->color, display->m_TextColorGhostAhead);
-    EXPECT_EQ(text->text.substr(0, 4), "-0:0");
+    EXPECT_EQ(text->text.substr(0, 4), "+0:0") << "behind the ghost: plus";
     harness->stepSeconds(5, DT);
     EXPECT_EQ(ghosts->Ghost(), nullptr) << "its run is over";
     EXPECT_EQ(text->text, "");

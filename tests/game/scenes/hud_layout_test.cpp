@@ -15,6 +15,7 @@
 #include "game/driving/driving_extensions.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/timer.h"
+#include "game/settings/touch_controls_presence.h"
 #include "game/scenes/hud_pictures.h"
 #include "game/scenes/map_file.h"
 
@@ -70,13 +71,14 @@ protected:
         engine::Screen::setSize(1280, 720);
     }
 
-    void startDesert(Mode mode = Mode::Accelerometer) {
+    void startDesert(Mode mode = Mode::Accelerometer, bool byTouch = true) {
         DrivingExtensions::Inputmode = mode;
         engine::Screen::setSize(1280, 720);
         MapFile::Result file = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
         ASSERT_TRUE(file.map);
         chooseEvent(0);
         startRace(std::move(*file.map));
+        if (byTouch) touchTheScreen(); // a phone's player: the on-screen controls show
     }
 
     InGameUI& ui() { return *InGameUI::Instance(); }
@@ -191,6 +193,76 @@ TEST_F(HudLayoutTest, EachSteeringModeShowsItsOwnControlSetFittingEveryScreen) {
 }
 
 // The on-screen controls of the buttons and joystick modes steer the car through the finger.
+// A desktop player never sees the pedals; a finger brings them, a key or a pause takes them away
+// again, and a pedal looks pressed only while the finger is on it.
+TEST_F(HudLayoutTest, TheTouchControlsShowForAPlayerWhoTouchesTheScreen) {
+    TouchControlsPresence::touchInUse = false;
+    startDesert(Mode::Accelerometer, false);
+    const auto shown = [&](const char* path) {
+        SceneObject* o = harness->scenes().findObject(path);
+        return o && o->activeInHierarchy();
+    };
+    engine::UiDriver finger(*harness);
+    harness->stepSeconds(4.0f);
+    EXPECT_FALSE(shown("TouchControls")) << "no touch yet";
+    finger.input().press(engine::Key::UpArrow);
+    harness->stepSeconds(1.0f);
+    finger.input().release(engine::Key::UpArrow);
+    harness->step(2);
+    EXPECT_FALSE(shown("TouchControls")) << "driven by the keys";
+
+    touchTheScreen();
+    harness->stepSeconds(1.0f); // the keyboard's throttle has run down
+    ASSERT_TRUE(shown("TouchControls/pedalThrottle/Released"));
+    SceneObject* throttle = harness->scenes().findObject("TouchControls/pedalThrottle");
+    finger.press(engine::UiDriver::screenCenter(*throttle));
+    harness->step(3);
+    EXPECT_TRUE(shown("TouchControls/pedalThrottle/Pressed"));
+    EXPECT_FALSE(shown("TouchControls/pedalThrottle/Released"));
+    finger.lift();
+    harness->step(3);
+    EXPECT_FALSE(shown("TouchControls/pedalThrottle/Pressed")) << "lit after release";
+
+    // Paused with the finger still on the pedal: the menu shows alone, and the pedal is let go.
+    finger.press(engine::UiDriver::screenCenter(*throttle));
+    harness->step(3);
+    ASSERT_TRUE(shown("TouchControls/pedalThrottle/Pressed"));
+    finger.input().tap(engine::Key::Escape);
+    harness->step(2);
+    EXPECT_FALSE(shown("TouchControls")) << "over the pause menu";
+    finger.lift();
+    EXPECT_FALSE(DrivingExtensions::Instance()->throttlePressedEvent) << "a pedal held into the pause";
+    finger.input().tap(engine::Key::Escape);
+    harness->step(2);
+    touchTheScreen();
+    ASSERT_TRUE(finger.click("btnPause"));
+    harness->step(2);
+    EXPECT_FALSE(shown("TouchControls")) << "over the pause menu";
+    ASSERT_TRUE(finger.click("panelPause/btnResume"));
+    harness->step(2);
+    EXPECT_TRUE(shown("TouchControls")) << "the touch player drives on";
+    EXPECT_FALSE(shown("TouchControls/pedalThrottle/Pressed")) << "still lit from before the pause";
+
+    finger.input().tap(engine::Key::LeftArrow);
+    harness->step(2);
+    EXPECT_FALSE(shown("TouchControls")) << "back on the keyboard";
+}
+
+TEST(TouchControlsPresence, ATouchSetsKeysAndPadsClearAndTheMouseKeeps) {
+    using engine::InputDevice;
+    const struct {
+        bool before;
+        InputDevice device;
+        bool after;
+    } cases[] = {{false, InputDevice::Touch, true},     {true, InputDevice::Keyboard, false},
+                 {true, InputDevice::Gamepad, false},   {true, InputDevice::Pointer, true},
+                 {false, InputDevice::Pointer, false},  {true, InputDevice::None, true},
+                 {false, InputDevice::None, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TouchControlsPresence::touchAfter(c.before, c.device), c.after)
+            << c.before << " then device " << static_cast<int>(c.device);
+}
+
 TEST_F(HudLayoutTest, OnScreenButtonsAndJoysticksSteerUnderTheFinger) {
     startDesert(Mode::Buttons);
     harness->stepSeconds(4.0f);

@@ -1,5 +1,8 @@
 // tests/game/scenes/menu_data_test.cpp
 #include "game/scenes/menu_data.h"
+#include "game/scenes/race_start.h"
+#include "game/scenes/map_pictures.h"
+#include "engine/render/bitmap.h"
 
 #include "engine/core/log.h"
 #include "tests/support/temp_dir.h"
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
@@ -145,3 +149,70 @@ TEST(MenuData, AnUnreadableFileGivesAMenuWithoutCups) {
             << c.what << ": wanted " << c.line;
     }
 }
+
+namespace {
+
+// A race opened straight on a layout takes the career's own event there, preferring its type.
+TEST(MenuData, ARaceOnALayoutCarriesTheCareersOwnEvent) {
+    using T = selectEvent::EventType;
+    const struct {
+        const char* map;
+        int layout;
+        T type;
+        const char* name; // null: no event races there
+    } cases[] = {{"Desert", 0, T::time, "Dune Sprint"},
+                 {"Desert", 1, T::section, "Oasis Points"},
+                 {"Ice", 0, T::time, "Frozen Lake"}, // no time challenge there: its section challenge
+                 {"Desert", 2, T::time, "Tutorial"},
+                 {"Desert", 7, T::time, nullptr}};
+    for (const auto& c : cases) {
+        const auto event = menuEventOn(c.map, c.layout, c.type);
+        ASSERT_EQ(event.has_value(), c.name != nullptr) << c.map << " " << c.layout;
+        if (event) {
+            EXPECT_EQ(event->eventName, c.name);
+            EXPECT_EQ(event->trackNumber, c.layout);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every event of the career has a picture of its own layout for its tile.
+TEST(MapPictures, EveryEventsLayoutHasItsPicture) {
+    const MenuData menu = MenuData::read(SHIPPED);
+    const auto covers = map_pictures::covers(SHIPPED);
+    ASSERT_FALSE(covers.empty());
+    for (const MenuCup& cup : menu.cups)
+        for (const selectEvent::Event& e : cup.events) {
+            const Eventresources::MapImage* found = nullptr;
+            for (const auto& c : covers)
+                if (c.map == e.map) found = &c;
+            ASSERT_TRUE(found) << e.eventName;
+            ASSERT_GT(static_cast<int>(found->layoutCovers.size()), e.trackNumber) << e.eventName;
+            const std::string& path = found->layoutCovers[static_cast<std::size_t>(e.trackNumber)];
+            EXPECT_EQ(path, map_pictures::spritePath(std::string(BuildNumbers::mapName(e.map)), e.trackNumber));
+            const auto file = SHIPPED / map_pictures::FOLDER /
+                              (std::string(BuildNumbers::mapName(e.map)) + "_" + std::to_string(e.trackNumber) + ".png");
+            const auto picture = engine::readPng(file.string());
+            ASSERT_TRUE(picture) << file;
+            EXPECT_EQ(picture->width, map_pictures::WIDTH);
+            EXPECT_EQ(picture->height, map_pictures::HEIGHT);
+        }
+}
+
+TEST(MapPictures, OnlyMapLayoutFilesCountAndTheFirstLayoutIsTheCover) {
+    testing_storage::TempDir dir;
+    const auto folder = dir.path() / map_pictures::FOLDER;
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"Ice_1.png", "Ice_3.png", "Nowhere_0.png", "Ice_x.png", "Ice_2.txt", "Stone.png"})
+        std::ofstream(folder / name) << "x";
+    const auto covers = map_pictures::covers(dir.path());
+    ASSERT_EQ(covers.size(), 1u);
+    EXPECT_EQ(covers[0].map, BuildNumbers::Map::Ice);
+    EXPECT_EQ(covers[0].texCover, "maps/Ice_1") << "no layout 0: the first there is";
+    EXPECT_EQ(covers[0].layoutCovers, (std::vector<std::string>{"", "maps/Ice_1", "", "maps/Ice_3"}));
+}
+
+} // namespace

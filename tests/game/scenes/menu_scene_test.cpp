@@ -32,6 +32,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/focus_navigator.h"
+#include "engine/ui/rect_utility.h"
+#include "engine/ui/scroll_rect.h"
+#include "game/menus/scrollposition.h"
+
+#include <optional>
+#include <vector>
+
 namespace {
 
 using engine::findUiObject;
@@ -152,6 +160,67 @@ TEST_F(MenuSceneTest, LockedEventsTellHowManyMedalsAreMissing) {
     EXPECT_EQ(selectEvent::currentEvent->eventName, "Oasis Points");
     click("btnBack");
     EXPECT_EQ(ms().currentState(), &MenuStateManager::eventSelection);
+}
+
+// The arrows walk the focus along a cup's row of events to its end; the list scrolls so the
+// chosen tile is always wholly in view, and the wheel scrolls it too.
+TEST_F(MenuSceneTest, TheKeysScrollAnEventListToItsEndKeepingTheChosenTileInView) {
+    openCup("Cup1");
+    auto* scroll = findWidget<engine::ScrollRect>("scrollCup1");
+    ASSERT_TRUE(scroll);
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0) << "no medal yet: the list starts at its start";
+    const engine::Rect view = engine::screenRectOf(*scroll->viewport());
+    auto* nav = harness->scenes().findObjectOfType<engine::FocusNavigator>();
+    ASSERT_TRUE(nav);
+    ui->input().tap(Key::RightArrow); // the first press shows the focus
+    harness->step(2);
+    ASSERT_TRUE(nav->focused());
+    EXPECT_EQ(nav->focused()->sceneObject().name(), "Event1") << "the list's first tile is the main choice";
+    const int tiles = static_cast<int>(findUiObject("pnlCup1")->children().size());
+    for (int i = 1; i < tiles; ++i) {
+        ui->input().tap(Key::RightArrow);
+        harness->step(2);
+        ASSERT_TRUE(nav->focused());
+        const engine::Rect t = engine::screenRectOf(*nav->focused()->sceneObject().getComponent<engine::RectTransform>());
+        EXPECT_GE(t.x, view.x - 0.5f) << nav->focused()->sceneObject().name();
+        EXPECT_LE(t.x + t.width, view.x + view.width + 0.5f) << nav->focused()->sceneObject().name();
+    }
+    EXPECT_EQ(nav->focused()->sceneObject().name(), "Event" + std::to_string(tiles)) << "the end of the row";
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 1, 1e-3f);
+    // The wheel turned towards the player goes back towards the start.
+    const float before = scroll->horizontalNormalizedPosition();
+    ui->input().mouseMove(view.center());
+    ui->input().mouseWheel(engine::Vec2(0, 3));
+    harness->step(2);
+    EXPECT_LT(scroll->horizontalNormalizedPosition(), before);
+}
+
+TEST(Scrollposition, TheListStartsAtTheFirstEventWithoutAMedal) {
+    using E = Scrollposition::Entry;
+    const struct {
+        const char* name;
+        std::vector<E> children;
+        std::optional<float> start;
+    } cases[] = {
+        {"the fourth of ten", {E::Medal, E::Medal, E::Medal, E::NoMedal, E::NoMedal, E::NoMedal, E::NoMedal,
+                               E::NoMedal, E::NoMedal, E::NoMedal}, 0.4f},
+        {"the first has none", {E::NoMedal, E::Medal, E::Medal, E::NoMedal}, std::nullopt},
+        {"every one has one", {E::Medal, E::Medal, E::Medal, E::Medal}, std::nullopt},
+        {"other children are skipped but counted", {E::None, E::Medal, E::None, E::NoMedal, E::NoMedal}, 1 / 2.5f},
+        {"too short to scroll", {E::Medal, E::NoMedal}, std::nullopt},
+        {"empty", {}, std::nullopt}};
+    for (const auto& c : cases) {
+        const auto got = Scrollposition::startPosition(c.children);
+        ASSERT_EQ(got.has_value(), c.start.has_value()) << c.name;
+        if (got) {
+            EXPECT_NEAR(*got, *c.start, 1e-6f) << c.name;
+        }
+    }
+    // Showing a tile moves the view as little as it can: 100 wide tiles, a 300 wide view of 1000.
+    EXPECT_FLOAT_EQ(Scrollposition::positionShowing(0, 100, 100, 300, 1000, 0), 0) << "in view already";
+    EXPECT_FLOAT_EQ(Scrollposition::positionShowing(0, 400, 100, 300, 1000, 0), 200.0f / 700) << "right edge";
+    EXPECT_FLOAT_EQ(Scrollposition::positionShowing(1, 100, 100, 300, 1000, 10), 90.0f / 700) << "left edge";
+    EXPECT_FLOAT_EQ(Scrollposition::positionShowing(0.5f, 0, 100, 1200, 1000, 0), 0) << "all of it fits";
 }
 
 TEST_F(MenuSceneTest, ABackPressClosesAnOpenPanelFirstAndOnTheCupListScrollsHome) {

@@ -28,6 +28,7 @@
 #include "game/scenes/menu_pictures.h"
 #include "tests/support/ui_driver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -158,10 +159,17 @@ protected:
             for (Button* b : root->getComponentsInChildren<Button>()) {
                 const auto* rect = b->sceneObject().getComponent<RectTransform>();
                 if (!rect || !b->isActiveAndEnabled()) continue;
-                const Rect r = screenRectOf(*rect);
-                // A button scrolled away behind its page's mask is not on this screen.
+                Rect r = screenRectOf(*rect);
+                // A button scrolled away behind its page's mask is not on this screen; one half
+                // behind it shows only its other half.
                 if (const auto* g = b->sceneObject().getComponent<Graphic>())
-                    if (const auto clip = g->screenClipRect(); clip && !overlaps(r, *clip)) continue;
+                    if (const auto clip = g->screenClipRect()) {
+                        if (!overlaps(r, *clip)) continue;
+                        const float x0 = std::max(r.x, clip->x), y0 = std::max(r.y, clip->y);
+                        const float x1 = std::min(r.x + r.width, clip->x + clip->width);
+                        const float y1 = std::min(r.y + r.height, clip->y + clip->height);
+                        r = Rect{x0, y0, x1 - x0, y1 - y0};
+                    }
                 if (!overlaps(r, window)) continue; // on another stop of the scrolled page
                 ++buttons;
                 const std::string who = name + ": button " + pathOf(b->sceneObject());

@@ -121,6 +121,8 @@ TEST_F(OnlineScreensTest, BuyingGoldThroughTheStoreCreditsItAndTheHeaderFollows)
     click("btnBuyG1");
     EXPECT_TRUE(log().contains(LogLevel::Info, "AdsUtils returned with result Failed"));
     EXPECT_EQ(Gold::CurrentBalance(), gold + 22);
+    EXPECT_TRUE(shown("pnlSimpleMessage")) << "the free gold says that no advert is available";
+    EXPECT_NE(text("pnlSimpleMessage").find("No advert is available"), std::string::npos) << text("pnlSimpleMessage");
 }
 
 TEST_F(OnlineScreensTest, TheStoreStillCreditsAfterARaceWasLeftThroughThePauseMenu) {

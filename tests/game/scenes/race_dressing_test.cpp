@@ -11,7 +11,10 @@
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/finishline_collider.h"
+#include "game/race/timer.h"
+#include "game/scenes/gate_looks.h"
 #include "game/scenes/race_dressing.h"
+#include "tests/support/input_driver.h"
 
 using namespace engine;
 
@@ -58,11 +61,60 @@ TEST_F(RaceDressingTest, GatesGetSolidArchesWithLampsAndTheFinishItsBanner) {
     EXPECT_EQ(finishes, 2);
 }
 
+// Which of a gate's three lights shows, by the look it carries.
+std::string stateOf(const checkpointcollider& gate) {
+    if (gate.LightWhite->activeSelf()) return "next";
+    if (gate.LightGreen->activeSelf()) return "passed";
+    if (gate.LightRed->activeSelf()) return "later";
+    return "none";
+}
+
+TEST_F(RaceDressingTest, TheNextGateIsLitNumberedAndBeaconedTheOthersDimAndTheFinishWaits) {
+    engine::InputDriver keys(*harness);
+    dressAndStart();
+    std::vector<checkpointcollider*> gates(3, nullptr);
+    SceneObject* finishWayOn = nullptr;
+    for (const auto& o : scene().objects()) {
+        if (!o->activeInHierarchy()) continue;
+        if (auto* g = o->getComponent<checkpointcollider>()) gates[static_cast<std::size_t>(g->checkpointnumber)] = g;
+        if (o->getComponent<FinishlineCollider>()) finishWayOn = o->findDeep("FinishWayOn");
+    }
+    ASSERT_TRUE(gates[1] && gates[2] && finishWayOn);
+    for (const char* part : {"LitFrame", "LitFrameTrim", "Beacon", "Number", "NumberPlate"})
+        EXPECT_TRUE(gates[1]->LightWhite->find(part)) << part;
+    EXPECT_TRUE(gates[2]->LightRed->find("Number")) << "a later gate keeps its number, dimmed";
+    EXPECT_FALSE(gates[1]->sceneObject().findDeep("Lights")->activeSelf())
+        << "the arch's always-lit lamps would make every gate look alike";
+    const auto archColor = [](checkpointcollider* g) {
+        return g->sceneObject().findDeep("Arch")->getComponent<MeshRenderer>()->material->color;
+    };
+    const GateLookColors colors;
+    EXPECT_EQ(stateOf(*gates[1]), "next");
+    EXPECT_EQ(stateOf(*gates[2]), "later");
+    EXPECT_EQ(archColor(gates[1]), colors.nextArch);
+    EXPECT_EQ(archColor(gates[2]), colors.laterArch);
+    EXPECT_FALSE(finishWayOn->activeSelf());
+
+    harness->stepSeconds(3.5f); // the countdown
+    keys.press(Key::UpArrow);
+    ASSERT_TRUE(harness->stepUntil([] { return timer::getCurrentCheckpointToUnlock() == 2; }, 900));
+    harness->step(1);
+    EXPECT_EQ(stateOf(*gates[1]), "passed");
+    EXPECT_EQ(stateOf(*gates[2]), "next");
+    EXPECT_EQ(archColor(gates[1]), colors.passedArch);
+    EXPECT_EQ(archColor(gates[2]), colors.nextArch);
+    EXPECT_FALSE(finishWayOn->activeSelf()) << "gate 2 is still the way on";
+    ASSERT_TRUE(harness->stepUntil([] { return timer::getCurrentCheckpointToUnlock() == 3; }, 900));
+    harness->step(1);
+    EXPECT_TRUE(finishWayOn->activeSelf()) << "with every gate passed the finish is the way on";
+}
+
 TEST_F(RaceDressingTest, SkySunAndGroundAreAddedOnce) {
     dressAndStart();
     int suns = 0, grounds = 0;
     for (const auto& o : scene().objects()) {
-        suns += o->getComponent<Light>() != nullptr;
+        const auto* light = o->getComponent<Light>();
+        suns += light && light->type == LightType::Directional;
         grounds += o->getComponent<Terrain>() != nullptr;
     }
     EXPECT_EQ(suns, 1);

@@ -101,6 +101,35 @@ TEST_F(RaceProgressHudTest, TheArrowTurnsByTheDirectionOfTheNextGateFromTheCarsH
     }
 }
 
+// Gate 2 skipped: the car is put back at gate 1 at once, and the view cuts to black and fades
+// back in with a caption, so the player sees where the game put them.
+TEST_F(RaceProgressHudTest, AMissedGateCutsTheViewBackToTheLastGate) {
+    engine::InputDriver keys(*harness);
+    chooseEvent(0);
+    startRace(smallMap(3)); // gates 20, 40 and 60 m ahead
+    harness->stepSeconds(3.5f);
+    keys.press(Key::UpArrow);
+    ASSERT_TRUE(harness->stepUntil([] { return timer::getCurrentCheckpointToUnlock() == 2; }, 900));
+    EXPECT_FALSE(ui().imgRespawnCut->sceneObject().activeSelf());
+    engine::SceneObject* car = carloader::getSpawnedCar();
+    const engine::Vec3 atGate1 = car->transform().position();
+    // Past gate 2 by another way: the car stands just short of gate 3 and drives on into it.
+    car->transform().setPosition(atGate1 + engine::Vec3(0, 0.3f, 33));
+    ASSERT_TRUE(harness->stepUntil([&] { return ui().imgRespawnCut->sceneObject().activeSelf(); }, 300));
+    EXPECT_LT(glm::distance(car->transform().position(), atGate1), 3.0f) << "back at gate 1 at once";
+    EXPECT_GT(ui().imgRespawnCut->color.a, 0.95f) << "the cut starts black";
+    EXPECT_EQ(ui().txtRespawnCut->text, "Back to gate 1");
+    EXPECT_EQ(ui().messageBox->find("Text")->getComponent<engine::Text>()->text, "Previous checkpoint was missing");
+    keys.release(Key::UpArrow);
+    harness->stepSeconds(0.6f);
+    const float fading = ui().imgRespawnCut->color.a;
+    EXPECT_GT(fading, 0.05f);
+    EXPECT_LT(fading, 0.95f) << "the view comes back";
+    harness->stepSeconds(0.6f);
+    EXPECT_FALSE(ui().imgRespawnCut->sceneObject().activeSelf());
+    EXPECT_EQ(timer::getCurrentCheckpointToUnlock(), 2) << "progress unchanged";
+}
+
 TEST(RaceProgressHud, TextsOfTheGateCountAndTheGear) {
     const struct {
         int passed, all;
@@ -118,6 +147,14 @@ TEST(RaceProgressHud, TextsOfTheGateCountAndTheGear) {
     EXPECT_EQ(InGameUI::arrowSprite(352.6f), "ui/hud/gate_arrow_0") << "wraps past a full turn";
     EXPECT_EQ(InGameUI::arrowSprite(-7.6f), "ui/hud/gate_arrow_345");
     EXPECT_EQ(InGameUI::arrowSprite(NAN), "ui/hud/gate_arrow_0");
+    // The missed-gate cut: black, held, fading, gone.
+    const float d = InGameUI::RESPAWN_CUT_DURATION;
+    EXPECT_FLOAT_EQ(InGameUI::respawnCutAlpha(d), 1);
+    EXPECT_FLOAT_EQ(InGameUI::respawnCutAlpha(d * 0.75f), 1);
+    EXPECT_GT(InGameUI::respawnCutAlpha(d * 0.35f), 0.1f);
+    EXPECT_LT(InGameUI::respawnCutAlpha(d * 0.35f), 0.9f);
+    EXPECT_FLOAT_EQ(InGameUI::respawnCutAlpha(0), 0);
+    EXPECT_FLOAT_EQ(InGameUI::respawnCutAlpha(NAN), 0);
 }
 
 } // namespace

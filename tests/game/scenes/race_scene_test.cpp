@@ -234,6 +234,7 @@ TEST_F(RaceSceneTest, RaceScreenWidgetsLieOnScreenAndClearOfThePedals) {
     ASSERT_TRUE(file.map);
     chooseEvent(0, selectEvent::EventType::time);
     startRace(std::move(*file.map));
+    touchTheScreen();
     harness->step(2);
 
     auto rectOf = [&](std::string_view path) {

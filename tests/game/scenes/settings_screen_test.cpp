@@ -103,6 +103,7 @@ TEST_F(SettingsScreenTest, SettingsChangedInTheRaceAreKeptAndRuleTheNextRace) {
     restartGame();
     EXPECT_EQ(DrivingExtensions::Inputmode, Mode::Joystick);
     race();
+    touchTheScreen();
     EXPECT_TRUE(shown("TouchControls/joystickUI"));
     EXPECT_FALSE(shown("TouchControls/pedalThrottle"));
     EXPECT_EQ(PerformanceQualitySettings::SelectedQuality(), Quality::HighEnd);
@@ -129,6 +130,7 @@ TEST_F(SettingsScreenTest, AStoredSteeringModeOutsideTheThreeReadsAsTilt) {
         EXPECT_EQ(MenuSettings::getSteeringModefromPlayerPrefs(), mode);
         stored_settings::apply();
         race();
+        touchTheScreen();
         const int m = static_cast<int>(mode);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(shown(sets[i]), i == m) << sets[i];

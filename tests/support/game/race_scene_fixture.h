@@ -7,6 +7,9 @@
 #include "game/scenes/map_data.h"
 #include "game/scenes/race_scene.h"
 #include "tests/support/fresh_install.h"
+#include "tests/support/input_driver.h"
+
+#include "engine/core/screen.h"
 
 #include <filesystem>
 
@@ -66,6 +69,18 @@ protected:
         const std::string name = map.name;
         RaceScene::registerScene(harness->scenes(), std::move(map));
         ASSERT_TRUE(harness->scenes().loadScene(name));
+        harness->step(1);
+    }
+
+    /// A finger taps the sky at the top of the screen and lifts: from then on the player drives by
+    /// touch, so the on-screen controls show.
+    void touchTheScreen() {
+        engine::InputDriver finger(*harness);
+        const engine::Vec2 sky(static_cast<float>(engine::Screen::width()) * 0.5f,
+                               static_cast<float>(engine::Screen::height()) * 0.72f);
+        finger.touchBegin(7001, sky);
+        harness->step(1);
+        finger.touchEnd(7001, sky);
         harness->step(1);
     }
 

@@ -1,0 +1,128 @@
+// tests/e2e/window_lighting_test.cpp — at the start of every raced layout the car and the first gate
+// read against what lies behind them: neither is a dark silhouette, and each differs in brightness
+// from its background. Each object's pixels are found by drawing the frame with and without it; the
+// table of figures is printed and the frames are saved as light_<Map>_<layout>.png.
+#include "game/scenes/race_dressing.h"
+#include "tests/support/gl_fixture.h"
+
+#include "engine/physics/physics_world.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/quality_settings.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "game/race/carloader.h"
+#include "game/race/checkpointcollider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+using namespace engine;
+using render_test::GlTest;
+
+namespace {
+
+float linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float luminance(const Color& c) {
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+struct Reading {
+    int pixels = 0;
+    /// Share of the object's pixels at 3 : 1 or more against the pixel behind them: its edges,
+    /// trims and lamps that let the eye find it.
+    float distinct = 0;
+    float object = 0, background = 0; ///< mean relative luminance, 0..1
+    [[nodiscard]] float contrast() const {
+        return (std::max(object, background) + 0.05f) / (std::min(object, background) + 0.05f);
+    }
+};
+
+/// The pixels `with` and `without` differ in belong to the object.
+Reading compare(const Bitmap& with, const Bitmap& without) {
+    Reading r;
+    double obj = 0, bg = 0;
+    int distinct = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            const Color a = with.pixel(x, y), b = without.pixel(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 0.08f) continue;
+            const float la = luminance(a), lb = luminance(b);
+            obj += la;
+            bg += lb;
+            if ((std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f) >= 3) ++distinct;
+            ++r.pixels;
+        }
+    if (r.pixels > 0) {
+        r.object = static_cast<float>(obj / r.pixels);
+        r.background = static_cast<float>(bg / r.pixels);
+        r.distinct = static_cast<float>(distinct) / static_cast<float>(r.pixels);
+    }
+    return r;
+}
+
+SceneObject* firstGate(Scene& scene) {
+    for (const auto& o : scene.objects())
+        if (auto* g = o->getComponent<checkpointcollider>();
+            g && g->checkpointnumber == 1 && o->activeInHierarchy())
+            return o.get();
+    return nullptr;
+}
+
+// Every layout an event races on (the tutorial's is Desert's third).
+const std::pair<const char*, int> STARTS[] = {
+    {"Alps", 0},       {"Alps", 1},       {"Desert", 0},       {"Desert", 1},     {"Desert", 2},
+    {"DesertValley", 0}, {"DesertValley", 1}, {"Ice", 0},      {"Ice", 1},        {"Island", 0},
+    {"Island", 1},     {"Jungle", 0},     {"Jungle", 1},       {"Mountains", 0},  {"Mountains", 1},
+    {"Racetrack", 0},  {"Racetrack", 1},  {"Saltdesert", 0},   {"Saltdesert", 1}, {"Stone", 0},
+    {"Stone", 1},      {"Woods", 0},      {"Woods", 1}};
+
+class WindowLighting : public GlTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+// A silhouette is an object far darker than anything lit: below 0.05 of white it shows no shape.
+// The car's canvas top is dark paint, so its mean stays low even when it is well lit.
+constexpr float DARKEST = 0.05f;
+constexpr float LEAST_CONTRAST = 1.2f;
+constexpr float LEAST_DISTINCT = 0.15f;
+
+TEST_P(WindowLighting, TheCarAndTheFirstGateReadAgainstTheirBackground) {
+    const auto [map, layout] = GetParam();
+    QualitySettings::setQualityLevel(QualitySettings::indexOf("BatterySafer"));
+    h->app().addSubsystem(std::make_unique<PhysicsWorld>());
+    ASSERT_TRUE(loadWindowRace(h->app(), map, layout)) << "content folder: $VAROK_CONTENT_DIR";
+    h->stepSeconds(2.0f, 0.1f);
+    h->step(1, 0.0f);
+    const Bitmap picture = frame();
+    ASSERT_TRUE(writePng(tempPath("light_" + std::string(map) + "_" + std::to_string(layout) + ".png"), picture));
+
+    SceneObject* gate = firstGate(h->scene());
+    SceneObject* car = carloader::getSpawnedCar();
+    ASSERT_TRUE(gate && car);
+    gate->setActive(false);
+    h->step(1, 0.0f);
+    const Reading g = compare(picture, frame());
+    gate->setActive(true);
+    car->setActive(false);
+    h->step(1, 0.0f);
+    const Reading c = compare(picture, frame());
+
+    std::printf("| %-12s %d | car %6d px L %.3f on %.3f %.2f:1, %3.0f%% >= 3:1 | gate %6d px L %.3f on %.3f "
+                "%.2f:1, %3.0f%% >= 3:1 |\n",
+                map, layout, c.pixels, c.object, c.background, c.contrast(), c.distinct * 100, g.pixels, g.object,
+                g.background, g.contrast(), g.distinct * 100);
+    ASSERT_GT(g.pixels, 50) << "the first gate is not in the start frame";
+    EXPECT_GT(g.object, DARKEST) << "the gate is a dark silhouette";
+    EXPECT_GE(g.distinct, LEAST_DISTINCT) << "the gate melts into its background";
+    // A layout that starts in the driver's seat, or on a tutorial's own camera, shows no car.
+    if (c.pixels < 2000) return;
+    EXPECT_GT(c.object, DARKEST) << "the car is a dark silhouette";
+    EXPECT_GE(c.contrast(), LEAST_CONTRAST) << "the car melts into its background";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEventStart, WindowLighting, ::testing::ValuesIn(STARTS), [](const auto& info) {
+    return std::string(info.param.first) + std::to_string(info.param.second);
+});
+
+} // namespace
