@@ -184,8 +184,9 @@ int main(int argc, char** argv) {
                 listen.host.c_str(), front.port());
     std::fflush(stdout);
     front.run();
-    // The waiter may still be waiting when the server stopped on its own.
-    pthread_kill(waiter.native_handle(), SIGTERM);
+    // The waiter may still be waiting when the server stopped on its own. The signal only ends its
+    // sigwait (it blocks SIGTERM); no thread is ended by it.
+    pthread_kill(waiter.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
     waiter.join();
     logLine("score-server: stopped");
     return 0;

@@ -62,7 +62,7 @@ std::string RefusalLog::summary(FrontClock::time_point now, bool force) {
         summarised_ = true;
     }
     if (suppressed_ == 0 || (!force && now - lastSummary_ < std::chrono::minutes(1))) return {};
-    const std::string line = "score-server: " + std::to_string(suppressed_) +
+    std::string line = "score-server: " + std::to_string(suppressed_) +
                              " more refused requests not logged (too many from the same addresses)";
     suppressed_ = 0;
     lastSummary_ = now;

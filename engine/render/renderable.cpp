@@ -141,7 +141,8 @@ const MeshPtr& Terrain::mesh(int step) const {
         for (int cx = 0; cx < cells; cx += CHUNK_CELLS) {
             Chunk chunk;
             chunk.firstIndex = static_cast<std::uint32_t>(m.indices.size());
-            chunk.local = {Vec3(std::numeric_limits<float>::max()), Vec3(std::numeric_limits<float>::lowest())};
+            chunk.local = {Vec3(std::numeric_limits<float>::max()),
+                           Vec3(std::numeric_limits<float>::lowest())};
             const int zEnd = std::min(cz + CHUNK_CELLS, cells), xEnd = std::min(cx + CHUNK_CELLS, cells);
             for (int zi = cz; zi < zEnd; ++zi)
                 for (int xi = cx; xi < xEnd; ++xi) {
@@ -152,7 +153,8 @@ const MeshPtr& Terrain::mesh(int step) const {
                 }
             for (int zi = cz; zi <= zEnd; ++zi)
                 for (int xi = cx; xi <= xEnd; ++xi) {
-                    const Vec3& p = m.positions[static_cast<std::size_t>(zi * n + xi)];
+                    const Vec3& p = m.positions[static_cast<std::size_t>(zi) * static_cast<std::size_t>(n) +
+                                                static_cast<std::size_t>(xi)];
                     chunk.local.min = glm::min(chunk.local.min, p);
                     chunk.local.max = glm::max(chunk.local.max, p);
                 }
@@ -169,7 +171,8 @@ void Terrain::growChunks(int xi, int zi, float y) const {
     const int perRow = (cells + CHUNK_CELLS - 1) / CHUNK_CELLS;
     for (int cellZ = std::max(zi - 1, 0); cellZ <= std::min(zi, cells - 1); ++cellZ)
         for (int cellX = std::max(xi - 1, 0); cellX <= std::min(xi, cells - 1); ++cellX) {
-            const auto c = static_cast<std::size_t>(cellZ / CHUNK_CELLS * perRow + cellX / CHUNK_CELLS);
+            const auto c = static_cast<std::size_t>(cellZ / CHUNK_CELLS) * static_cast<std::size_t>(perRow) +
+                           static_cast<std::size_t>(cellX / CHUNK_CELLS);
             if (c >= chunks_.size()) continue;
             Bounds& b = chunks_[c].local;
             b.min.y = std::min(b.min.y, y);
@@ -227,18 +230,22 @@ void Terrain::patch() const {
         range(e.z - 1, e.z + 1, z0, z1);
         for (int tz = z0 / PATCH_TILE; tz <= z1 / PATCH_TILE && z0 <= z1; ++tz)
             for (int tx = x0 / PATCH_TILE; tx <= x1 / PATCH_TILE && x0 <= x1; ++tx)
-                dirtyTiles_[static_cast<std::size_t>(tz * tiles + tx)] = 1;
+                dirtyTiles_[static_cast<std::size_t>(tz) * static_cast<std::size_t>(tiles) +
+                            static_cast<std::size_t>(tx)] = 1;
     }
     const Vec2 cell = data->cellSize();
     for (int tz = 0; tz < tiles; ++tz)
         for (int tx = 0; tx < tiles; ++tx) {
-            if (!dirtyTiles_[static_cast<std::size_t>(tz * tiles + tx)]) continue;
+            if (!dirtyTiles_[static_cast<std::size_t>(tz) * static_cast<std::size_t>(tiles) +
+                             static_cast<std::size_t>(tx)])
+                continue;
             const int xBegin = tx * PATCH_TILE, xEnd = std::min(xBegin + PATCH_TILE, n);
             const int zBegin = tz * PATCH_TILE, zEnd = std::min(zBegin + PATCH_TILE, n);
             for (int zi = zBegin; zi < zEnd; ++zi) {
                 const float z = static_cast<float>(samples_[static_cast<std::size_t>(zi)]) * cell.y;
                 for (int xi = xBegin; xi < xEnd; ++xi) {
-                    const auto v = static_cast<std::size_t>(zi * n + xi);
+                    const auto v = static_cast<std::size_t>(zi) * static_cast<std::size_t>(n) +
+                                   static_cast<std::size_t>(xi);
                     setVertex(v, static_cast<float>(samples_[static_cast<std::size_t>(xi)]) * cell.x, z);
                     growChunks(xi, zi, m.positions[v].y);
                 }

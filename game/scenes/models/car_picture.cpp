@@ -93,7 +93,8 @@ public:
                 const float w0 = edge(b, c, p) / area, w1 = edge(c, a, p) / area, w2 = edge(a, b, p) / area;
                 if (w0 < 0 || w1 < 0 || w2 < 0) continue;
                 const float z = w0 * a.z + w1 * b.z + w2 * c.z;
-                const std::size_t i = static_cast<std::size_t>(y * w_ + x);
+                const std::size_t i =
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x);
                 if (z >= depth_[i]) continue;
                 depth_[i] = z;
                 color_[i] = colour;
@@ -108,7 +109,8 @@ public:
                 const float d = std::sqrt(u * u + v * v);
                 if (d >= 1) continue;
                 const float t = 1 - d;
-                color_[static_cast<std::size_t>(y * w_ + x)] = Vec4(0, 0, 0, strength * t * t * (3 - 2 * t));
+                color_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) +
+                       static_cast<std::size_t>(x)] = Vec4(0, 0, 0, strength * t * t * (3 - 2 * t));
             }
     }
     /// Averages each `n` × `n` block into one pixel, colour weighted by coverage.
@@ -120,7 +122,9 @@ public:
                 Vec4 sum(0);
                 for (int j = 0; j < n; ++j)
                     for (int i = 0; i < n; ++i) {
-                        const Vec4& s = color_[static_cast<std::size_t>((y * n + j) * w_ + x * n + i)];
+                        const Vec4& s =
+                            color_[static_cast<std::size_t>(y * n + j) * static_cast<std::size_t>(w_) +
+                                   static_cast<std::size_t>(x * n + i)];
                         sum += Vec4(Vec3(s) * s.w, s.w);
                     }
                 sum /= static_cast<float>(n * n);

@@ -19,7 +19,7 @@ TEST(Shaders, EveryProgramBuildsAsGlslEs300) {
         if (window) SDL_DestroyWindow(window);
         GTEST_SKIP() << "no OpenGL ES 3 context: " << SDL_GetError();
     }
-    const auto toEs = [](std::string src) {
+    const auto toEs = [](const std::string& src) {
         const std::string desktop = shaders::VERSION_LINE;
         EXPECT_EQ(src.rfind(desktop, 0), 0u) << "every source starts with the version line";
         return "#version 300 es" + src.substr(desktop.size());
