@@ -173,10 +173,14 @@ void GhostRivals::LateUpdate() {
             shown = local.has_value();
             if (local) {
                 engine::Vec2 at = *local;
-                for (bool moved = true; moved;) {
+                // Each pass lifts the name above one it covers, so one pass per placed name is
+                // enough; the slack keeps a lifted name from meeting the same one again by rounding.
+                bool moved = true;
+                for (std::size_t pass = 0; moved && pass <= placed.size(); ++pass) {
                     moved = false;
                     for (const engine::Vec2& other : placed)
-                        if (std::abs(other.x - at.x) < LABEL_SIZE.x * 0.8f && std::abs(other.y - at.y) < LABEL_SIZE.y) {
+                        if (std::abs(other.x - at.x) < LABEL_SIZE.x * 0.8f &&
+                            std::abs(other.y - at.y) < LABEL_SIZE.y - 0.5f) {
                             at.y = other.y + LABEL_SIZE.y;
                             moved = true;
                         }
