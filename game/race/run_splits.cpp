@@ -137,9 +137,14 @@ std::string RunSplits::signedTime(float difference) {
     return magnitude;
 }
 
-engine::Color RunSplits::colorFor(float difference) {
+int RunSplits::signOf(float difference) {
     const long hundredths = std::lround(static_cast<double>(difference) * 100.0);
-    return hundredths < 0 ? AHEAD : hundredths > 0 ? BEHIND : NEUTRAL;
+    return hundredths < 0 ? -1 : hundredths > 0 ? 1 : 0;
+}
+
+engine::Color RunSplits::colorFor(float difference) {
+    const int sign = signOf(difference);
+    return sign < 0 ? AHEAD : sign > 0 ? BEHIND : NEUTRAL;
 }
 
 RunSplits& RunSplits::build(engine::Scene& s, engine::SceneObject& host, engine::SceneObject& panelGame) {

@@ -45,6 +45,8 @@ public:
 
     /// "-0:00.31" when `difference` is below 0, "+0:00.42" above, "0:00.00" at 0 (to hundredths).
     [[nodiscard]] static std::string signedTime(float difference);
+    /// −1 ahead, +1 behind, 0 equal, to the hundredth the texts show.
+    [[nodiscard]] static int signOf(float difference);
     /// The colour of `signedTime`'s text for `difference`.
     [[nodiscard]] static engine::Color colorFor(float difference);
 

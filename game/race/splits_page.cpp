@@ -64,11 +64,6 @@ void clearChildren(engine::SceneObject* parent) {
     }
 }
 
-int signOf(float difference) {
-    const long hundredths = std::lround(static_cast<double>(difference) * 100.0);
-    return hundredths < 0 ? -1 : hundredths > 0 ? 1 : 0;
-}
-
 engine::Color colorOf(int sign) {
     return sign < 0 ? RunSplits::AHEAD : sign > 0 ? RunSplits::BEHIND : RunSplits::NEUTRAL;
 }
@@ -93,13 +88,13 @@ std::vector<SplitsPage::Row> SplitsPage::rowsOf(const RunSplits& splits) {
         if (i < stored.bestRun.size()) {
             const float d = times[i] - stored.bestRun[i];
             r.toBestRun = RunSplits::signedTime(d);
-            r.toBestRunSign = signOf(d);
+            r.toBestRunSign = RunSplits::signOf(d);
         }
         if (i < stored.bestSegments.size()) {
             const float own = i == 0 ? times[0] : times[i] - times[i - 1];
             const float d = own - stored.bestSegments[i];
             r.toBestSegment = RunSplits::signedTime(d);
-            r.toBestSegmentSign = signOf(d);
+            r.toBestSegmentSign = RunSplits::signOf(d);
         }
         out.push_back(std::move(r));
     }
@@ -179,7 +174,8 @@ void SplitsPage::close() {
         if (!page->activeSelf()) return;
         page->setActive(false);
     }
-    if (engine::SceneObject* finish = panelFinish.get(); finish && timer::isGameFinished()) finish->setActive(true);
+    if (engine::SceneObject* finish = panelFinish.get(); finish && timer::isGameFinished())
+        finish->setActive(true);
 }
 
 void SplitsPage::fillRows(const RunSplits& splits) {
@@ -188,7 +184,8 @@ void SplitsPage::fillRows(const RunSplits& splits) {
     clearChildren(list);
     std::vector<Row> all = rowsOf(splits);
     if (all.size() > MAX_ROWS) all.erase(all.begin(), all.end() - MAX_ROWS);
-    const float height = std::min(28.0f, ROWS_SIZE.y / static_cast<float>(std::max<std::size_t>(all.size(), 1)));
+    const float height =
+        std::min(28.0f, ROWS_SIZE.y / static_cast<float>(std::max<std::size_t>(all.size(), 1)));
     const int fontSize = std::max(12, static_cast<int>(height * 0.72f));
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Row& r = all[i];
@@ -199,8 +196,8 @@ void SplitsPage::fillRows(const RunSplits& splits) {
         textAt(*list, "gate" + n, {COLUMN_X[0], y}, size, r.gate, fontSize, MUTED);
         textAt(*list, "split" + n, {COLUMN_X[1], y}, size, r.split, fontSize, RunSplits::NEUTRAL,
                engine::TextAnchor::MiddleRight);
-        textAt(*list, "toBestRun" + n, {COLUMN_X[2], y}, size, r.toBestRun, fontSize, colorOf(r.toBestRunSign),
-               engine::TextAnchor::MiddleRight);
+        textAt(*list, "toBestRun" + n, {COLUMN_X[2], y}, size, r.toBestRun, fontSize,
+               colorOf(r.toBestRunSign), engine::TextAnchor::MiddleRight);
         textAt(*list, "toBestSegment" + n, {COLUMN_X[3], y}, size, r.toBestSegment, fontSize,
                colorOf(r.toBestSegmentSign), engine::TextAnchor::MiddleRight);
     }
@@ -232,21 +229,24 @@ void SplitsPage::drawPlot(const RunSplits& splits) {
         const float f = static_cast<float>(k) / PLOT_DOTS;
         const float gap = gapAt(splits, f * total);
         const float y = middle - gap / largest * half;
-        dot(*area, "dot" + std::to_string(k), {f * (PLOT_SIZE.x - 4), y + 2}, {4, 4}, colorOf(signOf(gap)));
+        dot(*area, "dot" + std::to_string(k), {f * (PLOT_SIZE.x - 4), y + 2}, {4, 4},
+            colorOf(RunSplits::signOf(gap)));
     }
     textAt(*area, "txtAhead", {6, -4}, {200, 22}, RunSplits::signedTime(-largest), 16, RunSplits::AHEAD);
     textAt(*area, "txtBehind", {6, -PLOT_SIZE.y + 26}, {200, 22}, RunSplits::signedTime(largest), 16,
            RunSplits::BEHIND);
     // Beside the plot's title, clear of the curve.
     textAt(*area, "txtDistance", {PLOT_SIZE.x - 150, 36}, {150, 28},
-           std::to_string(static_cast<int>(std::lround(total))) + " m", 16, MUTED, engine::TextAnchor::MiddleRight);
+           std::to_string(static_cast<int>(std::lround(total))) + " m", 16, MUTED,
+           engine::TextAnchor::MiddleRight);
 }
 
 SplitsPage& SplitsPage::build(engine::Scene& s, engine::SceneObject& host, engine::SceneObject& hud,
                               engine::SceneObject& panelFinish) {
     auto& page = host.addComponent<SplitsPage>();
     page.panelFinish = &panelFinish;
-    if (engine::SceneObject* b = panelFinish.find("btnSplits")) page.btnSplits = b->getComponent<engine::Button>();
+    if (engine::SceneObject* b = panelFinish.find("btnSplits"))
+        page.btnSplits = b->getComponent<engine::Button>();
     // The page takes the finish panel's place; its background keeps clicks off the race.
     engine::SceneObject& panel = s.createObject("panelSplits", &hud);
     engine::rectTransformOf(panel);
@@ -255,13 +255,15 @@ SplitsPage& SplitsPage::build(engine::Scene& s, engine::SceneObject& host, engin
            engine::TextAnchor::MiddleCenter);
     const char* headers[] = {"Gate", "Split", "Best run", "Segment"};
     for (int c = 0; c < 4; ++c)
-        textAt(panel, std::string("txtHeader") + headers[c], {ROWS_AT.x + COLUMN_X[c], -70}, {COLUMN_WIDTH, 28},
-               headers[c], 18, MUTED, c == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
-    textAt(panel, "txtPlotTitle", {PLOT_AT.x, -70}, {PLOT_SIZE.x - 152, 28}, "Gap to the best run", 18, MUTED);
+        textAt(panel, std::string("txtHeader") + headers[c], {ROWS_AT.x + COLUMN_X[c], -70},
+               {COLUMN_WIDTH, 28}, headers[c], 18, MUTED,
+               c == 0 ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
+    textAt(panel, "txtPlotTitle", {PLOT_AT.x, -70}, {PLOT_SIZE.x - 152, 28}, "Gap to the best run", 18,
+           MUTED);
     page.rows = &uiChild(panel, "rows", {0, 1}, ROWS_AT, ROWS_SIZE);
     page.plot = &uiChild(panel, "plot", {0, 1}, PLOT_AT, PLOT_SIZE);
-    page.txtIdeal = &textAt(panel, "txtIdeal", {PLOT_AT.x, PLOT_AT.y - PLOT_SIZE.y - 12}, {PLOT_SIZE.x, 36}, "",
-                            24, RunSplits::NEUTRAL);
+    page.txtIdeal = &textAt(panel, "txtIdeal", {PLOT_AT.x, PLOT_AT.y - PLOT_SIZE.y - 12}, {PLOT_SIZE.x, 36},
+                            "", 24, RunSplits::NEUTRAL);
     engine::SceneObject& back = s.createObject("btnBack", &panel);
     back.addComponent<engine::Image>();
     s.createObject("Text", &back).addComponent<engine::Text>();
