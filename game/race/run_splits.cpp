@@ -131,7 +131,7 @@ void RunSplits::Update() {
 
 std::string RunSplits::signedTime(float difference) {
     const long hundredths = std::lround(static_cast<double>(difference) * 100.0);
-    const std::string magnitude = Eventresources::getPreciseTimeString(std::abs(hundredths) / 100.0);
+    std::string magnitude = Eventresources::getPreciseTimeString(std::abs(hundredths) / 100.0);
     if (hundredths < 0) return "-" + magnitude;
     if (hundredths > 0) return "+" + magnitude;
     return magnitude;
