@@ -34,6 +34,20 @@ vec3 ambientLight(vec3 n) {
     return uAmbFlat;
 }
 
+vec3 pointLighting(vec3 n, vec3 world) {
+    vec3 c = vec3(0.0);
+#if POINT_LIGHTS
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uPointCount) break;
+        vec3 l = uPointPos[i].xyz - world;
+        float dist = max(length(l), 0.0001);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        c += uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
+    }
+#endif
+    return c;
+}
+
 // SHADOW_TAPS (0, 1 or 4) is fixed per program: a software rasteriser runs both sides of a
 // branch, so a uniform switch would pay for the shadow reads even with shadows off.
 float shadowFactor(vec4 sc) {
@@ -76,17 +90,8 @@ vec3 shade(vec3 albedo, vec3 n, vec3 world, float smoothness, float shadow) {
     float ndl = max(dot(n, uSunDir), 0.0);
     vec3 h = normalize(uSunDir + v);
     float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, smoothness)) * smoothness : 0.0;
-    vec3 c = albedo * (ambientLight(n) + uSunColor * ndl * shadow) + uSunColor * highlight * shadow;
-#if POINT_LIGHTS
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uPointCount) break;
-        vec3 l = uPointPos[i].xyz - world;
-        float dist = max(length(l), 0.0001);
-        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        c += albedo * uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
-    }
-#endif
-    return c;
+    return albedo * (ambientLight(n) + pointLighting(n, world) + uSunColor * ndl * shadow) +
+           uSunColor * highlight * shadow;
 }
 )";
 
@@ -114,6 +119,52 @@ float linearDepth(vec2 uv) {
 std::string tapsDefine(int taps, bool pointLights = true) {
     return "#define SHADOW_TAPS " + std::to_string(taps == 0 ? 0 : taps == 1 ? 1 : 4) + "\n#define POINT_LIGHTS " +
            (pointLights ? "1" : "0") + "\n";
+}
+
+// Broad smooth surfaces (the ground, the driving line's ground) take their light and fog at the
+// vertices; the pixel keeps the texture and the shadow test. The ground has one finish of its own.
+std::string vertexLitSource(bool pointLights, bool ground) {
+    return HEADER + tapsDefine(0, pointLights) + (ground ? "#define GROUND\n" : "") + LIGHTING + R"(
+in vec3 aPos;
+in vec3 aNormal;
+in vec2 aUv;
+in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform mat3 uNormalMat;
+#ifdef GROUND
+const float uSmooth = 0.05;
+const float uMetal = 0.0;
+#else
+uniform float uSmooth;
+uniform float uMetal;
+#endif
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+out vec3 vLit;
+out vec3 vSun;
+out vec3 vSpec;
+out float vFog;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 v = normalize(uCamPos - w.xyz);
+    float ndl = max(dot(n, uSunDir), 0.0);
+    vec3 h = normalize(uSunDir + v);
+    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, uSmooth)) * uSmooth : 0.0;
+    float albedo = 1.0 - 0.5 * uMetal;
+    vLit = (ambientLight(n) + pointLighting(n, w.xyz)) * albedo;
+    vSun = uSunColor * ndl * albedo;
+    vSpec = uSunColor * highlight;
+    vFog = fogFactor(length(w.xyz - uCamPos));
+    vUv = aUv;
+    vColor = aColor;
+    vShadow = uLightVP * w;
+    gl_Position = uViewProj * w;
+}
+)";
 }
 
 } // namespace
@@ -146,52 +197,7 @@ void main() {
 }
 
 std::string terrainVertex(bool pointLights) {
-    // Ground is smooth between its height samples, so light and fog are worked out per vertex;
-    // only the shadow test stays per pixel.
-    return HEADER + tapsDefine(0, pointLights) + LIGHTING + R"(
-in vec3 aPos;
-in vec3 aNormal;
-in vec2 aUv;
-in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat4 uLightVP;
-uniform mat3 uNormalMat;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadow;
-out vec3 vLit;
-out vec3 vSun;
-out vec3 vSpec;
-out float vFog;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
-    vec3 v = normalize(uCamPos - w.xyz);
-    float ndl = max(dot(n, uSunDir), 0.0);
-    vec3 h = normalize(uSunDir + v);
-    const float smoothness = 0.05;
-    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, smoothness)) * smoothness : 0.0;
-    vec3 lit = ambientLight(n);
-#if POINT_LIGHTS
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uPointCount) break;
-        vec3 l = uPointPos[i].xyz - w.xyz;
-        float dist = max(length(l), 0.0001);
-        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        lit += uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
-    }
-#endif
-    vLit = lit;
-    vSun = uSunColor * ndl;
-    vSpec = uSunColor * highlight;
-    vFog = fogFactor(length(w.xyz - uCamPos));
-    vUv = aUv;
-    vColor = aColor;
-    vShadow = uLightVP * w;
-    gl_Position = uViewProj * w;
-}
-)";
+    return vertexLitSource(pointLights, true);
 }
 
 std::string meshFragment(int shadowTaps, bool pointLights) {
@@ -279,54 +285,7 @@ void main() {
 }
 
 std::string vertexLitVertex(bool pointLights) {
-    // Broad smooth surfaces (the driving line's ground) take their light and fog at the vertices,
-    // as the terrain does; the pixel keeps the texture and the shadow test.
-    return HEADER + tapsDefine(0, pointLights) + LIGHTING + R"(
-in vec3 aPos;
-in vec3 aNormal;
-in vec2 aUv;
-in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat4 uLightVP;
-uniform mat3 uNormalMat;
-uniform float uSmooth;
-uniform float uMetal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadow;
-out vec3 vLit;
-out vec3 vSun;
-out vec3 vSpec;
-out float vFog;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(uNormalMat * aNormal);
-    vec3 v = normalize(uCamPos - w.xyz);
-    float ndl = max(dot(n, uSunDir), 0.0);
-    vec3 h = normalize(uSunDir + v);
-    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 256.0, uSmooth)) * uSmooth : 0.0;
-    vec3 lit = ambientLight(n);
-#if POINT_LIGHTS
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uPointCount) break;
-        vec3 l = uPointPos[i].xyz - w.xyz;
-        float dist = max(length(l), 0.0001);
-        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        lit += uPointColor[i].rgb * max(dot(n, l / dist), 0.0) * att * att;
-    }
-#endif
-    float albedo = 1.0 - 0.5 * uMetal;
-    vLit = lit * albedo;
-    vSun = uSunColor * ndl * albedo;
-    vSpec = uSunColor * highlight;
-    vFog = fogFactor(length(w.xyz - uCamPos));
-    vUv = aUv;
-    vColor = aColor;
-    vShadow = uLightVP * w;
-    gl_Position = uViewProj * w;
-}
-)";
+    return vertexLitSource(pointLights, false);
 }
 
 std::string vertexLitFragment(int shadowTaps) {
