@@ -139,14 +139,29 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
     glUniform4f(comp.loc(U_WEIGHTS_B), wt(PostEffect::DepthOfField),
                 wt(PostEffect::Vignette) * pp.vignette.intensity, clamp01(pp.vignette.smoothness),
                 static_cast<float>(outW) / static_cast<float>(outH));
+    // Exposure and filter, then saturation about the luminance, then contrast about grey: one
+    // matrix and an offset.
     const ColorGrading& g = pp.colorGrading;
-    glUniform4f(comp.loc(U_GRADE), std::exp2(g.postExposure), 1 + g.saturation / 100.0f,
-                1 + g.contrast / 100.0f, 0);
-    glUniform3f(comp.loc(U_FILTER), g.colorFilter.r, g.colorFilter.g, g.colorFilter.b);
+    const Vec3 lum(0.2126f, 0.7152f, 0.0722f);
+    const float exposure = std::exp2(g.postExposure), sat = 1 + g.saturation / 100.0f,
+                contrast = 1 + g.contrast / 100.0f;
+    const Vec3 filter = Vec3(g.colorFilter.r, g.colorFilter.g, g.colorFilter.b) * exposure;
+    Mat3 grade(0);
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            grade[col][row] = contrast * ((row == col ? sat : 0.0f) + (1 - sat) * lum[col]) * filter[col];
+    glUniformMatrix3fv(comp.loc(U_GRADE), 1, GL_FALSE, glm::value_ptr(grade));
+    const float offset = 0.5f * (1 - contrast);
+    glUniform3f(comp.loc(U_GRADE_OFFSET), offset, offset, offset);
     glUniform3f(comp.loc(U_VIGNETTE_COLOR), pp.vignette.color.r, pp.vignette.color.g, pp.vignette.color.b);
     glUniform4f(comp.loc(U_DOF), std::max(pp.depthOfField.focusDistance, 0.1f), pp.depthOfField.aperture,
                 nearPlane, farPlane);
-    fullscreen();
+    if (effects & (1u << static_cast<unsigned>(PostEffect::Vignette))) {
+        glBindVertexArray(gridVao_);
+        glDrawElements(GL_TRIANGLES, gridIndexCount_, GL_UNSIGNED_INT, nullptr);
+    } else {
+        fullscreen();
+    }
     ++stats_.postPasses;
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE0);

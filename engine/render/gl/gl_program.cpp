@@ -19,7 +19,7 @@ constexpr const char* UNIFORM_NAMES[U_COUNT] = {
     "uTint0",         "uTint1",     "uTint2",      "uTint3",          "uInvViewProj", "uSunSize",
     "uCamRight",      "uCamUp",     "uAlphaTex",   "uScreen",         "uSource",      "uDepth",
     "uAoTex",         "uBloomTex",  "uBlurTex",    "uTexel",          "uDirection",   "uThreshold",
-    "uClip",          "uWeightsA",  "uWeightsB",   "uGrade",          "uFilter",      "uVignette",
+    "uClip",          "uWeightsA",  "uWeightsB",   "uGrade",          "uGradeOffset",     "uVignette",
     "uVignetteColor", "uDof",       "uAoParams",   "uProj",           "uAlphaCut",    "uKnee",
     "uOrigin",
 };

@@ -66,7 +66,7 @@ enum Uniform {
     U_WEIGHTS_A,
     U_WEIGHTS_B,
     U_GRADE,
-    U_FILTER,
+    U_GRADE_OFFSET,
     U_VIGNETTE,
     U_VIGNETTE_COLOR,
     U_DOF,

@@ -1,7 +1,9 @@
 // engine/render/gl/shaders.h — private to the renderer: GLSL sources. Written as "#version 330 core"
 // but using only what GLSL ES 3.00 also has, so a phone build can swap the first line.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine::gl::shaders {
 
@@ -55,6 +57,14 @@ inline constexpr unsigned ALL_TERRAIN_LAYERS = 15;
 /// Bit n of `effects` set: effect n of `PostEffect` is applied. With `SCALED_SOURCE` the scene was
 /// drawn smaller than the screen and is read filtered.
 [[nodiscard]] std::string compositeFragment(unsigned effects);
+/// The composite's vertex stage: with the vignette, drawn over `compositeGrid`'s points.
+[[nodiscard]] std::string compositeVertex(unsigned effects);
+/// The grid the vignette is worked out on: corners in 0..1, triangles listed by index.
+struct Grid {
+    std::vector<float> points; ///< x, y pairs
+    std::vector<std::uint32_t> indices;
+};
+[[nodiscard]] Grid compositeGrid();
 inline constexpr unsigned ALL_POST_EFFECTS = 63;
 inline constexpr unsigned SCALED_SOURCE = 64;
 
