@@ -102,6 +102,70 @@ TEST_F(GlTest, TheSunCastsShadowsOnlyAtQualityStepsWithShadowMaps) {
     EXPECT_NEAR(groundUnderRoof("Fastest"), unshadowed, unshadowed * 0.05f);
 }
 
+TEST_F(GlTest, ShadowsFollowWhatMovesAndLeaveWithWhatGoesWhileStillCastersAreKept) {
+    // A roof that stays and a slab that moves, over flat ground under a sun straight above; long
+    // enough in place that both are kept with the still casters before anything changes.
+    Camera* cam = nullptr;
+    SceneObject* roof = nullptr;
+    SceneObject* slab = nullptr;
+    h->loadScene("Shadows kept", [&](Scene& s) {
+        SceneObject& sun = s.createObject("Sun");
+        sun.transform().setEulerAngles(Vec3(90, 0, 0));
+        sun.addComponent<Light>().shadows = LightShadows::Hard;
+        SceneObject& ground = s.createObject("Ground");
+        ground.transform().setPosition(Vec3(-40, 0, -40));
+        ground.addComponent<Terrain>(std::make_shared<TerrainData>(17, Vec3(80, 10, 80)));
+        roof = &createMeshObject(s, "Roof", makeBoxMesh(Vec3(2, 0.2f, 2)), makeMaterial(Color::white()));
+        roof->transform().setPosition(Vec3(-3, 3, 0));
+        slab = &createMeshObject(s, "Slab", makeBoxMesh(Vec3(2, 0.2f, 2)), makeMaterial(Color::white()));
+        slab->transform().setPosition(Vec3(3, 3, 0));
+        SceneObject& c = s.createObject("Cam");
+        c.setTag("MainCamera");
+        c.transform().setPosition(Vec3(0, 6, -9));
+        c.transform().lookAt(Vec3(0, 0, 2));
+        cam = &c.addComponent<Camera>();
+    });
+    const auto brightness = [&](const Bitmap& img, const Vec3& at) {
+        const Vec2 p = pixelOf(*cam, at, img.height);
+        const Color c = img.average(static_cast<int>(p.x) - 4, static_cast<int>(p.y) - 4, 8, 8);
+        return c.r + c.g + c.b;
+    };
+    const Vec3 open(0, 0, 7); // in the sun throughout
+    const auto expectShade = [&](const char* when, std::initializer_list<Vec3> dark, std::initializer_list<Vec3> lit) {
+        const Bitmap img = frame();
+        const float sunny = brightness(img, open);
+        for (const Vec3& p : dark)
+            EXPECT_LT(brightness(img, p), sunny * 0.7f) << when << ": no shadow at " << p.x << " " << p.z;
+        for (const Vec3& p : lit)
+            EXPECT_GT(brightness(img, p), sunny * 0.8f) << when << ": a shadow left at " << p.x << " " << p.z;
+    };
+    for (int i = 0; i < 40; ++i)
+        h->step();
+    expectShade("settled", {Vec3(-3, 0, 0), Vec3(3, 0, 0)}, {Vec3(3, 0, 3)});
+
+    slab->transform().setPosition(Vec3(3, 3, 3)); // a kept caster moves
+    h->step();
+    expectShade("a kept caster moved", {Vec3(-3, 0, 0), Vec3(3, 0, 3)}, {Vec3(3, 0, 0)});
+
+    for (int i = 0; i < 3; ++i) { // and keeps moving, frame by frame
+        slab->transform().setPosition(Vec3(3 - static_cast<float>(i + 1), 3, 3));
+        h->step();
+    }
+    expectShade("moving", {Vec3(-3, 0, 0), Vec3(0, 0, 3)}, {Vec3(3, 0, 3), Vec3(3, 0, 0)});
+
+    roof->setActive(false); // a kept caster goes
+    h->step();
+    expectShade("a kept caster went", {Vec3(0, 0, 3)}, {Vec3(-3, 0, 0)});
+
+    // The camera's way moves the light's box on: the shadows stay where they are.
+    roof->setActive(true);
+    cam->transform().setPosition(Vec3(6, 6, -9));
+    cam->transform().lookAt(Vec3(0, 0, 2));
+    for (int i = 0; i < 40; ++i)
+        h->step();
+    expectShade("after the box moved", {Vec3(-3, 0, 0), Vec3(0, 0, 3)}, {Vec3(3, 0, 0)});
+}
+
 TEST_F(GlTest, PaintReflectsItsCubeMapAndLampsGlow) {
     MaterialPtr paint = makeMaterial(Color(0.5f, 0.5f, 0.5f));
     MaterialPtr lamp = makeMaterial(Color::black());
