@@ -21,7 +21,11 @@ void bindTexture(int unit, GLuint id) {
 } // namespace
 
 void GlRenderer::drawParticles(const Camera& cam, const RenderFrame& frame) {
-    if (frame.emitters.empty()) return;
+    // The first puff of each blend would build its program variant in the middle of a race (a
+    // frame of a tenth of a second on a software rasteriser): from the second frame of a scene on,
+    // one blend a frame not drawn yet is drawn once at no size, in the countdown.
+    const bool warm = framesSinceLoad_ >= 1 && (particleBlendsDrawn_ & 3u) != 3u;
+    if (frame.emitters.empty() && !warm) return;
     particle_.use();
     glUniformMatrix4fv(particle_.loc(U_VIEW_PROJ), 1, GL_FALSE, glm::value_ptr(cam.viewProjectionMatrix()));
     const Vec3 right = cam.transform().right(), up = cam.transform().up(), eye = cam.transform().position();
@@ -45,10 +49,19 @@ void GlRenderer::drawParticles(const Camera& cam, const RenderFrame& frame) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
                      scratch_.data(), GL_STREAM_DRAW);
         glBlendFunc(GL_SRC_ALPHA, e->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        particleBlendsDrawn_ |= e->additive ? 2u : 1u;
         const auto count = static_cast<GLsizei>(e->particles().size());
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
         ++stats_.drawCalls;
         stats_.particles += count;
+    }
+    if (warm && (particleBlendsDrawn_ & 3u) != 3u) {
+        const bool additive = (particleBlendsDrawn_ & 1u) != 0;
+        const float none[12] = {};
+        glBufferData(GL_ARRAY_BUFFER, sizeof none, none, GL_STREAM_DRAW);
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+        particleBlendsDrawn_ |= additive ? 2u : 1u;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -200,6 +200,8 @@ void GlRenderer::preload() {
     SceneManager* scenes = SceneManager::current();
     if (!scenes || !res_) return;
     res_->collect();
+    framesSinceLoad_ = 0;
+    particleBlendsDrawn_ = 0;
     const QualityLevel& q = QualitySettings::current();
     const int step = q.terrainStep;
     // The programs of this step only (a program links in a few ms; what costs is the first draw
@@ -468,6 +470,7 @@ void GlRenderer::draw(const RenderFrame& frame) {
     stats_.partialUploads = res_->partialUploads() - partialBefore;
     stats_.meshBytes = res_->meshBytes() - bytesBefore;
     hasFrame_ = true;
+    ++framesSinceLoad_;
 }
 
 void GlRenderer::drawCamera(const Camera& cam, const RenderFrame& frame) {

@@ -148,6 +148,10 @@ private:
     /// The scene has point lights: the lit programs add them (built without them otherwise).
     bool hasPointLights_ = false;
     bool hasFrame_ = false;
+    /// Frames drawn since the last scene load, and the particle blends drawn since (bit 0: alpha,
+    /// bit 1: additive).
+    int framesSinceLoad_ = 0;
+    unsigned particleBlendsDrawn_ = 0;
     PassClock clock_;
 };
 

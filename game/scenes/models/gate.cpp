@@ -41,8 +41,9 @@ GateParts buildGateOn(Scene& scene, const GateDef& def, SceneObject& root) {
         &createMeshObject(scene, "Lights", lamps.build("gate lights"), parts.lightMaterial, parts.root);
     if (def.banner) {
         auto banner = makeMaterial(Color::white(), "finish banner");
+        // Mipmapped like the other textures of lit meshes, so first sight of the finish builds no
+        // program variant of its own (and the squares do not shimmer far away).
         banner->mainTexture = makeCheckerTexture(64, 8, Color::white(), Color::black());
-        banner->mainTexture->mipmaps = false;
         MeshBuilder b;
         b.box(Vec3(0, def.height - 0.4f, 0), Vec3(def.width, 0.8f, 0.05f));
         auto& o = createMeshObject(scene, "Banner", b.build("banner"), banner, parts.root);
