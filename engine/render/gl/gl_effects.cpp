@@ -169,12 +169,7 @@ void GlRenderer::runPost(const PostProcessState& pp, const Camera& cam, int x, i
     glUniform3f(comp.loc(U_VIGNETTE_COLOR), pp.vignette.color.r, pp.vignette.color.g, pp.vignette.color.b);
     glUniform4f(comp.loc(U_DOF), std::max(pp.depthOfField.focusDistance, 0.1f), pp.depthOfField.aperture,
                 nearPlane, farPlane);
-    if (effects & (1u << static_cast<unsigned>(PostEffect::Vignette))) {
-        glBindVertexArray(gridVao_);
-        glDrawElements(GL_TRIANGLES, gridIndexCount_, GL_UNSIGNED_INT, nullptr);
-    } else {
-        fullscreen();
-    }
+    fullscreen();
     ++stats_.postPasses;
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE0);

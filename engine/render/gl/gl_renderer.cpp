@@ -113,9 +113,6 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &overlayVao_);
-    glDeleteVertexArrays(1, &gridVao_);
-    glDeleteBuffers(1, &gridVbo_);
-    glDeleteBuffers(1, &gridIbo_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &overlayVbo_);
@@ -163,21 +160,6 @@ bool GlRenderer::init(std::string& error) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
-    // The composite's grid.
-    const shaders::Grid grid = shaders::compositeGrid();
-    glGenVertexArrays(1, &gridVao_);
-    glGenBuffers(1, &gridVbo_);
-    glGenBuffers(1, &gridIbo_);
-    glBindVertexArray(gridVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, gridVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.points.size() * sizeof(float)), grid.points.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.indices.size() * sizeof(std::uint32_t)),
-                 grid.indices.data(), GL_STATIC_DRAW);
-    gridIndexCount_ = static_cast<GLsizei>(grid.indices.size());
     glBindVertexArray(0);
     glGenSamplers(1, &nearestMipSampler_);
     glSamplerParameteri(nearestMipSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

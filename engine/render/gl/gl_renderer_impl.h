@@ -123,8 +123,6 @@ private:
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
-    GLuint gridVao_ = 0, gridVbo_ = 0, gridIbo_ = 0;
-    GLsizei gridIndexCount_ = 0;
     /// Repeating, mipmapped, reading the nearest level: ground textures at the lower steps.
     GLuint nearestMipSampler_ = 0;
     /// Filtered and clamped, without mipmaps: every texture of the 2D overlay is read alike.

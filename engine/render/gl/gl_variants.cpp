@@ -36,7 +36,7 @@ const Program& GlRenderer::terrainProgram(unsigned layers, int shadowTaps) {
 const Program& GlRenderer::compositeProgram(unsigned effects) {
     effects &= shaders::ALL_POST_EFFECTS | shaders::SCALED_SOURCE;
     if (effects == shaders::ALL_POST_EFFECTS) return composite_;
-    return variant(0x2000u | effects, "composite", shaders::compositeVertex(effects), shaders::compositeFragment(effects),
+    return variant(0x2000u | effects, "composite", shaders::fullscreenVertex(), shaders::compositeFragment(effects),
                    composite_);
 }
 

@@ -328,39 +328,6 @@ std::string fullscreenVertex() {
     return HEADER + FULLSCREEN;
 }
 
-std::string compositeVertex(unsigned effects) {
-    if (!(effects & (1u << 5))) return fullscreenVertex();
-    // The vignette is smooth across the screen: worked out at the points of a grid laid over it,
-    // the pixels only blend towards its colour.
-    return HEADER + R"(
-in vec2 aPos;
-uniform vec4 uWeightsB;   // vignette in y, its smoothness in z, the aspect in w
-out vec2 vUv;
-out float vVignette;
-void main() {
-    vUv = aPos;
-    vec2 dv = (aPos - 0.5) * vec2(uWeightsB.w, 1.0) * 1.4;
-    vVignette = smoothstep(1.0 - uWeightsB.z, 1.0 + uWeightsB.z * 0.5, length(dv) + uWeightsB.y * 0.5) * uWeightsB.y;
-    gl_Position = vec4(aPos * 2.0 - 1.0, 1.0, 1.0);
-}
-)";
-}
-
-Grid compositeGrid() {
-    // Fine enough that the vignette between the points stays within a step of 8-bit colour.
-    constexpr int COLUMNS = 32, ROWS = 18;
-    Grid g;
-    for (int y = 0; y <= ROWS; ++y)
-        for (int x = 0; x <= COLUMNS; ++x)
-            g.points.insert(g.points.end(), {static_cast<float>(x) / COLUMNS, static_cast<float>(y) / ROWS});
-    for (int y = 0; y < ROWS; ++y)
-        for (int x = 0; x < COLUMNS; ++x) {
-            const auto i = static_cast<std::uint32_t>(y * (COLUMNS + 1) + x), up = i + COLUMNS + 1;
-            g.indices.insert(g.indices.end(), {i, i + 1, up, i + 1, up + 1, up});
-        }
-    return g;
-}
-
 std::string skyVertex() {
     // The view ray of each corner, kept homogeneous: that is linear across the screen, so the
     // interpolated ray is exact and the pixel does no matrix work.
@@ -558,14 +525,11 @@ uniform sampler2D uAoTex;
 uniform sampler2D uBloomTex;
 uniform sampler2D uBlurTex;
 uniform vec4 uWeightsA;   // ao, bloom, chromatic aberration, colour grading
-uniform vec4 uWeightsB;   // depth of field
+uniform vec4 uWeightsB;   // depth of field, vignette, vignette smoothness, aspect
 uniform mat3 uGrade;      // exposure, filter, saturation and contrast in one
 uniform vec3 uGradeOffset;
 uniform vec3 uVignetteColor;
 uniform ivec2 uOrigin;    // lower left pixel of the camera's rectangle
-#ifdef VIGNETTE
-in float vVignette;
-#endif
 out vec4 fragColor;
 
 // Above the knee, brightness rolls off towards white instead of clipping, so a bright sky keeps
@@ -607,7 +571,9 @@ void main() {
     c = toneMap(c);
 #endif
 #ifdef VIGNETTE
-    c = mix(c, uVignetteColor, vVignette);
+    vec2 dv = (uv - 0.5) * vec2(uWeightsB.w, 1.0) * 1.4;
+    float v = smoothstep(1.0 - uWeightsB.z, 1.0 + uWeightsB.z * 0.5, length(dv) + uWeightsB.y * 0.5);
+    c = mix(c, uVignetteColor, v * uWeightsB.y);
 #endif
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
@@ -635,7 +601,7 @@ Source source(ProgramId id) {
     case BLUR:
         return {"blur", fullscreenVertex(), blurFragment()};
     case COMPOSITE:
-        return {"composite", compositeVertex(ALL_POST_EFFECTS), compositeFragment(ALL_POST_EFFECTS)};
+        return {"composite", fullscreenVertex(), compositeFragment(ALL_POST_EFFECTS)};
     case PROGRAM_COUNT:
         break;
     }

@@ -57,14 +57,6 @@ inline constexpr unsigned ALL_TERRAIN_LAYERS = 15;
 /// Bit n of `effects` set: effect n of `PostEffect` is applied. With `SCALED_SOURCE` the scene was
 /// drawn smaller than the screen and is read filtered.
 [[nodiscard]] std::string compositeFragment(unsigned effects);
-/// The composite's vertex stage: with the vignette, drawn over `compositeGrid`'s points.
-[[nodiscard]] std::string compositeVertex(unsigned effects);
-/// The grid the vignette is worked out on: corners in 0..1, triangles listed by index.
-struct Grid {
-    std::vector<float> points; ///< x, y pairs
-    std::vector<std::uint32_t> indices;
-};
-[[nodiscard]] Grid compositeGrid();
 inline constexpr unsigned ALL_POST_EFFECTS = 63;
 inline constexpr unsigned SCALED_SOURCE = 64;
 

@@ -50,7 +50,7 @@ TEST(Shaders, EveryProgramBuildsAsGlslEs300) {
             }
         for (unsigned scaled : {0u, shaders::SCALED_SOURCE})
             for (unsigned effects = 0; effects < 64; effects = effects ? effects << 1 : 1)
-                EXPECT_TRUE(builds(shaders::compositeVertex(effects), shaders::compositeFragment(effects | scaled)))
+                EXPECT_TRUE(builds(shaders::fullscreenVertex(), shaders::compositeFragment(effects | scaled)))
                     << "composite effects " << (effects | scaled);
     }
     SDL_GL_DeleteContext(context);
