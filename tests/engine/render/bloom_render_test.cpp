@@ -5,10 +5,13 @@
 
 #include "engine/render/bitmap.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/post_processing.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_object.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace engine;
 using namespace render_test;
@@ -80,4 +83,57 @@ TEST_F(GlTest, BloomKeepsABrightSkyUnclippedAndTheCarSharp) {
     // And the glow adds light rather than painting over: the car is not lifted towards white.
     const Color carOn = withBloom.average(x0, y0, w, hh), carOff = without.average(x0, y0, w, hh);
     EXPECT_LT(carOn.r + carOn.g + carOn.b, carOff.r + carOff.g + carOff.b + 0.15f);
+}
+
+TEST_F(GlTest, ColourGradingFollowsExposureFilterSaturationAndContrast) {
+    // A plain background through colour grading alone, read back at the middle of the screen.
+    ColorGrading* grade = nullptr;
+    Camera* cam = nullptr;
+    h->loadScene("Grade", [&](Scene& s) {
+        SceneObject& o = s.createObject("Cam");
+        o.setTag("MainCamera");
+        cam = &o.addComponent<Camera>();
+        cam->clearFlags = CameraClear::SolidColor;
+        o.addComponent<PostProcessLayer>();
+        auto& volume = o.addComponent<PostProcessVolume>();
+        volume.profile = std::make_shared<PostProcessProfile>();
+        grade = &volume.profile->addSettings<ColorGrading>();
+    });
+    struct Case {
+        const char* name;
+        Color background;
+        float exposure, saturation, contrast;
+        Color filter;
+    };
+    const Case cases[] = {
+        {"neutral", Color(0.3f, 0.5f, 0.7f), 0, 0, 0, Color::white()},
+        {"brighter", Color(0.2f, 0.3f, 0.4f), 0.7f, 0, 0, Color::white()},
+        {"filtered", Color(0.6f, 0.6f, 0.6f), 0, 0, 0, Color(1, 0.5f, 0.25f)},
+        {"washed out", Color(0.8f, 0.2f, 0.1f), 0, -60, 0, Color::white()},
+        {"saturated below zero", Color(0.9f, 0.1f, 0.05f), 0, 80, 0, Color::white()},
+        {"contrast", Color(0.3f, 0.5f, 0.7f), 0, 0, 50, Color::white()},
+        {"all together", Color(0.4f, 0.35f, 0.2f), 0.3f, 25, -20, Color(0.9f, 1, 0.8f)},
+    };
+    const Vec3 lum(0.2126f, 0.7152f, 0.0722f);
+    for (const char* level : {"Medium", "HighEnd"}) {
+        QualitySettings::setQualityLevel(QualitySettings::indexOf(level));
+        for (const Case& c : cases) {
+            cam->backgroundColor = c.background;
+            grade->postExposure = c.exposure;
+            grade->saturation = c.saturation;
+            grade->contrast = c.contrast;
+            grade->colorFilter = c.filter;
+            h->step();
+            Vec3 g = Vec3(c.background.r, c.background.g, c.background.b) *
+                     Vec3(c.filter.r, c.filter.g, c.filter.b) * std::exp2(c.exposure);
+            const float l = glm::dot(g, lum);
+            g = Vec3(l) + (g - Vec3(l)) * (1 + c.saturation / 100);
+            g = (g - 0.5f) * (1 + c.contrast / 100) + 0.5f;
+            g = glm::clamp(g, 0.0f, 1.0f);
+            const Color got = frame().average(630, 350, 20, 20);
+            EXPECT_NEAR(got.r, g.x, 2.5f / 255) << level << ", " << c.name;
+            EXPECT_NEAR(got.g, g.y, 2.5f / 255) << level << ", " << c.name;
+            EXPECT_NEAR(got.b, g.z, 2.5f / 255) << level << ", " << c.name;
+        }
+    }
 }
