@@ -291,9 +291,9 @@ Button& pageButton(SceneObject& parent, const std::string& name, const std::stri
     return button(box(parent, name, anchor, pos, size), text, font, color);
 }
 
-void buildPage(Scene& s, const MenuData& menu, SceneObject& spawn) {
+void buildPage(Scene& s, const MenuData& menu) {
     SceneObject& root = canvas(s, "canvasMainMenu", 1);
-    Image& black = fill(area(root, "pnlBlack", Vec2(0), Vec2(1)), Color(0, 0, 0, 0), false);
+    fill(area(root, "pnlBlack", Vec2(0), Vec2(1)), Color(0, 0, 0, 0), false);
 
     SceneObject& page = area(root, "MenuPage", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
     fill(page, Color(0, 0, 0, 0)); // takes the drags between the widgets
@@ -338,11 +338,8 @@ void buildPage(Scene& s, const MenuData& menu, SceneObject& spawn) {
     label(area(stats, "txtExperience", Vec2(0, 0.5f), Vec2(1, 0.75f)), "0 XP", 24);
     label(area(stats, "txtWorldRankHome", Vec2(0, 0.25f), Vec2(1, 0.5f)), "-", 20);
     label(area(stats, "txtExperienceRank", Vec2(0, 0), Vec2(1, 0.25f)), "-", 20);
-    home.previewCarSpawnPoint = &spawn;
     home.bindWidgets();
     auto& controls = content.addComponent<ScrollButtonControls>();
-    controls.scrollRect = &scroll;
-    controls.pnlBlack = &black;
     pageButton(homePage, "btnCareer", "CAREER", Vec2(1, 0), Vec2(-40, 40), Vec2(300, 90), ACCENT, 34);
     pageButton(homePage, "btnAbout", "ABOUT", Vec2(0, 0), Vec2(40, 40), Vec2(200, 70));
     controls.bindWidgets();
@@ -413,10 +410,10 @@ void buildPage(Scene& s, const MenuData& menu, SceneObject& spawn) {
 
 void MenuScene::build(Scene& s, const MenuData& menu) {
     auto& ms = s.createObject("MenuStateManager").addComponent<MenuStateManager>();
-    const Sets sets = buildSets(s);
+    buildSets(s);
     buildHeader(s);
-    buildPage(s, menu, *sets.mainMenu);
-    buildCarScreens(s, sets);
+    buildPage(s, menu);
+    buildCarScreens(s);
     online_screens::buildOnlineObject(s);
     ms.bindWidgets();
     auto& nav = s.createObject("Navigation").addComponent<FocusNavigator>();

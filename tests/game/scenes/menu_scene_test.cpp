@@ -451,7 +451,7 @@ TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {
 TEST_F(MenuSceneTest, BackInTheGarageWithoutItsCarScreenSaysSoAndStays) {
     click("btnGarage");
     ASSERT_EQ(ms().currentState(), &MenuStateManager::garage);
-    MenuStateManager::carScreenBack = nullptr; // as once the car screen is gone
+    ms().garageScreen.reset(); // as once the car screen is gone
     click("btnBack");
     EXPECT_TRUE(log().contains(engine::LogLevel::Error, "No car screen to go back from"));
     EXPECT_EQ(ms().currentState(), &MenuStateManager::garage);
