@@ -22,8 +22,7 @@
 #include "game/progression/persistent_keys.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/menu_data.h"
-#include "tests/support/fresh_install.h"
-#include "tests/support/ui_driver.h"
+#include "tests/support/game/shipped_menu_fixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -46,46 +45,16 @@ using engine::findUiObject;
 using engine::findWidget;
 using engine::Key;
 
-const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
 
-class MenuSceneTest : public FreshInstall {
+class MenuSceneTest : public ShippedMenuTest {
 protected:
-    MenuSceneTest() {
-        ui = std::make_unique<engine::UiDriver>(*harness);
-        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
-        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
-        harness->scenes().loadScene(0);
-        EXPECT_TRUE(openedMenu());
-    }
-    bool openedMenu() {
-        const bool ok = harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300);
-        harness->step(3);
-        return ok;
-    }
     static MenuStateManager& ms() { return *MenuStateManager::Instance(); }
-    static bool shown(const char* path) {
-        const engine::SceneObject* o = findUiObject(path);
-        return o && o->activeInHierarchy();
-    }
-    static std::string text(const char* path) {
-        const engine::SceneObject* o = findUiObject(path);
-        const auto* t = o ? o->getComponentInChildren<engine::Text>(true) : nullptr;
-        return t ? t->text : "(no text " + std::string(path) + ")";
-    }
-    void click(const char* path) {
-        ASSERT_TRUE(shown(path)) << path;
-        ASSERT_TRUE(ui->click(path)) << path;
-        harness->step();
-    }
     void openCup(const char* cup) {
         click("btnCareer");
         harness->stepSeconds(1.5f);
         click(cup);
     }
     static engine::ScrollRect& page() { return *findWidget<engine::ScrollRect>("MenuPage"); }
-
-    std::unique_ptr<engine::UiDriver> ui;
 };
 
 // Records the order of its actions and what the manager says during them.
