@@ -111,7 +111,8 @@ int bindWidgets(T& target, engine::SceneObject& from, std::span<const WidgetBind
 template <class T>
 int bindWidgets(T& target, engine::SceneObject& from, std::string_view path,
                 std::span<const WidgetBinding<T>> table) {
-    if (engine::SceneObject* part = widget_binding::locate(from, path)) return bindWidgets<T>(target, *part, table);
+    if (engine::SceneObject* part = widget_binding::locate(from, path))
+        return bindWidgets<T>(target, *part, table);
     widget_binding::logMissing(path);
     return 1;
 }

@@ -92,7 +92,8 @@ void GarageScreen::setCarPanelButtons() {
 }
 
 void GarageScreen::actionSwitchScene() {
-    if (MenuStateManager* ms = MenuStateManager::Instance()) ms->switchToState(MenuStateManager::cupSelection);
+    if (MenuStateManager* ms = MenuStateManager::Instance())
+        ms->switchToState(MenuStateManager::cupSelection);
 }
 
 void GarageScreen::OnBackButtonClicked() {
@@ -103,7 +104,8 @@ void GarageScreen::OnBackButtonClicked() {
         return;
     }
     previewcar.destroy();
-    if (MenuStateManager* ms = MenuStateManager::Instance()) ms->switchToState(MenuStateManager::cupSelection);
+    if (MenuStateManager* ms = MenuStateManager::Instance())
+        ms->switchToState(MenuStateManager::cupSelection);
 }
 
 namespace {

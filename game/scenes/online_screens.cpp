@@ -90,12 +90,12 @@ SceneObject& buildLeaderboardPanel(SceneObject& root, HeaderUI& header, float he
             area(*frame, names[i], Vec2(from, 0), Vec2(from + 0.5f, 1), Vec2(28, 20), Vec2(-28, -76));
         textIn(area(column, "Title", Vec2(0, 0.9f), Vec2(1, 1)), "Text", titles[i], 24,
                TextAnchor::MiddleLeft, MUTED);
-        textIn(area(column, "Status", Vec2(0, 0.82f), Vec2(1, 0.9f)), "txtStatus", "", 18, TextAnchor::MiddleLeft,
-               MUTED);
+        textIn(area(column, "Status", Vec2(0, 0.82f), Vec2(1, 0.9f)), "txtStatus", "", 18,
+               TextAnchor::MiddleLeft, MUTED);
         for (int k = 0; k < LeaderboardUI::ROWS; ++k) {
             const float top = 0.82f - 0.082f * static_cast<float>(k);
-            textIn(area(column, "Row" + std::to_string(k + 1), Vec2(0, top - 0.08f), Vec2(1, top)), "txtRow", "",
-                   20, TextAnchor::MiddleLeft);
+            textIn(area(column, "Row" + std::to_string(k + 1), Vec2(0, top - 0.08f), Vec2(1, top)),
+                   "txtRow", "", 20, TextAnchor::MiddleLeft);
         }
     }
     boards.bindWidgets();

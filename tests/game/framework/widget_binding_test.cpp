@@ -110,7 +110,7 @@ TEST(WidgetBinding, APartIsBoundBelowItsObjectAndAMissingPartIsTheOneMissingWidg
     EXPECT_EQ(bindWidgets<Column>(right, *root, "Frame/colRight", COLUMN_WIDGETS), 1);
     EXPECT_FALSE(right.status);
     EXPECT_EQ(h.log().count(engine::LogLevel::Error, "Broken UI config. colRight must not be null."), 1);
-    EXPECT_EQ(h.log().count(engine::LogLevel::Error), 1) << "one line for the part, none for each field in it";
+    EXPECT_EQ(h.log().count(engine::LogLevel::Error), 1) << "one line for the part, none for its fields";
 }
 
 } // namespace
