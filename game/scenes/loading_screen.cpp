@@ -6,12 +6,12 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/events/loading_scene.h"
+#include "game/framework/ui_build.h"
 #include "game/race/loading_scene_info_message.h"
 #include "game/race/music_sound_source.h"
 #include "game/race/sceneloader.h"
 #include "game/scenes/menu_data.h"
 #include "game/scenes/race_scene.h"
-#include "game/scenes/ui_build.h"
 #include "game/settings/stored_settings.h"
 
 using namespace engine;

@@ -2,23 +2,26 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
-#include "engine/ui/focus_navigator.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/events/select_event.h"
-#include "game/menus/scrollposition.h"
+#include "game/framework/ui_build.h"
+#include "game/menus/car_screens.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/load_specific_event.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_state_manager.h"
+#include "game/menus/online_screens.h"
+#include "game/menus/profile_screen.h"
 #include "game/menus/scroll_button_controls.h"
+#include "game/menus/scrollposition.h"
 #include "game/menus/select_cup.h"
+#include "game/scenes/car_pictures.h"
 #include "game/scenes/menu_data.h"
-#include "game/scenes/online_screens.h"
-#include "game/scenes/profile_screen.h"
+#include "game/scenes/preview_car_looks.h"
 #include "game/scenes/settings_screen.h"
-#include "game/scenes/ui_build.h"
 
 #include <algorithm>
 #include <map>
@@ -413,7 +416,10 @@ void MenuScene::build(Scene& s, const MenuData& menu) {
     buildSets(s);
     buildHeader(s);
     buildPage(s, menu);
-    buildCarScreens(s);
+    // The bodies drawn on the preview cars and the garage list's pictures, then the screens.
+    addPreviewCarLooks(s);
+    addCarPictures(s);
+    CarScreens::build(s);
     online_screens::buildOnlineObject(s);
     ms.bindWidgets();
     auto& nav = s.createObject("Navigation").addComponent<FocusNavigator>();

@@ -17,6 +17,4 @@ public:
     /// The four 3D sets with their cameras, lights and the stands the screens put their cars on
     /// (menu_sets.cpp).
     static void buildSets(engine::Scene& scene);
-    /// The garage, camp and new-car screens (menu_scene_cars.cpp).
-    static void buildCarScreens(engine::Scene& scene);
 };

@@ -34,6 +34,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/framework/ui_build.h"
 #include "game/ghosts/ghost_rivals.h"
 #include "game/ghosts/ghosts.h"
 #include "game/race/carloader.h"
@@ -44,7 +45,6 @@
 #include "game/race/loading_scene_fade_out.h"
 #include "game/scenes/models/car_body.h"
 #include "game/scenes/models/gate.h"
-#include "game/scenes/ui_build.h"
 #include "game/settings/post_processing_enable_disable.h"
 
 #include <vector>

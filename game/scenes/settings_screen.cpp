@@ -2,8 +2,8 @@
 
 #include "engine/scene/scene.h"
 #include "engine/ui/slider.h"
+#include "game/framework/ui_build.h"
 #include "game/scenes/hud_layout.h"
-#include "game/scenes/ui_build.h"
 #include "game/settings/adjust_steering_mode_menu.h"
 #include "game/settings/change_ui_button_position_per_drag.h"
 #include "game/settings/desktop_settings.h"

@@ -2,7 +2,7 @@
 
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
-#include "game/scenes/ui_build.h"
+#include "game/framework/ui_build.h"
 #include "game/tutorial/tutorial.h"
 #include "game/tutorial/tutorial_commons.h"
 

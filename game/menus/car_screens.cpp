@@ -1,10 +1,11 @@
-// The car screens of the menu: the car screen object of the garage and the camp, the upgrade
-// window of the garage, the new-car presentation, and the bodies drawn on the preview cars.
+#include "game/menus/car_screens.h"
+
 #include "engine/scene/scene.h"
 #include "engine/ui/shadow.h"
 #include "game/cars/car_upgrade.h"
 #include "game/cars/cardata.h"
 #include "game/cars/upgrade_category.h"
+#include "game/framework/ui_build.h"
 #include "game/menus/camp_screen.h"
 #include "game/menus/device_prompt.h"
 #include "game/menus/garage_screen.h"
@@ -14,10 +15,6 @@
 #include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/menus/new_car.h"
-#include "game/scenes/car_pictures.h"
-#include "game/scenes/menu_scene.h"
-#include "game/scenes/preview_car_looks.h"
-#include "game/scenes/ui_build.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,9 +85,7 @@ GhostChoiceUI& buildGhostChoice(SceneObject& screenObject) {
 
 } // namespace
 
-void MenuScene::buildCarScreens(Scene& s) {
-    addPreviewCarLooks(s);
-    addCarPictures(s);
+void CarScreens::build(Scene& s) {
     const int cars = static_cast<int>(cardata::getCars().size());
 
     SceneObject& camp = canvas(s, "canvasCamp", 2);

@@ -1,13 +1,13 @@
-#include "game/scenes/online_screens.h"
+#include "game/menus/online_screens.h"
 
 #include "engine/scene/scene.h"
 #include "engine/services/purchasing.h"
+#include "game/framework/ui_build.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/leaderboard_ui.h"
 #include "game/menus/store_ui.h"
 #include "game/online/online_functions.h"
 #include "game/online/purchaser.h"
-#include "game/scenes/ui_build.h"
 
 using namespace engine;
 using namespace ui_build;
