@@ -9,6 +9,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
 #include "game/cars/upgrade_category.h"
@@ -413,6 +414,42 @@ TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {
         }
     }
     DevMode::setDevMode(false);
+}
+
+// The garage and the camp share one screen object and its buttons: after both have been open, a
+// click reaches only the screen the state shows, and each shows one preview car.
+TEST_F(MenuSceneTest, TheSharedCarButtonsAnswerOnlyTheScreenTheStateShows) {
+    // A preview car's controller is switched off; its object shows.
+    const auto previewCars = [this] {
+        const auto all = harness->scenes().findObjectsOfType<engine::VehicleController>(true);
+        return std::count_if(all.begin(), all.end(),
+                             [](const engine::VehicleController* v) { return v->sceneObject().activeInHierarchy(); });
+    };
+    openCup("Cup1");
+    click("pnlCup1/Event1");
+    harness->step(2);
+    ASSERT_EQ(ms().currentState(), &MenuStateManager::camp);
+    EXPECT_EQ(text("txtAction"), "START");
+    EXPECT_EQ(previewCars(), 1);
+    click("btnBack");
+    click("btnGarage");
+    click("btnCar0");
+    harness->step(2);
+    ASSERT_EQ(ms().currentState(), &MenuStateManager::garage);
+    const menu_carselect* open = menu_carselect::Instance();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->selectedCar(), 0);
+    EXPECT_EQ(previewCars(), 1) << "the camp's car went with the camp";
+
+    click("btnArrowR");
+    EXPECT_EQ(open->selectedCar(), 1) << "one step a click";
+    EXPECT_EQ(previewCars(), 1);
+    click("btnArrowL");
+    EXPECT_EQ(text("txtAction"), "SELECT");
+    click("btnAction");
+    harness->step(5);
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::cupSelection) << "the garage's SELECT";
+    EXPECT_EQ(harness->scene().name(), "MainMenu") << "no race started: the camp's START did not answer";
 }
 
 // Back in the garage goes through the car screen; with none to go back through, the press says so
