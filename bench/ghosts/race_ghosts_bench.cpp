@@ -3,7 +3,7 @@
 // others driven along their runs, each with its name placed over it through the race camera.
 // Arg: ghosts on the track (1: the best run alone; 5: best, last and three imported).
 // Target: five ghosts cost at most 10 % more per frame than one.
-#include "bench/support/race_fixture.h"
+#include "bench/support/race/race_fixture.h"
 #include "engine/core/log.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"

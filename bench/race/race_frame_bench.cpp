@@ -1,7 +1,7 @@
 // One frame of a running race at 60 frames per second: the rules, clock, HUD, 20 gates, a finish
 // line, damage colliders on 300 static boxes, and the physics world with a driving car on a
 // 513 × 513 terrain. Target: at most 1 ms per frame on one core.
-#include "bench/support/race_fixture.h"
+#include "bench/support/race/race_fixture.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_object.h"

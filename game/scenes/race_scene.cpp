@@ -21,7 +21,7 @@
 #include "game/scenes/car_models.h"
 #include "game/scenes/car_pictures.h"
 #include "game/scenes/ghost_layouts.h"
-#include "game/scenes/hud_layout.h"
+#include "game/race/hud_layout.h"
 #include "game/scenes/map_file.h"
 #include "game/scenes/map_pictures.h"
 #include "game/scenes/race_track.h"

@@ -72,19 +72,18 @@ void buildGate(Scene& s, SceneObject& parent, const MapGate& g) {
     o.addComponent<BoxCollider>(g.box.size).setTrigger(true);
     auto& gate = o.addComponent<checkpointcollider>();
     gate.checkpointnumber = g.number;
-    gate.LightWhite = &child(s, o, "LightWhite");
-    gate.LightRed = &child(s, o, "LightRed");
-    gate.LightGreen = &child(s, o, "LightGreen");
+    for (const char* light : {"LightWhite", "LightRed", "LightGreen"})
+        child(s, o, light);
+    gate.bindWidgets();
     buildGateFrame(s, o, g.box, false);
 }
 
 void buildExplosive(Scene& s, SceneObject& parent, const MapBox& b) {
     SceneObject& o = boxObject(s, parent, b);
     auto& explosive = o.addComponent<ExplosiveObject>();
-    SceneObject& effect = child(s, o, "Explosion");
-    effect.setActive(false);
-    explosive.explosiveEffect = &effect;
-    explosive.explosionSound = &o.addComponent<AudioSource>();
+    child(s, o, "Explosion").setActive(false);
+    o.addComponent<AudioSource>();
+    explosive.bindWidgets();
 }
 
 carloader::Track buildLayout(Scene& s, const MapLayout& l, int index) {

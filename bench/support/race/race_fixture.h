@@ -1,4 +1,4 @@
-// bench/support/race_fixture.h — the running race the frame benchmarks measure: pause menu, rules,
+// bench/support/race/race_fixture.h — the running race the frame benchmarks measure: pause menu, rules,
 // clock and car loader, the race-sized ground, 20 gates on a circle and a car circling inside it,
 // settled and under way. Each benchmark adds its own objects at three fixed points of the build.
 #pragma once
