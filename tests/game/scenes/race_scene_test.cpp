@@ -1,5 +1,6 @@
 #include "tests/support/game/race_scene_fixture.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
@@ -8,10 +9,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_find.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
 #include "game/cars/custom_car_colors.h"
 #include "game/driving/driving_extensions.h"
+#include "game/driving/steering_buttons.h"
+#include "game/driving/virtual_joystick.h"
 #include "game/events/eventresources.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/distance_to_ghost.h"
@@ -29,6 +33,9 @@
 #include "game/race/restore_object_position.h"
 #include "game/race/timer.h"
 #include "game/scenes/map_file.h"
+#include "game/settings/key_bindings.h"
+#include "game/settings/key_rebind_screen.h"
+#include "game/tutorial/tutorial_commons.h"
 
 #include <fstream>
 
@@ -93,6 +100,71 @@ TEST_F(RaceSceneTest, ShippedMapBuildsARaceSceneWithEveryRaceComponent) {
     ASSERT_NE(Ghosts::Instance(), nullptr);
     ASSERT_NE(DistanceToGhost::Instance(), nullptr);
     EXPECT_TRUE(DistanceToGhost::Instance()->Distance);
+    EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
+}
+
+// Each component reads its widgets through its own table; a name the builder and the table spell
+// differently leaves the field empty and logs it, so every field is checked against the widget the
+// player sees under that name.
+TEST_F(RaceSceneTest, EveryRaceComponentIsBoundToTheWidgetsOfItsNames) {
+    MapFile::Result file = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
+    ASSERT_TRUE(file.map);
+    chooseEvent(0);
+    startRace(std::move(*file.map));
+    const auto at = [](const char* path) { return engine::findUiObject(path); };
+    const auto same = [](const engine::Object* field, const engine::Object* widget) {
+        return widget != nullptr && field == widget;
+    };
+    InGameUI& ui = *InGameUI::Instance();
+    MenuPause& menu = *MenuPause::Instance();
+    GameFinish& finish = *harness->scenes().findObjectOfType<GameFinish>();
+    DrivingExtensions& driving = *DrivingExtensions::Instance();
+    const std::pair<const engine::Object*, const char*> fields[] = {
+        {ui.time.get() ? &ui.time->sceneObject() : nullptr, "HUD/panelGame/time"},
+        {ui.txtSpeed.get() ? &ui.txtSpeed->sceneObject() : nullptr, "HUD/panelGame/txtSpeed"},
+        {ui.messageBox.get(), "HUD/panelGame/messageBox"},
+        {ui.txtRespawnCut.get() ? &ui.txtRespawnCut->sceneObject() : nullptr, "HUD/panelGame/imgRespawnCut/Text"},
+        {ui.panelSettings.get(), "HUD/panelSettings"},
+        {menu.btnPause.get() ? &menu.btnPause->sceneObject() : nullptr, "HUD/panelGame/btnPause"},
+        {menu.txtEventName.get() ? &menu.txtEventName->sceneObject() : nullptr, "HUD/panelPause/txtEventName"},
+        {finish.txtEventName.get() ? &finish.txtEventName->sceneObject() : nullptr, "HUD/panelFinish/txtEventName"},
+        {finish.btnSplits.get() ? &finish.btnSplits->sceneObject() : nullptr, "HUD/panelFinish/btnSplits"},
+        {countdown::Instance()->txtCountdown.get() ? &countdown::Instance()->txtCountdown->sceneObject() : nullptr,
+         "HUD/txtCountdown"},
+        {driving.pedalBrakePressed.get(), "TouchControls/pedalBrake/Pressed"},
+        {driving.rightJoystick.get() ? &driving.rightJoystick->sceneObject() : nullptr,
+         "TouchControls/joystickUI/rightJoystick"},
+        {driving.Steeringinput.get() ? &driving.Steeringinput->sceneObject() : nullptr, "TouchControls/ButtonsUI"},
+    };
+    for (const auto& [field, path] : fields)
+        EXPECT_TRUE(same(field, at(path))) << path;
+    // The pause and finish panels both have a "txtEventName": each screen has its own.
+    EXPECT_NE(menu.txtEventName.get(), finish.txtEventName.get());
+    for (std::size_t i = 0; i < finish.placeBoxes.size(); ++i)
+        EXPECT_EQ(finish.placeBoxes[i]->name(), "Place" + std::to_string(i + 1));
+    for (checkpointcollider* gate : harness->scenes().findObjectsOfType<checkpointcollider>(true)) {
+        ASSERT_TRUE(gate->LightWhite && gate->LightRed && gate->LightGreen);
+        EXPECT_EQ(gate->LightRed->parent(), &gate->sceneObject());
+        EXPECT_EQ(gate->LightGreen->name(), "LightGreen");
+    }
+    for (ExplosiveObject* explosive : harness->scenes().findObjectsOfType<ExplosiveObject>(true)) {
+        ASSERT_TRUE(explosive->explosiveEffect && explosive->explosionSound);
+        EXPECT_EQ(&explosive->explosionSound->sceneObject(), &explosive->sceneObject());
+    }
+    TutorialCommons* overlay = TutorialCommons::Instance();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(same(overlay->btnContinue.get() ? &overlay->btnContinue->sceneObject() : nullptr,
+                     at("TutorialCommons/pnlTutorial/btnContinue")));
+    EXPECT_TRUE(overlay->textComp);
+    const KeyRebindScreen* keys = harness->scenes().findObjectOfType<KeyRebindScreen>(true);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->rows.size(), KeyBindings::ACTION_COUNT);
+    for (std::size_t i = 0; i < keys->rows.size(); ++i) {
+        const KeyRebindScreen::Row& row = keys->rows[i];
+        EXPECT_EQ(row.action, static_cast<KeyBindings::Action>(i));
+        ASSERT_TRUE(row.key && row.altKey && row.pad);
+        EXPECT_EQ(row.pad->sceneObject().parent()->name(), "Row" + std::to_string(i + 1));
+    }
     EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
 }
 
