@@ -1,29 +1,19 @@
 #include "game/scenes/race_scene.h"
 
-#include "engine/core/log.h"
 #include "engine/scene/camera.h"
-#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
-#include "game/cars/car_data_files.h"
 #include "game/driving/driving_extensions.h"
 #include "game/driving/touch_controls.h"
-#include "game/events/build_numbers.h"
-#include "game/events/eventresources.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/race_ghosts.h"
-#include "game/progression/leveldata.h"
 #include "game/race/carloader.h"
 #include "game/race/event_handler.h"
 #include "game/race/finish_camera.h"
+#include "game/race/hud_layout.h"
 #include "game/race/race_hud.h"
 #include "game/race/timer.h"
-#include "game/scenes/car_models.h"
-#include "game/scenes/car_pictures.h"
-#include "game/scenes/ghost_layouts.h"
-#include "game/race/hud_layout.h"
-#include "game/scenes/map_file.h"
-#include "game/scenes/map_pictures.h"
 #include "game/scenes/race_track.h"
 #include "game/scenes/settings_screen.h"
 #include "game/scenes/tutorial_scene.h"
@@ -89,59 +79,4 @@ void RaceScene::build(Scene& s, const MapData& map) {
 
 Vec2 RaceScene::gateOpening(const Vec3& triggerSize) {
     return Vec2(std::max(3.0f, triggerSize.x), std::max(2.5f, triggerSize.y));
-}
-
-int RaceScene::registerScene(SceneManager& scenes, MapData map) {
-    std::string name = map.name;
-    return scenes.addScene({std::move(name), [map = std::move(map)](Scene& s) { build(s, map); }, {}});
-}
-
-int RaceScene::registerMaps(SceneManager& scenes, const std::filesystem::path& dataFolder) {
-    int registered = 0;
-    for (int i = 0; i < static_cast<int>(BuildNumbers::Map::NONE); ++i) {
-        const std::string name(BuildNumbers::mapName(static_cast<BuildNumbers::Map>(i)));
-        const std::filesystem::path path = MapFile::pathFor(dataFolder, name);
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) continue;
-        MapFile::Result file = MapFile::read(path);
-        if (!file.map) continue;
-        if (file.map->name != name) {
-            logError("[maps] " + path.filename().string() + ": map names \"" + file.map->name +
-                     "\"; the scene is named after the file");
-            file.map->name = name;
-        }
-        GhostLayouts::remember(i, *file.map);
-        if (scenes.buildIndexOf(name) >= 0) continue; // registered by an earlier call
-        registerScene(scenes, std::move(*file.map));
-        ++registered;
-    }
-    return registered;
-}
-
-SceneObject& RaceScene::appWideObject(SceneManager& scenes, const std::filesystem::path& dataFolder,
-                                      bool* complete) {
-    for (SceneObject* o : scenes.persistentScene().rootObjects())
-        if (o->name() == APP_WIDE_OBJECT) {
-            if (complete) *complete = true;
-            return *o;
-        }
-    SceneObject& o = scenes.activeScene().createObject(APP_WIDE_OBJECT);
-    auto& resources = o.addComponent<Eventresources>();
-    resources.goldFontColor = Color::rgba8(245, 194, 51);
-    resources.silverFontColor = Color::rgba8(196, 202, 210);
-    resources.bronzeFontColor = Color::rgba8(205, 127, 66);
-    resources.noMedalFontColor = Color::rgba8(220, 224, 230);
-    resources.imgMedal1 = MEDAL_GOLD;
-    resources.imgMedal2 = MEDAL_SILVER;
-    resources.imgMedal3 = MEDAL_BRONZE;
-    resources.imgMedal4 = MEDAL_NONE;
-    resources.eventImages = map_pictures::covers(dataFolder);
-    resources.imgLocked = CarPictures::LOCKED;
-    // Lives with the app so the pause and quit of every scene add to the total play time.
-    o.addComponent<leveldata>();
-    const bool clean = CarDataFiles::addTo(o, dataFolder);
-    scenes.dontDestroyOnLoad(o);
-    CarModels::registerAll();
-    if (complete) *complete = clean;
-    return o;
 }
