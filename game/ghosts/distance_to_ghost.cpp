@@ -153,7 +153,8 @@ void DistanceToGhost::DisplayCalculatedDistance() {
 }
 
 namespace {
-constexpr WidgetBinding<DistanceToGhost> WIDGETS[] = {widget<&DistanceToGhost::Distance>("/HUD/panelGame/txtDistanceToGhost")};
+constexpr WidgetBinding<DistanceToGhost> WIDGETS[] = {
+    widget<&DistanceToGhost::Distance>("/HUD/panelGame/txtDistanceToGhost")};
 } // namespace
 
 void DistanceToGhost::bindWidgets() {

@@ -195,7 +195,8 @@ void GhostRivals::LateUpdate() {
 }
 
 namespace {
-constexpr WidgetBinding<GhostRivals> WIDGETS[] = {widget<&GhostRivals::labelArea>("/HUD/panelGame/ghostLabels")};
+constexpr WidgetBinding<GhostRivals> WIDGETS[] = {
+    widget<&GhostRivals::labelArea>("/HUD/panelGame/ghostLabels")};
 } // namespace
 
 void GhostRivals::bindWidgets() {

@@ -56,7 +56,8 @@ void buildPausePanel(Scene& s, SceneObject& hud, SceneObject& panelGame) {
 // active, so it computes the result in the first finished frame.
 GameFinish& buildFinishPanel(Scene& s, SceneObject& panelFinish) {
     auto& finish = s.createObject("FinishScreen").addComponent<GameFinish>();
-    for (const char* name : {"Points", "PointsValue", "txtEventType", "txtEventName", "txtPrice", "price", "txtRanking"})
+    for (const char* name :
+         {"Points", "PointsValue", "txtEventType", "txtEventName", "txtPrice", "price", "txtRanking"})
         widget<Text>(s, panelFinish, name);
     for (const char* name : {"imgMedal", "imgTrennlinie", "imgEventBorder"})
         widget<Image>(s, panelFinish, name);

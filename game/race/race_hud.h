@@ -27,8 +27,8 @@ public:
     static Screen build(engine::Scene& s, MenuPause& menu);
     /// The live split and the splits page (its share button calls `shareGhost`), then the countdown
     /// on `raceControl`, which binds its text on the screen.
-    static void buildSplitsAndCountdown(engine::Scene& s, engine::SceneObject& raceControl, const Screen& screen,
-                                        std::function<std::string()> shareGhost);
+    static void buildSplitsAndCountdown(engine::Scene& s, engine::SceneObject& raceControl,
+                                        const Screen& screen, std::function<std::string()> shareGhost);
 
     /// A log line as the player reads it: without the subsystem prefix, starting with a capital.
     [[nodiscard]] static std::string playerLine(std::string line);

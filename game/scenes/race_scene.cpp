@@ -29,7 +29,8 @@ namespace {
 // The screen's widgets, then the ghosts on it, then what reads both: the order the objects wake in.
 void buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     const RaceHud::Screen screen = RaceHud::build(s, menu);
-    const KeyBindings::Binding cycle = KeyBindings::load()[static_cast<std::size_t>(KeyBindings::Action::CycleGhosts)];
+    const KeyBindings::Binding cycle =
+        KeyBindings::load()[static_cast<std::size_t>(KeyBindings::Action::CycleGhosts)];
     RaceGhosts::build(s, *screen.panelGame, [cycle] { return KeyBindings::pressedThisFrame(cycle); });
     RaceHud::buildSplitsAndCountdown(s, raceControl, screen, &RaceGhosts::shareRacedGhost);
 }

@@ -38,6 +38,8 @@
 #include "game/tutorial/tutorial_commons.h"
 
 #include <fstream>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -103,6 +105,14 @@ TEST_F(RaceSceneTest, ShippedMapBuildsARaceSceneWithEveryRaceComponent) {
     EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
 }
 
+// The object a widget field points at; null when the field is empty.
+template <class T> const engine::SceneObject* objectOf(const engine::Ref<T>& field) {
+    if constexpr (std::is_same_v<T, engine::SceneObject>)
+        return field.get();
+    else
+        return field.get() ? &field->sceneObject() : nullptr;
+}
+
 // Each component reads its widgets through its own table; a name the builder and the table spell
 // differently leaves the field empty and logs it, so every field is checked against the widget the
 // player sees under that name.
@@ -111,33 +121,30 @@ TEST_F(RaceSceneTest, EveryRaceComponentIsBoundToTheWidgetsOfItsNames) {
     ASSERT_TRUE(file.map);
     chooseEvent(0);
     startRace(std::move(*file.map));
-    const auto at = [](const char* path) { return engine::findUiObject(path); };
-    const auto same = [](const engine::Object* field, const engine::Object* widget) {
-        return widget != nullptr && field == widget;
-    };
     InGameUI& ui = *InGameUI::Instance();
     MenuPause& menu = *MenuPause::Instance();
     GameFinish& finish = *harness->scenes().findObjectOfType<GameFinish>();
     DrivingExtensions& driving = *DrivingExtensions::Instance();
-    const std::pair<const engine::Object*, const char*> fields[] = {
-        {ui.time.get() ? &ui.time->sceneObject() : nullptr, "HUD/panelGame/time"},
-        {ui.txtSpeed.get() ? &ui.txtSpeed->sceneObject() : nullptr, "HUD/panelGame/txtSpeed"},
-        {ui.messageBox.get(), "HUD/panelGame/messageBox"},
-        {ui.txtRespawnCut.get() ? &ui.txtRespawnCut->sceneObject() : nullptr, "HUD/panelGame/imgRespawnCut/Text"},
-        {ui.panelSettings.get(), "HUD/panelSettings"},
-        {menu.btnPause.get() ? &menu.btnPause->sceneObject() : nullptr, "HUD/panelGame/btnPause"},
-        {menu.txtEventName.get() ? &menu.txtEventName->sceneObject() : nullptr, "HUD/panelPause/txtEventName"},
-        {finish.txtEventName.get() ? &finish.txtEventName->sceneObject() : nullptr, "HUD/panelFinish/txtEventName"},
-        {finish.btnSplits.get() ? &finish.btnSplits->sceneObject() : nullptr, "HUD/panelFinish/btnSplits"},
-        {countdown::Instance()->txtCountdown.get() ? &countdown::Instance()->txtCountdown->sceneObject() : nullptr,
-         "HUD/txtCountdown"},
-        {driving.pedalBrakePressed.get(), "TouchControls/pedalBrake/Pressed"},
-        {driving.rightJoystick.get() ? &driving.rightJoystick->sceneObject() : nullptr,
-         "TouchControls/joystickUI/rightJoystick"},
-        {driving.Steeringinput.get() ? &driving.Steeringinput->sceneObject() : nullptr, "TouchControls/ButtonsUI"},
+    const std::pair<const engine::SceneObject*, const char*> fields[] = {
+        {objectOf(ui.time), "HUD/panelGame/time"},
+        {objectOf(ui.txtSpeed), "HUD/panelGame/txtSpeed"},
+        {objectOf(ui.messageBox), "HUD/panelGame/messageBox"},
+        {objectOf(ui.txtRespawnCut), "HUD/panelGame/imgRespawnCut/Text"},
+        {objectOf(ui.panelSettings), "HUD/panelSettings"},
+        {objectOf(menu.btnPause), "HUD/panelGame/btnPause"},
+        {objectOf(menu.txtEventName), "HUD/panelPause/txtEventName"},
+        {objectOf(finish.txtEventName), "HUD/panelFinish/txtEventName"},
+        {objectOf(finish.btnSplits), "HUD/panelFinish/btnSplits"},
+        {objectOf(countdown::Instance()->txtCountdown), "HUD/txtCountdown"},
+        {objectOf(driving.pedalBrakePressed), "TouchControls/pedalBrake/Pressed"},
+        {objectOf(driving.rightJoystick), "TouchControls/joystickUI/rightJoystick"},
+        {objectOf(driving.Steeringinput), "TouchControls/ButtonsUI"},
     };
-    for (const auto& [field, path] : fields)
-        EXPECT_TRUE(same(field, at(path))) << path;
+    for (const auto& [field, path] : fields) {
+        const engine::SceneObject* widget = engine::findUiObject(path);
+        ASSERT_NE(widget, nullptr) << path;
+        EXPECT_EQ(field, widget) << path;
+    }
     // The pause and finish panels both have a "txtEventName": each screen has its own.
     EXPECT_NE(menu.txtEventName.get(), finish.txtEventName.get());
     for (std::size_t i = 0; i < finish.placeBoxes.size(); ++i)
@@ -153,8 +160,8 @@ TEST_F(RaceSceneTest, EveryRaceComponentIsBoundToTheWidgetsOfItsNames) {
     }
     TutorialCommons* overlay = TutorialCommons::Instance();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_TRUE(same(overlay->btnContinue.get() ? &overlay->btnContinue->sceneObject() : nullptr,
-                     at("TutorialCommons/pnlTutorial/btnContinue")));
+    EXPECT_EQ(objectOf(overlay->btnContinue),
+              engine::findUiObject("TutorialCommons/pnlTutorial/btnContinue"));
     EXPECT_TRUE(overlay->textComp);
     const KeyRebindScreen* keys = harness->scenes().findObjectOfType<KeyRebindScreen>(true);
     ASSERT_NE(keys, nullptr);
