@@ -40,15 +40,15 @@ void LoadingScreenScene::build(Scene& s, const MenuData& menu, const std::filesy
     Image& progress = bar(box(root, "progressBar", Vec2(0.5f, 0.38f), Vec2(0), Vec2(640, 14)), ACCENT);
     progress.sceneObject().setName("progressBarFill");
     progress.setFillAmount(0);
-    Text& tip = label(area(root, "txtInfo", Vec2(0.1f, 0.08f), Vec2(0.9f, 0.24f)), "", 26,
-                      TextAnchor::MiddleCenter, TEXT);
+    label(area(root, "txtInfo", Vec2(0.1f, 0.08f), Vec2(0.9f, 0.24f)), "", 26, TextAnchor::MiddleCenter,
+          TEXT);
 
     SceneObject& screen = s.createObject("LoadingScreen");
     auto& loading = screen.addComponent<LoadingScene>();
     loading.TutorialEvent = menu.tutorialEvent;
-    loading.progressBar = &progress;
+    loading.bindWidgets();
     auto& tips = screen.addComponent<LoadingSceneInfoMessage>();
-    tips.txtInfo = &tip;
+    tips.bindWidgets();
     tips.infoMessages = menu.tips;
 
     SceneObject& music = s.createObject("Music");
