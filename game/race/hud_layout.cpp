@@ -1,4 +1,4 @@
-#include "game/scenes/hud_layout.h"
+#include "game/race/hud_layout.h"
 
 #include "engine/core/contrast.h"
 #include "engine/scene/scene.h"
@@ -8,7 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
-#include "game/scenes/hud_pictures.h"
+#include "game/race/hud_pictures.h"
 
 #include <string>
 #include <string_view>
@@ -197,7 +197,16 @@ void layOutRaceScreen(SceneObject* hud) {
         if (SceneObject* text = respawn->find("Text")) {
             stretch(text);
             rectTransformOf(*text).setOffsetMin({64, 0});
+            rectTransformOf(*text).setOffsetMax({-64, 0});
             textStyle(text, 26, TextAnchor::MiddleCenter);
+        }
+        // A light key cap with the key's letter in dark, at the button's right end.
+        if (SceneObject* cap = put(respawn, "keyCap", {1, 0.5f}, {-12, 0}, {48, 44})) {
+            plate(cap, PlateKind::Message, {48, 44}, false);
+            if (SceneObject* letter = cap->find("Text")) {
+                stretch(letter, 2);
+                textStyle(letter, 22, TextAnchor::MiddleCenter, Color{0.08f, 0.08f, 0.1f, 1});
+            }
         }
     }
     textStyle(put(game, "txtFinished", {0.5f, 0.5f}, {0, 60}, {800, 110}), 84, TextAnchor::MiddleCenter);
