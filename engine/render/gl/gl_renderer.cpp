@@ -108,7 +108,7 @@ void Target::release() {
 
 GlRenderer::~GlRenderer() {
     if (!hasCurrentContext()) return;
-    for (Target* t : {&output_, &scene_, &shadowMap_, &stillShadowMap_, &aoTarget_, &bloomA_, &bloomB_, &dofA_, &dofB_})
+    for (Target* t : {&output_, &scene_, &shadowMap_, &aoTarget_, &bloomA_, &bloomB_, &dofA_, &dofB_})
         t->release();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &quadVao_);
@@ -263,96 +263,6 @@ void GlRenderer::prepareSun(const RenderFrame& frame) {
     sun_.taps = !sun_.shadows ? 0 : (q.softShadows && sun->shadows == LightShadows::Soft ? 4 : 1);
 }
 
-namespace {
-
-void makeShadowTarget(Target& t, int size) {
-    t.width = t.height = size;
-    glGenFramebuffers(1, &t.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glGenTextures(1, &t.depth);
-    glBindTexture(GL_TEXTURE_2D, t.depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
-    glDrawBuffers(0, nullptr);
-    glReadBuffer(GL_NONE);
-}
-
-// A caster joins the map of still casters after this many frames in one place: what bounces or
-// rolls stays with the moving ones instead of redrawing the map every few frames.
-constexpr int SETTLE_FRAMES = 30;
-// The light's box moves in steps of this many shadow texels, so the still casters are drawn again
-// only every few metres of the camera's way.
-constexpr float BOX_STEP_TEXELS = 64;
-
-bool castsShadow(const MeshRenderer& m) {
-    return m.castShadows && m.mesh && !(m.material && m.material->shading == MaterialShading::Transparent);
-}
-
-} // namespace
-
-bool GlRenderer::sortShadowCasters(const RenderFrame& frame) {
-    bool stale = false;
-    int cachedSeen = 0;
-    castersNext_.clear();
-    shadowDraws_.clear();
-    for (const MeshRenderer* m : frame.meshes) {
-        // Only what lies in the light's box can cast into the map.
-        if (!castsShadow(*m) || !boxInClip(sun_.lightViewProj, m->worldBounds())) continue;
-        ShadowCaster c{m->mesh.get(), m->mesh->version, drawnMatrix(m->transform())};
-        if (const auto it = casters_.find(m); it != casters_.end()) {
-            const ShadowCaster& was = it->second;
-            const bool same = was.mesh == c.mesh && was.meshVersion == c.meshVersion && was.matrix == c.matrix;
-            if (same) {
-                c.stillFrames = was.stillFrames + 1;
-                c.cached = was.cached;
-            } else if (was.cached) {
-                stale = true;
-            }
-        }
-        if (c.cached) ++cachedSeen;
-        if (!c.cached && c.stillFrames == SETTLE_FRAMES) stale = true;
-        castersNext_.emplace(m, c);
-        shadowDraws_.emplace_back(m, c.matrix);
-    }
-    std::swap(casters_, castersNext_);
-    frameTerrains_.clear();
-    for (const Terrain* t : frame.terrains)
-        if (t->castShadows) {
-            const MeshPtr& tm = t->mesh(QualitySettings::current().terrainStep);
-            frameTerrains_.emplace_back(tm.get(), tm->version);
-        }
-    return stale || cachedSeen != stillCached_ || frameTerrains_ != stillTerrains_ ||
-           stillLightViewProj_ != sun_.lightViewProj;
-}
-
-void GlRenderer::drawShadowCasters(const RenderFrame& frame, bool cached, bool terrains) {
-    for (const auto& [m, matrix] : shadowDraws_) {
-        if (casters_.at(m).cached != cached) continue;
-        const GpuMesh& g = res_->mesh(*m->mesh, m->mesh);
-        uniform(shadow_, U_MODEL, matrix);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-    }
-    if (!terrains) return;
-    for (const Terrain* t : frame.terrains) {
-        if (!t->castShadows) continue;
-        const MeshPtr& tm = t->mesh(QualitySettings::current().terrainStep);
-        const GpuMesh& g = res_->mesh(*tm, tm);
-        const Mat4 model = drawnMatrix(t->transform());
-        uniform(shadow_, U_MODEL, model);
-        glBindVertexArray(g.vao);
-        (void)drawTerrainChunks(*t, g, sun_.lightViewProj * model);
-    }
-}
-
 void GlRenderer::drawShadows(const RenderFrame& frame) {
     if (!sun_.shadows) return;
     const Camera* cam = Camera::main();
@@ -365,58 +275,73 @@ void GlRenderer::drawShadows(const RenderFrame& frame) {
     const QualityLevel& q = QualitySettings::current();
     if (shadowSize_ != q.shadowResolution) {
         shadowMap_.release();
-        stillShadowMap_.release();
-        stillValid_ = false;
         shadowSize_ = q.shadowResolution;
     }
-    if (!shadowMap_.fbo) makeShadowTarget(shadowMap_, shadowSize_);
-    if (!stillShadowMap_.fbo) makeShadowTarget(stillShadowMap_, shadowSize_);
-    // A box around the nearer part of the camera's view, moved in whole steps of shadow texels so
-    // edges hold still while the camera moves.
+    if (!shadowMap_.fbo) {
+        shadowMap_.width = shadowMap_.height = shadowSize_;
+        glGenFramebuffers(1, &shadowMap_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo);
+        glGenTextures(1, &shadowMap_.depth);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.depth, 0);
+        glDrawBuffers(0, nullptr);
+        glReadBuffer(GL_NONE);
+    }
+    // A box around the nearer part of the camera's view, snapped to shadow texels so edges hold
+    // still while the camera moves.
     const float radius = q.shadowDistance * 0.5f;
     Vec3 center = cam->transform().position() + cam->transform().forward() * radius;
     const Vec3 up = std::abs(sun_.toLight.y) > 0.99f ? Vec3(0, 0, 1) : VEC3_UP;
     const Mat4 rot = glm::lookAt(Vec3(0), -sun_.toLight, up);
     Vec3 ls = Vec3(rot * Vec4(center, 1));
-    const float step = 2 * radius / static_cast<float>(shadowSize_) * BOX_STEP_TEXELS;
-    ls.x = std::round(ls.x / step) * step;
-    ls.y = std::round(ls.y / step) * step;
-    ls.z = std::round(ls.z / step) * step;
+    const float texel = 2 * radius / static_cast<float>(shadowSize_);
+    ls.x = std::floor(ls.x / texel) * texel;
+    ls.y = std::floor(ls.y / texel) * texel;
     center = Vec3(glm::inverse(rot) * Vec4(ls, 1));
     const Mat4 view = glm::lookAt(center + sun_.toLight * radius * 3.0f, center, up);
     const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, radius * 6.0f);
     sun_.lightViewProj = proj * view;
 
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE); // thin props (fences, leaves) must cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     shadow_.use();
     uniform(shadow_, U_LIGHT_VP, sun_.lightViewProj);
-    // What stood still keeps its depths in a map of its own, drawn again only when the box steps
-    // on or one of them moves or goes; each frame starts from a copy of it and adds what moves.
-    if (sortShadowCasters(frame) || !stillValid_) {
-        stillCached_ = 0;
-        for (auto& [m, c] : casters_) {
-            c.cached = c.stillFrames >= SETTLE_FRAMES;
-            stillCached_ += c.cached ? 1 : 0;
-        }
-        stillTerrains_ = frameTerrains_;
-        stillLightViewProj_ = sun_.lightViewProj;
-        stillValid_ = true;
-        glBindFramebuffer(GL_FRAMEBUFFER, stillShadowMap_.fbo);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawShadowCasters(frame, true, true);
+    for (const MeshRenderer* m : frame.meshes) {
+        if (!m->castShadows || !m->mesh ||
+            (m->material && m->material->shading == MaterialShading::Transparent))
+            continue;
+        // Only what lies in the light's box can cast into the map.
+        if (!boxInClip(sun_.lightViewProj, m->worldBounds())) continue;
+        const GpuMesh& g = res_->mesh(*m->mesh, m->mesh);
+        uniform(shadow_, U_MODEL, drawnMatrix(m->transform()));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowMap_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowMap_.fbo);
-    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.fbo);
-    drawShadowCasters(frame, false, false);
+    for (const Terrain* t : frame.terrains) {
+        if (!t->castShadows) continue;
+        const MeshPtr& tm = t->mesh(QualitySettings::current().terrainStep);
+        const GpuMesh& g = res_->mesh(*tm, tm);
+        const Mat4 model = drawnMatrix(t->transform());
+        uniform(shadow_, U_MODEL, model);
+        glBindVertexArray(g.vao);
+        (void)drawTerrainChunks(*t, g, sun_.lightViewProj * model);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     clock_.lap(Pass::Shadows);
 }

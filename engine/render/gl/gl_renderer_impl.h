@@ -11,14 +11,12 @@
 
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
 class Camera;
 class Light;
 class Material;
-class Mesh;
 class MeshRenderer;
 } // namespace engine
 
@@ -32,16 +30,6 @@ struct Target {
     bool highRange = false;
     void ensure(int w, int h, bool withDepth, bool filtered = true, bool hdr = false);
     void release();
-};
-
-/// What the sun's map of still casters was drawn from: one caster of the frame and how long it has
-/// kept its place.
-struct ShadowCaster {
-    const Mesh* mesh = nullptr;
-    unsigned meshVersion = 0;
-    Mat4 matrix{1};
-    int stillFrames = 0;
-    bool cached = false; ///< its depths are in the map of still casters
 };
 
 /// The sun and the shadow map of one frame.
@@ -73,11 +61,6 @@ private:
     // gl_renderer.cpp
     void prepareSun(const RenderFrame& frame);
     void drawShadows(const RenderFrame& frame);
-    /// Sorts the frame's casters in the light's box into still and moving ones; true when the map
-    /// of still casters no longer holds (a cached one moved or went, one has just settled).
-    bool sortShadowCasters(const RenderFrame& frame);
-    /// Draws the terrains and the casters `cached` (or not) into the bound depth target.
-    void drawShadowCasters(const RenderFrame& frame, bool cached, bool terrains);
     void drawCamera(const Camera& cam, const RenderFrame& frame);
     void drawSky(const Camera& cam);
     void setSceneUniforms(const Program& p, const Camera& cam);
@@ -119,7 +102,7 @@ private:
     /// Where this frame is drawn (0: the window's back buffer) and its size.
     GLuint frameFbo_ = 0;
     int frameWidth_ = 0, frameHeight_ = 0;
-    Target scene_, shadowMap_, stillShadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
+    Target scene_, shadowMap_, aoTarget_, bloomA_, bloomB_, dofA_, dofB_;
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
     GLuint overlayVao_ = 0, overlayVbo_ = 0;
@@ -128,13 +111,6 @@ private:
     /// Filtered and clamped, without mipmaps: every texture of the 2D overlay is read alike.
     GLuint overlaySampler_ = 0;
     SunState sun_;
-    std::unordered_map<const MeshRenderer*, ShadowCaster> casters_, castersNext_;
-    std::vector<std::pair<const MeshRenderer*, Mat4>> shadowDraws_;
-    /// The light's box and the terrains the map of still casters was drawn with.
-    Mat4 stillLightViewProj_{0};
-    std::vector<std::pair<const Mesh*, unsigned>> stillTerrains_, frameTerrains_;
-    int stillCached_ = 0;
-    bool stillValid_ = false;
     std::vector<Vec4> pointPos_, pointColor_;
     std::vector<float> scratch_;
     std::vector<GLsizei> chunkCounts_;

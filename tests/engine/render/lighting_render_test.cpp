@@ -102,13 +102,13 @@ TEST_F(GlTest, TheSunCastsShadowsOnlyAtQualityStepsWithShadowMaps) {
     EXPECT_NEAR(groundUnderRoof("Fastest"), unshadowed, unshadowed * 0.05f);
 }
 
-TEST_F(GlTest, ShadowsFollowWhatMovesAndLeaveWithWhatGoesWhileStillCastersAreKept) {
-    // A roof that stays and a slab that moves, over flat ground under a sun straight above; long
-    // enough in place that both are kept with the still casters before anything changes.
+TEST_F(GlTest, ShadowsFollowWhatMovesAndLeaveWithWhatGoes) {
+    // A roof that stays and a slab that moves, over flat ground under a sun straight above; both
+    // stand still for a while first, as props and a waiting car do, before anything changes.
     Camera* cam = nullptr;
     SceneObject* roof = nullptr;
     SceneObject* slab = nullptr;
-    h->loadScene("Shadows kept", [&](Scene& s) {
+    h->loadScene("Moving shadows", [&](Scene& s) {
         SceneObject& sun = s.createObject("Sun");
         sun.transform().setEulerAngles(Vec3(90, 0, 0));
         sun.addComponent<Light>().shadows = LightShadows::Hard;
@@ -143,9 +143,9 @@ TEST_F(GlTest, ShadowsFollowWhatMovesAndLeaveWithWhatGoesWhileStillCastersAreKep
         h->step();
     expectShade("settled", {Vec3(-3, 0, 0), Vec3(3, 0, 0)}, {Vec3(3, 0, 3)});
 
-    slab->transform().setPosition(Vec3(3, 3, 3)); // a kept caster moves
+    slab->transform().setPosition(Vec3(3, 3, 3)); // a still caster moves
     h->step();
-    expectShade("a kept caster moved", {Vec3(-3, 0, 0), Vec3(3, 0, 3)}, {Vec3(3, 0, 0)});
+    expectShade("a still caster moved", {Vec3(-3, 0, 0), Vec3(3, 0, 3)}, {Vec3(3, 0, 0)});
 
     for (int i = 0; i < 3; ++i) { // and keeps moving, frame by frame
         slab->transform().setPosition(Vec3(3 - static_cast<float>(i + 1), 3, 3));
@@ -153,11 +153,11 @@ TEST_F(GlTest, ShadowsFollowWhatMovesAndLeaveWithWhatGoesWhileStillCastersAreKep
     }
     expectShade("moving", {Vec3(-3, 0, 0), Vec3(0, 0, 3)}, {Vec3(3, 0, 3), Vec3(3, 0, 0)});
 
-    roof->setActive(false); // a kept caster goes
+    roof->setActive(false); // a still caster goes
     h->step();
-    expectShade("a kept caster went", {Vec3(0, 0, 3)}, {Vec3(-3, 0, 0)});
+    expectShade("a still caster went", {Vec3(0, 0, 3)}, {Vec3(-3, 0, 0)});
 
-    // The camera's way moves the light's box on: the shadows stay where they are.
+    // The camera moves the light's box on: the shadows stay where they are.
     roof->setActive(true);
     cam->transform().setPosition(Vec3(6, 6, -9));
     cam->transform().lookAt(Vec3(0, 0, 2));
