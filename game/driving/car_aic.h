@@ -17,6 +17,8 @@ public:
     engine::Ref<engine::WheelCollider> FrontLeftWheel, FrontRightWheel;
     /// Its local position becomes the car's centre of mass.
     engine::Ref<engine::SceneObject> centerOfMass;
+    /// The name of that object below the car's own.
+    static constexpr const char* CENTER_OF_MASS = "CenterOfMass";
     /// Ratio per gear, lowest gear first.
     std::vector<float> GearRatio;
     int CurrentGear = 0;
@@ -36,6 +38,9 @@ public:
     static constexpr float WAYPOINT_REACHED = 20;
     /// Steering angle of the front wheels at full input, degrees.
     static constexpr float MAX_STEER_ANGLE = 10;
+
+    /// Fills the object fields from the car's tree (see `WIDGETS` in car_aic.cpp).
+    void bindWidgets();
 
 protected:
     void Awake() override;
