@@ -116,6 +116,8 @@ void CarAIC::shiftGears(float frontLeftRpm) {
 
 namespace {
 constexpr WidgetBinding<CarAIC> WIDGETS[] = {
+    widget<&CarAIC::FrontLeftWheel>(CarAIC::FRONT_LEFT_WHEEL),
+    widget<&CarAIC::FrontRightWheel>(CarAIC::FRONT_RIGHT_WHEEL),
     widget<&CarAIC::centerOfMass>(CarAIC::CENTER_OF_MASS),
 };
 } // namespace

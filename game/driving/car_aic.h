@@ -15,6 +15,9 @@ class WheelCollider;
 class CarAIC : public engine::Component {
 public:
     engine::Ref<engine::WheelCollider> FrontLeftWheel, FrontRightWheel;
+    /// The names of the front wheels' objects below the car's own.
+    static constexpr const char* FRONT_LEFT_WHEEL = "WheelFL";
+    static constexpr const char* FRONT_RIGHT_WHEEL = "WheelFR";
     /// Its local position becomes the car's centre of mass.
     engine::Ref<engine::SceneObject> centerOfMass;
     /// The name of that object below the car's own.

@@ -115,17 +115,14 @@ void buildComputerCar(Scene& s, SceneObject& root, const MapComputerCar& c) {
     car.addComponent<BoxCollider>(Vec3(1.8f, 0.6f, 3.9f)).setCenter(Vec3(0, 0.3f, 0));
     SceneObject& com = s.createObject(CarAIC::CENTER_OF_MASS, &car);
     com.transform().setLocalPosition(Vec3(0, 0.05f, 0.1f));
-    const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-    WheelCollider* wheels[4] = {};
+    const char* names[] = {CarAIC::FRONT_LEFT_WHEEL, CarAIC::FRONT_RIGHT_WHEEL, "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
         SceneObject& w = s.createObject(names[i], &car);
         w.transform().setLocalPosition(Vec3(i % 2 == 0 ? -0.8f : 0.8f, 0, i < 2 ? 1.3f : -1.3f));
-        wheels[i] = &w.addComponent<WheelCollider>();
+        w.addComponent<WheelCollider>();
     }
     car.addComponent<AudioSource>().loop = true;
     auto& ai = car.addComponent<CarAIC>();
-    ai.FrontLeftWheel = wheels[0];
-    ai.FrontRightWheel = wheels[1];
     ai.bindWidgets();
     ai.GearRatio = c.gears;
     ai.waypointContainer = &path;

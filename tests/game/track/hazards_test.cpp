@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -255,6 +256,12 @@ TEST_F(HazardSceneTest, EachHazardHoldsThePartsBuiltBelowIt) {
     auto* ai = computerCar->getComponent<CarAIC>();
     EXPECT_EQ(ai->centerOfMass.get(), computerCar->find(CarAIC::CENTER_OF_MASS));
     EXPECT_NE(ai->centerOfMass.get(), nullptr);
+    for (auto [wheel, name] : {std::pair{ai->FrontLeftWheel.get(), CarAIC::FRONT_LEFT_WHEEL},
+                               std::pair{ai->FrontRightWheel.get(), CarAIC::FRONT_RIGHT_WHEEL}}) {
+        ASSERT_NE(computerCar->find(name), nullptr) << name;
+        EXPECT_EQ(wheel, computerCar->find(name)->getComponent<engine::WheelCollider>()) << name;
+        EXPECT_NE(wheel, nullptr) << name;
+    }
     EXPECT_EQ(ai->waypointContainer.get(), find(HazardNames::WAYPOINTS));
     EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
 }
