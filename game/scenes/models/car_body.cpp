@@ -1,7 +1,9 @@
 #include "game/scenes/models/car_body.h"
 #include "game/scenes/models/car_detail.h"
+#include "game/scenes/models/car_livery.h"
 #include "game/scenes/models/car_shapes.h"
 
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "engine/render/procedural/mesh_builder.h"
 #include "engine/render/procedural/mesh_object.h"
@@ -11,11 +13,47 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace engine;
 
 namespace {
 
 const Color TRIM = Color::rgba8(38, 38, 40);
+const Color TYRE = Color::rgba8(30, 30, 32);
+/// Behind the spokes: the rim's dark inside.
+const Color RIM_WELL = Color::rgba8(44, 44, 48);
+
+/// The face of a rim on both sides of the wheel: an outer ring, `spokes` spokes and a hub, rolling
+/// about X like the tyre it sits in.
+MeshPtr makeRimMesh(float radius, float width, int spokes, const Color& metal) {
+    MeshBuilder b;
+    b.setColor(metal);
+    const float outer = radius * 0.62f, inner = radius * 0.5f;
+    constexpr int SEGMENTS = 16;
+    const float step = 6.2831853f / SEGMENTS;
+    const auto at = [](float r, float a, float x) { return Vec3(x, r * std::cos(a), r * std::sin(a)); };
+    for (const float sx : {-1.0f, 1.0f}) {
+        const float x = sx * width * 0.37f;
+        for (int i = 0; i < SEGMENTS; ++i) {
+            const float a0 = static_cast<float>(i) * step, a1 = a0 + step;
+            b.quad(at(inner, a0, x), at(outer, a0, x), at(outer, a1, x), at(inner, a1, x), Vec3(sx * 2, 0, 0));
+            // The ring's inner lip, down to the spokes.
+            b.quad(at(inner, a0, x), at(inner, a1, x), at(inner, a1, x * 0.85f), at(inner, a0, x * 0.85f),
+                   Vec3(x * 0.9f, 0, 0));
+        }
+        for (int i = 0; i < spokes; ++i) {
+            const float a = glm::degrees(6.2831853f * static_cast<float>(i) / static_cast<float>(std::max(spokes, 1)));
+            b.setTransform(glm::rotate(Mat4(1), glm::radians(a), Vec3(1, 0, 0)));
+            b.box(Vec3(x * 0.9f, (inner + radius * 0.12f) * 0.5f, 0),
+                  Vec3(width * 0.08f, inner - radius * 0.12f, radius * 0.1f));
+        }
+        b.setTransform(Mat4(1));
+    }
+    b.cylinder(Vec3(0), radius * 0.15f, radius * 0.15f, width * 0.8f, 8, 0, true);
+    return b.build("rim");
+}
 
 } // namespace
 
@@ -30,6 +68,12 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
     car.paint->metallic = 0.3f;
     auto trim = makeMaterial(Color::white(), "trim");
     trim->smoothness = 0.2f;
+    auto rubber = makeMaterial(Color::white(), "rubber");
+    rubber->smoothness = 0.05f;
+    auto metal = makeMaterial(Color::white(), "rim metal");
+    metal->metallic = 0.85f;
+    metal->smoothness = 0.7f;
+    metal->reflectionCube = s.reflection;
     auto glass = makeMaterial(Color(0.12f, 0.16f, 0.2f, 0.55f), "glass");
     glass->shading = MaterialShading::Transparent;
     glass->smoothness = 0.95f;
@@ -44,15 +88,24 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
         createMeshObject(scene, "Glass", parts.glass.build("car glass"), glass, car.body);
     createMeshObject(scene, "Trim", parts.trim.build("car trim"), trim, car.body);
     createMeshObject(scene, "Lights", parts.lamps.build("car lamps"), car.lights, car.body);
-    if (!parts.livery.mesh().positions.empty()) {
-        auto livery = makeMaterial(Color::white(), "livery");
-        livery->smoothness = 0.7f;
-        createMeshObject(scene, "Livery", parts.livery.build("car livery"), livery, car.body);
+    if (s.number > 0) {
+        const MeshPtr liveryMesh = buildLiveryMesh(parts);
+        if (!liveryMesh->positions.empty()) {
+            auto livery = makeMaterial(Color::white(), "livery");
+            livery->shading = MaterialShading::Transparent;
+            livery->mainTexture = liveryTexture(s.number);
+            livery->smoothness = 0.7f;
+            SceneObject& o = createMeshObject(scene, "Livery", liveryMesh, livery, car.body);
+            if (auto* r = o.getComponent<MeshRenderer>()) r->castShadows = false;
+        }
     }
     const float R = s.wheelRadius;
     if (parts.spareWheel) {
         SceneObject& spare = createMeshObject(scene, "SpareWheel",
-                                              makeWheelMesh(R * 0.9f, s.wheelWidth * 0.9f), trim, car.body);
+                                              makeWheelMesh(R * 0.9f, s.wheelWidth * 0.9f, 18, TYRE, RIM_WELL),
+                                              rubber, car.body);
+        createMeshObject(scene, "Rim", makeRimMesh(R * 0.9f, s.wheelWidth * 0.9f, parts.spokes, parts.rim), metal,
+                         &spare);
         spare.transform().setLocalPosition(parts.spareAt);
         spare.transform().setLocalRotation(parts.spareFlat ? angleAxis(90, VEC3_FORWARD)
                                                            : angleAxis(90, VEC3_UP));
@@ -70,14 +123,17 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
 
     static constexpr const char* NAMES[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     SceneObject& wheels = scene.createObject("Wheels", car.root);
-    const MeshPtr wheelMesh = makeWheelMesh(R, s.wheelWidth);
+    const MeshPtr wheelMesh = makeWheelMesh(R, s.wheelWidth, 18, TYRE, RIM_WELL);
+    const MeshPtr rimMesh = makeRimMesh(R, s.wheelWidth, parts.spokes, parts.rim);
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * s.track * 0.5f;
         const float z = (i < 2 ? 1.0f : -1.0f) * s.wheelBase * 0.5f;
         SceneObject& pivot = scene.createObject(NAMES[i], &wheels);
         pivot.transform().setLocalPosition(Vec3(x, R, z));
         car.wheelPivots[static_cast<std::size_t>(i)] = &pivot;
-        car.wheels[static_cast<std::size_t>(i)] = &createMeshObject(scene, "Tyre", wheelMesh, trim, &pivot);
+        SceneObject& tyre = createMeshObject(scene, "Tyre", wheelMesh, rubber, &pivot);
+        createMeshObject(scene, "Rim", rimMesh, metal, &tyre);
+        car.wheels[static_cast<std::size_t>(i)] = &tyre;
     }
     // Far from the camera a few boxes stand in for the body, the wheels and the driver.
     auto& detail = car.root->addComponent<CarDetailByDistance>();

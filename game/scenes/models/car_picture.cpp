@@ -157,8 +157,7 @@ Bitmap renderCarPicture(const CarBodyDef& def, int width, int height) {
     std::vector<Part> parts{{&shapes.paint.mesh(), Mat4(1), Surface::Paint},
                             {&shapes.glass.mesh(), Mat4(1), Surface::Glass},
                             {&shapes.trim.mesh(), Mat4(1), Surface::Trim},
-                            {&shapes.lamps.mesh(), Mat4(1), Surface::Lamp},
-                            {&shapes.livery.mesh(), Mat4(1), Surface::Trim}};
+                            {&shapes.lamps.mesh(), Mat4(1), Surface::Lamp}};
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * def.track * 0.5f;
         const float z = (i < 2 ? 1.0f : -1.0f) * def.wheelBase * 0.5f;

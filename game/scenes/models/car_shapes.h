@@ -6,8 +6,9 @@
 /// What one shape adds to the car, in the car's space (faces +Z, origin on the ground).
 struct CarShapeParts {
     engine::MeshBuilder paint, glass, trim, lamps;
-    /// Stripe and number, in their own colours over any paint.
-    engine::MeshBuilder livery;
+    /// The wheels' rims: their metal's colour and number of spokes.
+    engine::Color rim = engine::Color::rgba8(176, 178, 184);
+    int spokes = 6;
     /// The right-hand door panel the livery goes on (mirrored on the left): its centre on the
     /// body's side, its height and length in m; no livery when the height is 0.
     struct Door {
