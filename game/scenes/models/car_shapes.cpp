@@ -186,8 +186,14 @@ void shell(MeshBuilder& m, const Shell& s) {
         }
         add(zc + ra + 0.002f, s.bottom);
     }
-    if (s.noseLength > 0) add(s.front - s.noseLength, s.bottom);
-    add(s.front - s.noseLength * 0.5f, s.bottom);
+    // Where the bonnet starts to fall the sill may be in an arch.
+    auto sill = [&](float z) {
+        for (const float zc : arches)
+            if (std::abs(z - zc) < ra) return s.wheelRadius + std::sqrt(ra * ra - (z - zc) * (z - zc));
+        return s.bottom;
+    };
+    if (s.noseLength > 0) add(s.front - s.noseLength, sill(s.front - s.noseLength));
+    add(s.front - s.noseLength * 0.5f, sill(s.front - s.noseLength * 0.5f));
     add(s.front - endInset, s.bottom);
     add(s.front, s.bottom + endInset, endInset);
     std::stable_sort(sections.begin(), sections.end(),
