@@ -38,14 +38,15 @@ MeshPtr makeRimMesh(float radius, float width, int spokes, const Color& metal) {
         const float x = sx * width * 0.37f;
         for (int i = 0; i < SEGMENTS; ++i) {
             const float a0 = static_cast<float>(i) * step, a1 = a0 + step;
-            b.quad(at(inner, a0, x), at(outer, a0, x), at(outer, a1, x), at(inner, a1, x), Vec3(sx * 2, 0, 0));
+            b.quad(at(inner, a0, x), at(outer, a0, x), at(outer, a1, x), at(inner, a1, x),
+                   Vec3(sx * 2, 0, 0));
             // The ring's inner lip, down to the spokes.
             b.quad(at(inner, a0, x), at(inner, a1, x), at(inner, a1, x * 0.85f), at(inner, a0, x * 0.85f),
                    Vec3(x * 0.9f, 0, 0));
         }
         for (int i = 0; i < spokes; ++i) {
-            const float a = glm::degrees(6.2831853f * static_cast<float>(i) / static_cast<float>(std::max(spokes, 1)));
-            b.setTransform(glm::rotate(Mat4(1), glm::radians(a), Vec3(1, 0, 0)));
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(std::max(spokes, 1));
+            b.setTransform(glm::rotate(Mat4(1), a, Vec3(1, 0, 0)));
             b.box(Vec3(x * 0.9f, (inner + radius * 0.12f) * 0.5f, 0),
                   Vec3(width * 0.08f, inner - radius * 0.12f, radius * 0.1f));
         }
@@ -101,11 +102,11 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
     }
     const float R = s.wheelRadius;
     if (parts.spareWheel) {
-        SceneObject& spare = createMeshObject(scene, "SpareWheel",
-                                              makeWheelMesh(R * 0.9f, s.wheelWidth * 0.9f, 18, TYRE, RIM_WELL),
-                                              rubber, car.body);
-        createMeshObject(scene, "Rim", makeRimMesh(R * 0.9f, s.wheelWidth * 0.9f, parts.spokes, parts.rim), metal,
-                         &spare);
+        SceneObject& spare = createMeshObject(
+            scene, "SpareWheel", makeWheelMesh(R * 0.9f, s.wheelWidth * 0.9f, 18, TYRE, RIM_WELL), rubber,
+            car.body);
+        createMeshObject(scene, "Rim", makeRimMesh(R * 0.9f, s.wheelWidth * 0.9f, parts.spokes, parts.rim),
+                         metal, &spare);
         spare.transform().setLocalPosition(parts.spareAt);
         spare.transform().setLocalRotation(parts.spareFlat ? angleAxis(90, VEC3_FORWARD)
                                                            : angleAxis(90, VEC3_UP));

@@ -10,9 +10,9 @@ using namespace engine;
 namespace {
 
 constexpr int HEIGHT = 64;
-constexpr int ROUNDEL = HEIGHT;     ///< width of the roof's part
-constexpr int PANEL = HEIGHT * 2;   ///< width of the door's part
-constexpr int SAMPLES = 3;          ///< per pixel and axis, for smooth edges
+constexpr int ROUNDEL = HEIGHT;   ///< width of the roof's part
+constexpr int PANEL = HEIGHT * 2; ///< width of the door's part
+constexpr int SAMPLES = 3;        ///< per pixel and axis, for smooth edges
 
 const Color WHITE = Color::rgba8(242, 242, 238);
 const Color INK = Color::rgba8(22, 22, 26);
@@ -47,7 +47,8 @@ bool onNumber(Vec2 p, Vec2 centre, float height, int value) {
         Vec2 q = p - centre - Vec2(offset, 0);
         q.x += q.y * 0.12f; // the slant
         for (std::size_t s = 0; s < 7; ++s)
-            if (SEGMENTS[d] & (1u << s) && segmentDistance(q, bars[s][0], bars[s][1]) < thick * 0.5f) return true;
+            if (SEGMENTS[d] & (1u << s) && segmentDistance(q, bars[s][0], bars[s][1]) < thick * 0.5f)
+                return true;
     }
     return false;
 }
@@ -55,7 +56,8 @@ bool onNumber(Vec2 p, Vec2 centre, float height, int value) {
 /// The colour at `p` (pixels from the picture's top left) and whether anything is there.
 bool liveryAt(Vec2 p, int number, Color& out) {
     const bool roof = p.x < ROUNDEL;
-    const Vec2 centre = roof ? Vec2(ROUNDEL * 0.5f, HEIGHT * 0.5f) : Vec2(ROUNDEL + PANEL * 0.5f, HEIGHT * 0.5f);
+    const Vec2 centre =
+        roof ? Vec2(ROUNDEL * 0.5f, HEIGHT * 0.5f) : Vec2(ROUNDEL + PANEL * 0.5f, HEIGHT * 0.5f);
     const float radius = HEIGHT * 0.46f;
     const float d = glm::length(p - centre);
     if (d < radius) {
@@ -113,9 +115,10 @@ void panel(Mesh& m, const Vec3& at, const Vec3& right, const Vec3& up, Vec2 size
         m.colors.push_back(Color::white());
     }
     const bool frontFacing = glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), out) > 0;
-    const std::array<std::uint32_t, 6> order =
-        frontFacing ? std::array<std::uint32_t, 6>{0, 1, 2, 0, 2, 3} : std::array<std::uint32_t, 6>{0, 2, 1, 0, 3, 2};
-    for (const std::uint32_t i : order) m.indices.push_back(first + i);
+    const std::array<std::uint32_t, 6> order = frontFacing ? std::array<std::uint32_t, 6>{0, 1, 2, 0, 2, 3}
+                                                           : std::array<std::uint32_t, 6>{0, 2, 1, 0, 3, 2};
+    for (const std::uint32_t i : order)
+        m.indices.push_back(first + i);
 }
 
 } // namespace

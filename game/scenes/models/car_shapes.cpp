@@ -116,8 +116,8 @@ std::array<Vec3, 8> outline(const Section& s) {
     const float lo = std::min(0.04f, (s.top - s.bottom) * 0.2f);
     const float hi = std::min(s.bevel, (s.top - s.bottom) * 0.45f);
     const float w = s.halfWidth;
-    return {Vec3(-w + lo, s.bottom, s.z), Vec3(w - lo, s.bottom, s.z),  Vec3(w, s.bottom + lo, s.z),
-            Vec3(w, s.top - hi, s.z),     Vec3(w - hi, s.top, s.z),     Vec3(-w + hi, s.top, s.z),
+    return {Vec3(-w + lo, s.bottom, s.z), Vec3(w - lo, s.bottom, s.z), Vec3(w, s.bottom + lo, s.z),
+            Vec3(w, s.top - hi, s.z),     Vec3(w - hi, s.top, s.z),    Vec3(-w + hi, s.top, s.z),
             Vec3(-w, s.top - hi, s.z),    Vec3(-w, s.bottom + lo, s.z)};
 }
 
@@ -261,8 +261,8 @@ void mudguard(MeshBuilder& m, const Vec3& hub, float radius, float width) {
         const float a1 = glm::radians(-65.0f + 130.0f * static_cast<float>(i + 1) / STEPS);
         auto at = [&](float r, float a, float x) { return hub + Vec3(x, r * std::cos(a), r * std::sin(a)); };
         const float am = (a0 + a1) * 0.5f;
-        face(m, at(radius + t, a0, -hw), at(radius + t, a1, -hw), at(radius + t, a1, hw), at(radius + t, a0, hw),
-             at(radius * 2, am, 0));
+        face(m, at(radius + t, a0, -hw), at(radius + t, a1, -hw), at(radius + t, a1, hw),
+             at(radius + t, a0, hw), at(radius * 2, am, 0));
         face(m, at(radius, a0, -hw), at(radius, a1, -hw), at(radius, a1, hw), at(radius, a0, hw), hub);
         for (int sx : {-1, 1})
             face(m, at(radius, a0, side(sx) * hw), at(radius + t, a0, side(sx) * hw),
@@ -284,6 +284,8 @@ void lightBar(CarShapeParts& p, float y, float z, float width, int n) {
 
 // The expedition 4x4: tall boxy shell, bull bar, roof rack, spare on the tail.
 void heavy4x4(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(96, 98, 104);
+    p.spokes = 6;
     const Frame f = frameOf(s, 0.45f);
     Shell body = shellOver(f, f.W * 0.5f, f.belt);
     body.noseLength = 0.45f;
@@ -330,6 +332,8 @@ void heavy4x4(const CarBodyDef& s, CarShapeParts& p) {
 
 // A tube-frame buggy: a small tub, a cage over the seat, the engine out in the open at the back.
 void buggy(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(200, 202, 208);
+    p.spokes = 5;
     const Frame f = frameOf(s, 0.3f);
     const float tubTop = f.bottom + 0.45f;
     p.paint.taperedBox(Vec3(0, (f.bottom + tubTop) * 0.5f, -0.05f * f.L),
@@ -384,6 +388,8 @@ void buggy(const CarBodyDef& s, CarShapeParts& p) {
 
 // A two-door pickup: cab ahead of an open bed with a roll bar.
 void pickup(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(176, 178, 184);
+    p.spokes = 6;
     const Frame f = frameOf(s, 0.45f);
     Shell body = shellOver(f, f.W * 0.5f, f.belt);
     body.noseLength = 0.55f;
@@ -422,6 +428,8 @@ void pickup(const CarBodyDef& s, CarShapeParts& p) {
 
 // A rally hatchback: low and short, the roof running down to the tail, a roof spoiler, mud flaps.
 void rallyHatch(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(236, 236, 232);
+    p.spokes = 8;
     const Frame f = frameOf(s, 0.5f);
     Shell body = shellOver(f, f.W * 0.5f, f.belt);
     body.noseLength = 0.75f;
@@ -461,6 +469,8 @@ void rallyHatch(const CarBodyDef& s, CarShapeParts& p) {
 // A trophy truck: long hood, cab in the middle, an open tail with the spare lying in a cage,
 // big fenders, a light bar on the roof.
 void trophyTruck(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(60, 60, 64);
+    p.spokes = 8;
     const Frame f = frameOf(s, 0.45f);
     const float tailStart = -f.L * 0.18f;
     Shell body = shellOver(f, f.W * 0.46f, f.belt);
@@ -473,7 +483,8 @@ void trophyTruck(const CarBodyDef& s, CarShapeParts& p) {
     archTrim(p.paint, p.trim, body, 0.12f, linerX(s));
     // Behind the body the rear wheels have wide wings of their own.
     for (int sx : {-1, 1})
-        mudguard(p.paint, Vec3(side(sx) * s.track * 0.5f, f.R, -f.base * 0.5f), f.R + 0.08f, s.wheelWidth + 0.14f);
+        mudguard(p.paint, Vec3(side(sx) * s.track * 0.5f, f.R, -f.base * 0.5f), f.R + 0.08f,
+                 s.wheelWidth + 0.14f);
     const float cabLen = f.L * 0.26f, cabZ = -f.L * 0.06f;
     cabin(p, f, cabLen, cabZ, -0.45f, -0.05f, f.W * 0.85f);
     lightBar(p, f.roof + 0.14f, cabZ + cabLen * 0.5f - 0.35f, f.W * 0.8f, 6);
@@ -506,6 +517,8 @@ void trophyTruck(const CarBodyDef& s, CarShapeParts& p) {
 
 // A classic jeep: slab sides, an upright grille with round lamps, a fold-flat screen, no roof.
 void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(150, 150, 138);
+    p.spokes = 5;
     const Frame f = frameOf(s, 0.5f);
     // Slab sides: only a small bevel on the edges.
     Shell body = shellOver(f, f.W * 0.43f, f.belt);
@@ -576,6 +589,8 @@ void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
 
 // A sport SUV: a smooth tall shell with a raked screen and tail, side skirts, roof rails.
 void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(206, 208, 214);
+    p.spokes = 10;
     const Frame f = frameOf(s, 0.5f);
     Shell body = shellOver(f, f.W * 0.5f, f.belt);
     body.noseLength = 0.85f;
@@ -617,6 +632,8 @@ void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
 
 // A long-travel desert racer: a low wedge, a narrow canopy in a cage, bare arms and a rear wing.
 void desertRacer(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(204, 164, 64);
+    p.spokes = 6;
     const Frame f = frameOf(s, 0.3f);
     const float top = f.bottom + 0.5f;
     p.paint.taperedBox(Vec3(0, (f.bottom + top) * 0.5f, 0.05f * f.L),

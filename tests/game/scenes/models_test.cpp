@@ -200,24 +200,29 @@ TEST(ProceduralCar, EachClosedBodyWrapsItsWheelsInArchesWithoutCuttingIntoThem) 
                 const Vec3 a = paint.positions[paint.indices[t]], b = paint.positions[paint.indices[t + 1]],
                            d = paint.positions[paint.indices[t + 2]];
                 // Points over the triangle: none may lie in the tyre's swept space.
-                for (const Vec3& p : {a, b, d, (a + b + d) / 3.0f, (a + b) * 0.5f, (b + d) * 0.5f, (a + d) * 0.5f}) {
+                for (const Vec3& p :
+                     {a, b, d, (a + b + d) / 3.0f, (a + b) * 0.5f, (b + d) * 0.5f, (a + d) * 0.5f}) {
                     const float r = std::hypot(p.y - hub.y, p.z - hub.z);
-                    EXPECT_FALSE(std::abs(std::abs(p.x) - hub.x) < def.wheelWidth * 0.5f && r < c.wheelRadius * 1.02f)
-                        << "paint at " << p.x << ", " << p.y << ", " << p.z << " inside the wheel at z " << zc;
+                    EXPECT_FALSE(std::abs(std::abs(p.x) - hub.x) < def.wheelWidth * 0.5f &&
+                                 r < c.wheelRadius * 1.02f)
+                        << "paint at " << p.x << ", " << p.y << ", " << p.z << " inside the wheel at z "
+                        << zc;
                     // The body's side round the wheel: below the wheel's top just ahead and behind
                     // it, and over it above the tyre.
                     if (std::abs(p.x) < c.width * 0.4f) continue;
-                    if (p.y < c.wheelRadius * 1.5f && p.z > zc + c.wheelRadius && p.z < zc + c.wheelRadius * 1.6f)
+                    if (p.y < c.wheelRadius * 1.5f && p.z > zc + c.wheelRadius &&
+                        p.z < zc + c.wheelRadius * 1.6f)
                         ahead = true;
-                    if (p.y < c.wheelRadius * 1.5f && p.z < zc - c.wheelRadius && p.z > zc - c.wheelRadius * 1.6f)
+                    if (p.y < c.wheelRadius * 1.5f && p.z < zc - c.wheelRadius &&
+                        p.z > zc - c.wheelRadius * 1.6f)
                         behind = true;
                     if (std::abs(p.z - zc) < c.wheelRadius * 0.3f && p.y > c.wheelRadius * 2 &&
                         p.y < c.wheelRadius * 2 + 0.25f)
                         over = true;
                 }
             }
-            EXPECT_TRUE(ahead && behind && over) << "no arch round the wheel at z " << zc << ": ahead " << ahead
-                                                 << ", behind " << behind << ", over " << over;
+            EXPECT_TRUE(ahead && behind && over) << "no arch round the wheel at z " << zc << ": ahead "
+                                                 << ahead << ", behind " << behind << ", over " << over;
         }
     }
 }
@@ -261,7 +266,8 @@ TEST(ProceduralCar, TheNumberIsPaintedOnBothDoorsAndTheRoofReadableFromOutside) 
     ASSERT_EQ(m.uvs.size(), m.positions.size());
     int left = 0, right = 0, up = 0;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                   c = m.positions[m.indices[t + 2]];
         const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
         // Each panel faces away from the car, with the picture's u running to the reader's right.
         const Vec2 ua = m.uvs[m.indices[t]], ub = m.uvs[m.indices[t + 1]];
