@@ -23,38 +23,7 @@ namespace {
 const Color TRIM = Color::rgba8(38, 38, 40);
 const Color TYRE = Color::rgba8(30, 30, 32);
 /// Behind the spokes: the rim's dark inside.
-const Color RIM_WELL = Color::rgba8(44, 44, 48);
-
-/// The face of a rim on both sides of the wheel: an outer ring, `spokes` spokes and a hub, rolling
-/// about X like the tyre it sits in.
-MeshPtr makeRimMesh(float radius, float width, int spokes, const Color& metal) {
-    MeshBuilder b;
-    b.setColor(metal);
-    const float outer = radius * 0.62f, inner = radius * 0.5f;
-    constexpr int SEGMENTS = 16;
-    const float step = 6.2831853f / SEGMENTS;
-    const auto at = [](float r, float a, float x) { return Vec3(x, r * std::cos(a), r * std::sin(a)); };
-    for (const float sx : {-1.0f, 1.0f}) {
-        const float x = sx * width * 0.37f;
-        for (int i = 0; i < SEGMENTS; ++i) {
-            const float a0 = static_cast<float>(i) * step, a1 = a0 + step;
-            b.quad(at(inner, a0, x), at(outer, a0, x), at(outer, a1, x), at(inner, a1, x),
-                   Vec3(sx * 2, 0, 0));
-            // The ring's inner lip, down to the spokes.
-            b.quad(at(inner, a0, x), at(inner, a1, x), at(inner, a1, x * 0.85f), at(inner, a0, x * 0.85f),
-                   Vec3(x * 0.9f, 0, 0));
-        }
-        for (int i = 0; i < spokes; ++i) {
-            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(std::max(spokes, 1));
-            b.setTransform(glm::rotate(Mat4(1), a, Vec3(1, 0, 0)));
-            b.box(Vec3(x * 0.9f, (inner + radius * 0.12f) * 0.5f, 0),
-                  Vec3(width * 0.08f, inner - radius * 0.12f, radius * 0.1f));
-        }
-        b.setTransform(Mat4(1));
-    }
-    b.cylinder(Vec3(0), radius * 0.15f, radius * 0.15f, width * 0.8f, 8, 0, true);
-    return b.build("rim");
-}
+const Color RIM_WELL = Color::rgba8(70, 70, 76);
 
 } // namespace
 
@@ -72,7 +41,8 @@ CarBody buildOffroadCar(Scene& scene, const CarBodyDef& s, std::string name, Sce
     auto rubber = makeMaterial(Color::white(), "rubber");
     rubber->smoothness = 0.05f;
     auto metal = makeMaterial(Color::white(), "rim metal");
-    metal->metallic = 0.85f;
+    // Without an environment to reflect, a true metal would read almost black.
+    metal->metallic = s.reflection ? 0.85f : 0.35f;
     metal->smoothness = 0.7f;
     metal->reflectionCube = s.reflection;
     auto glass = makeMaterial(Color(0.12f, 0.16f, 0.2f, 0.55f), "glass");

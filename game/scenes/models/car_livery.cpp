@@ -12,7 +12,10 @@ namespace {
 constexpr int HEIGHT = 64;
 constexpr int ROUNDEL = HEIGHT;   ///< width of the roof's part
 constexpr int PANEL = HEIGHT * 2; ///< width of the door's part
-constexpr int SAMPLES = 3;        ///< per pixel and axis, for smooth edges
+constexpr int WIDTH = ROUNDEL + PANEL;
+constexpr int BAND = HEIGHT / 2; ///< height of the tail's band, under the rest, the full width
+constexpr int ALL_HEIGHT = HEIGHT + BAND;
+constexpr int SAMPLES = 3; ///< per pixel and axis, for smooth edges
 
 const Color WHITE = Color::rgba8(242, 242, 238);
 const Color INK = Color::rgba8(22, 22, 26);
@@ -55,9 +58,23 @@ bool onNumber(Vec2 p, Vec2 centre, float height, int value) {
 
 /// The colour at `p` (pixels from the picture's top left) and whether anything is there.
 bool liveryAt(Vec2 p, int number, Color& out) {
+    if (p.y >= HEIGHT) {
+        // The tail: the stripe across, the number at both ends, clear of a spare wheel between.
+        const float y = p.y - HEIGHT;
+        if (y > BAND * 0.1f && y < BAND * 0.72f) {
+            const bool ink = onNumber(p, Vec2(WIDTH * 0.14f, HEIGHT + BAND * 0.41f), BAND * 0.5f, number) ||
+                             onNumber(p, Vec2(WIDTH * 0.86f, HEIGHT + BAND * 0.41f), BAND * 0.5f, number);
+            out = ink ? INK : WHITE;
+            return true;
+        }
+        if (y > BAND * 0.78f && y < BAND * 0.92f) {
+            out = ACCENT;
+            return true;
+        }
+        return false;
+    }
     const bool roof = p.x < ROUNDEL;
-    const Vec2 centre =
-        roof ? Vec2(ROUNDEL * 0.5f, HEIGHT * 0.5f) : Vec2(ROUNDEL + PANEL * 0.5f, HEIGHT * 0.5f);
+    const Vec2 centre = roof ? Vec2(ROUNDEL * 0.5f, HEIGHT * 0.5f) : Vec2(WIDTH * 0.5f, HEIGHT * 0.5f);
     const float radius = HEIGHT * 0.46f;
     const float d = glm::length(p - centre);
     if (d < radius) {
@@ -78,9 +95,9 @@ bool liveryAt(Vec2 p, int number, Color& out) {
 }
 
 Bitmap paintLivery(int number) {
-    Bitmap image(ROUNDEL + PANEL, HEIGHT, 4, Color(1, 1, 1, 0));
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < ROUNDEL + PANEL; ++x) {
+    Bitmap image(WIDTH, ALL_HEIGHT, 4, Color(1, 1, 1, 0));
+    for (int y = 0; y < ALL_HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
             Vec4 sum(0);
             int hits = 0;
             for (int sy = 0; sy < SAMPLES; ++sy)
@@ -99,15 +116,15 @@ Bitmap paintLivery(int number) {
     return image;
 }
 
-/// One flat panel: `right` and `up` as the reader sees it, `out` off the body; `u0..u1` the part
-/// of the picture it shows.
-void panel(Mesh& m, const Vec3& at, const Vec3& right, const Vec3& up, Vec2 size, float u0, float u1) {
+/// One flat panel: `right` and `up` as the reader sees it, `out` off the body; `uv0` and `uv1`
+/// the top left and bottom right of the part of the picture it shows.
+void panel(Mesh& m, const Vec3& at, const Vec3& right, const Vec3& up, Vec2 size, Vec2 uv0, Vec2 uv1) {
     const Vec3 out = glm::normalize(glm::cross(up, right));
     const auto first = static_cast<std::uint32_t>(m.positions.size());
     const Vec3 r = right * (size.x * 0.5f), u = up * (size.y * 0.5f);
     const std::array<Vec3, 4> corners = {at - r - u, at + r - u, at + r + u, at - r + u};
     // The picture's first row is its top, and the texture's v runs from its first row.
-    const std::array<Vec2, 4> uvs = {Vec2(u0, 1), Vec2(u1, 1), Vec2(u1, 0), Vec2(u0, 0)};
+    const std::array<Vec2, 4> uvs = {Vec2(uv0.x, uv1.y), uv1, Vec2(uv1.x, uv0.y), uv0};
     for (std::size_t i = 0; i < 4; ++i) {
         m.positions.push_back(corners[i]);
         m.normals.push_back(out);
@@ -137,19 +154,27 @@ TexturePtr liveryTexture(int number) {
 MeshPtr buildLiveryMesh(const CarShapeParts& p) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = "car livery";
-    const float split = static_cast<float>(ROUNDEL) / static_cast<float>(ROUNDEL + PANEL);
+    const float split = static_cast<float>(ROUNDEL) / static_cast<float>(WIDTH);
+    const float top = static_cast<float>(HEIGHT) / static_cast<float>(ALL_HEIGHT);
     if (p.door.height > 0) {
         const float h = std::min(p.door.height * 0.8f, p.door.length * 0.75f);
         for (const float sx : {-1.0f, 1.0f}) {
             // Read from outside, the front is to the right on the right-hand side.
             const Vec3 at(sx * (p.door.at.x + 0.012f), p.door.at.y, p.door.at.z);
-            panel(*mesh, at, Vec3(0, 0, sx), Vec3(0, 1, 0), Vec2(h * 2, h), split, 1);
+            panel(*mesh, at, Vec3(0, 0, sx), Vec3(0, 1, 0), Vec2(h * 2, h), Vec2(split, 0), Vec2(1, top));
         }
     }
     if (p.roof.size.x > 0) {
         // Read from behind: X to the right, the front up the plate.
         const float s = std::min(p.roof.size.x, p.roof.size.y);
-        panel(*mesh, p.roof.at + Vec3(0, 0.012f, 0), Vec3(1, 0, 0), Vec3(0, 0, 1), Vec2(s, s), 0, split);
+        panel(*mesh, p.roof.at + Vec3(0, 0.012f, 0), Vec3(1, 0, 0), Vec3(0, 0, 1), Vec2(s, s), Vec2(0, 0),
+              Vec2(split, top));
+    }
+    if (p.tail.width > 0) {
+        // Read from behind: X to the right.
+        const float w = p.tail.width;
+        panel(*mesh, p.tail.at - Vec3(0, 0, 0.015f), Vec3(1, 0, 0), Vec3(0, 1, 0),
+              Vec2(w, w * BAND / static_cast<float>(WIDTH)), Vec2(0, top), Vec2(1, 1));
     }
     mesh->version = 1;
     return mesh;

@@ -325,6 +325,7 @@ void heavy4x4(const CarBodyDef& s, CarShapeParts& p) {
     }
     headAndTailLamps(p, f, f.belt - 0.14f, f.belt - 0.12f, f.L * 0.5f - 0.02f, -f.L * 0.5f + 0.02f);
     p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ), f.belt - f.bottom, cabinLen * 0.7f};
+    p.tail = {Vec3(0, f.bottom + (f.belt - f.bottom) * 0.52f, -f.L * 0.5f), f.W * 0.8f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.1f, cabinZ + 0.15f);
     p.spareWheel = s.spareWheel;
     p.spareAt = Vec3(0, (f.bottom + f.belt) * 0.5f + 0.12f, -f.L * 0.5f - 0.22f);
@@ -423,6 +424,7 @@ void pickup(const CarBodyDef& s, CarShapeParts& p) {
                               Vec3(f.W * 0.6f, 0.26f, 0.02f));
     headAndTailLamps(p, f, f.belt - 0.14f, f.belt + 0.1f, f.L * 0.5f - 0.02f, -f.L * 0.5f - 0.01f);
     p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabZ), f.belt - f.bottom, cabLen * 0.9f};
+    p.tail = {Vec3(0, f.belt + wallH * 0.5f, -f.L * 0.5f), f.W * 0.75f}; // on the tailgate
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.1f, cabZ + 0.05f);
 }
 
@@ -463,6 +465,7 @@ void rallyHatch(const CarBodyDef& s, CarShapeParts& p) {
             0.09f, 0.06f, 8, 2);
     p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom,
               cabinLen * 0.7f};
+    p.tail = {Vec3(0, f.bottom + (f.belt - f.bottom) * 0.5f, -f.L * 0.5f), f.W * 0.8f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
@@ -582,6 +585,7 @@ void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
     bumpers(p, f, f.bottom + 0.1f, 0.12f);
     underbody(p, f);
     p.door = {Vec3(f.W * 0.43f, (f.bottom + f.belt) * 0.5f, -f.L * 0.05f), f.belt - f.bottom, f.L * 0.25f};
+    p.tail = {Vec3(0, f.bottom + (f.belt - f.bottom) * 0.5f, -f.L * 0.5f), f.W * 0.7f};
     p.seat = Vec3(-f.W * 0.2f, f.belt - 0.15f, -f.L * 0.02f);
     p.spareWheel = true;
     p.spareAt = Vec3(0, (f.bottom + f.belt) * 0.5f + 0.1f, -f.L * 0.5f - 0.2f);
@@ -627,6 +631,7 @@ void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
     p.lamps.box(Vec3(0, f.belt, -f.L * 0.5f + 0.08f), Vec3(f.W * 0.9f, 0.06f, 0.05f)); // one light band
     p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom,
               cabinLen * 0.7f};
+    p.tail = {Vec3(0, f.bottom + (f.belt - f.bottom) * 0.5f, -f.L * 0.5f), f.W * 0.8f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
@@ -715,4 +720,33 @@ void buildShape(const CarBodyDef& def, CarShapeParts& parts) {
 
 void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts) {
     buildShape(def, parts);
+}
+
+MeshPtr makeRimMesh(float radius, float width, int spokes, const Color& metal) {
+    MeshBuilder b;
+    b.setColor(metal);
+    const float outer = radius * 0.62f, inner = radius * 0.5f;
+    constexpr int SEGMENTS = 16;
+    const float step = 6.2831853f / SEGMENTS;
+    const auto at = [](float r, float a, float x) { return Vec3(x, r * std::cos(a), r * std::sin(a)); };
+    for (const float sx : {-1.0f, 1.0f}) {
+        const float x = sx * width * 0.37f;
+        for (int i = 0; i < SEGMENTS; ++i) {
+            const float a0 = static_cast<float>(i) * step, a1 = a0 + step;
+            b.quad(at(inner, a0, x), at(outer, a0, x), at(outer, a1, x), at(inner, a1, x),
+                   Vec3(sx * 2, 0, 0));
+            // The ring's inner lip, down to the spokes.
+            b.quad(at(inner, a0, x), at(inner, a1, x), at(inner, a1, x * 0.85f), at(inner, a0, x * 0.85f),
+                   Vec3(x * 0.9f, 0, 0));
+        }
+        for (int i = 0; i < spokes; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(std::max(spokes, 1));
+            b.setTransform(glm::rotate(Mat4(1), a, Vec3(1, 0, 0)));
+            b.box(Vec3(x * 0.9f, (inner + radius * 0.12f) * 0.5f, 0),
+                  Vec3(width * 0.08f, inner - radius * 0.12f, radius * 0.1f));
+        }
+        b.setTransform(Mat4(1));
+    }
+    b.cylinder(Vec3(0), radius * 0.15f, radius * 0.15f, width * 0.8f, 8, 0, true);
+    return b.build("rim");
 }

@@ -21,6 +21,12 @@ struct CarShapeParts {
         engine::Vec3 at{0, 0, 0};
         engine::Vec2 size{0, 0};
     } roof;
+    /// The tail's band, which the chase camera sees: its centre on the rear face and its width;
+    /// no band when the width is 0.
+    struct Tail {
+        engine::Vec3 at{0, 0, 0};
+        float width = 0;
+    } tail;
     engine::Vec3 seat{0, 0, 0}; ///< where the driver figure sits
     bool spareWheel = false;    ///< a spare at `spareAt`, its axle along X
     engine::Vec3 spareAt{0, 0, 0};
@@ -28,3 +34,6 @@ struct CarShapeParts {
 };
 
 void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts);
+/// The face of a rim on both sides of a wheel `radius` m and `width` m: an outer ring, `spokes`
+/// spokes and a hub in `metal`, rolling about X like the tyre it sits in.
+[[nodiscard]] engine::MeshPtr makeRimMesh(float radius, float width, int spokes, const engine::Color& metal);

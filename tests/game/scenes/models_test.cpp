@@ -227,12 +227,12 @@ TEST(ProceduralCar, EachClosedBodyWrapsItsWheelsInArchesWithoutCuttingIntoThem) 
     }
 }
 
-TEST(ProceduralCar, TheNumberIsPaintedOnBothDoorsAndTheRoofReadableFromOutside) {
+TEST(ProceduralCar, TheNumberIsPaintedOnBothDoorsTheRoofAndTheTailReadableFromOutside) {
     const TexturePtr seven = liveryTexture(7), twelve = liveryTexture(12);
     ASSERT_TRUE(seven && twelve);
     EXPECT_EQ(liveryTexture(7), seven) << "each number's picture is made once";
     const Bitmap& img = seven->image;
-    const int h = img.height;
+    const int h = img.height * 2 / 3; // the roundels' rows; the tail's band under them
     // Clear round the roundels, the roundel's rim dark, its face white, the number dark in it.
     EXPECT_LT(img.pixel(1, 1).a, 0.05f);
     EXPECT_LT(img.pixel(img.width - 2, 2).a, 0.05f);
@@ -252,6 +252,19 @@ TEST(ProceduralCar, TheNumberIsPaintedOnBothDoorsAndTheRoofReadableFromOutside) 
     // The door's stripe runs out past the roundel to the panel's ends.
     EXPECT_GT(img.pixel(h + 2, h * 2 / 3).a, 0.9f);
     EXPECT_GT(img.pixel(img.width - 3, h * 2 / 3).a, 0.9f);
+    // The tail's band: the stripe across, the number dark at both ends, white between.
+    const int band = h + h / 5;
+    auto darkIn = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = h; y < img.height; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += img.pixel(x, y).r < 0.3f && img.pixel(x, y).a > 0.5f;
+        return n;
+    };
+    EXPECT_GT(darkIn(0, img.width / 4), 10);
+    EXPECT_GT(darkIn(img.width * 3 / 4, img.width), 10);
+    EXPECT_EQ(darkIn(img.width * 3 / 8, img.width * 5 / 8), 0) << "the middle is left for a spare wheel";
+    EXPECT_GT(img.pixel(img.width / 2, band).r, 0.85f);
 
     Harness h2;
     CarBody car;
@@ -264,7 +277,7 @@ TEST(ProceduralCar, TheNumberIsPaintedOnBothDoorsAndTheRoofReadableFromOutside) 
     EXPECT_EQ(r->material->mainTexture, seven);
     const Mesh& m = *r->mesh;
     ASSERT_EQ(m.uvs.size(), m.positions.size());
-    int left = 0, right = 0, up = 0;
+    int left = 0, right = 0, up = 0, back = 0;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
                    c = m.positions[m.indices[t + 2]];
@@ -290,6 +303,12 @@ TEST(ProceduralCar, TheNumberIsPaintedOnBothDoorsAndTheRoofReadableFromOutside) 
             if (std::abs(along.x) > 1e-3f) {
                 EXPECT_GT((ub.x - ua.x) * along.x, 0) << "mirrored on the roof";
             }
+        } else if (n.z < -0.9f) {
+            ++back;
+            EXPECT_LT(a.z, -def.length * 0.49f);
+            if (std::abs(along.x) > 1e-3f) {
+                EXPECT_GT((ub.x - ua.x) * along.x, 0) << "mirrored on the tail";
+            }
         } else {
             ADD_FAILURE() << "a livery panel facing " << n.x << ", " << n.y << ", " << n.z;
         }
@@ -297,6 +316,7 @@ TEST(ProceduralCar, TheNumberIsPaintedOnBothDoorsAndTheRoofReadableFromOutside) 
     EXPECT_EQ(left, 2);
     EXPECT_EQ(right, 2);
     EXPECT_EQ(up, 2);
+    EXPECT_EQ(back, 2);
 }
 
 TEST(ProceduralProps, GateHasLampsThatCanBlink) {
