@@ -33,7 +33,10 @@ float segmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 /// Whether `p` (pixels, y down) lies on the number drawn `height` high round `centre`: rounded,
 /// slightly slanted bars as on a race car's door.
 bool onNumber(Vec2 p, Vec2 centre, float height, int value) {
-    const float w = height * 0.5f, half = height * 0.5f, thick = height * 0.15f;
+    value = std::clamp(value, 0, 99);
+    const int digits = value < 10 ? 1 : 2;
+    if (digits == 2) height *= 0.78f; // two side by side still fit the roundel
+    const float w = height * 0.52f, half = height * 0.5f, thick = height * 0.2f;
     // a, b, c, d, e, f, g as end points in (right, down) units from the digit's centre.
     const std::array<std::array<Vec2, 2>, 7> bars = {{{{{-w * 0.5f, -half}, {w * 0.5f, -half}}},
                                                       {{{w * 0.5f, -half}, {w * 0.5f, 0}}},
@@ -42,8 +45,6 @@ bool onNumber(Vec2 p, Vec2 centre, float height, int value) {
                                                       {{{-w * 0.5f, 0}, {-w * 0.5f, half}}},
                                                       {{{-w * 0.5f, -half}, {-w * 0.5f, 0}}},
                                                       {{{-w * 0.5f, 0}, {w * 0.5f, 0}}}}};
-    value = std::clamp(value, 0, 99);
-    const int digits = value < 10 ? 1 : 2;
     for (int i = 0; i < digits; ++i) {
         const int d = digits == 1 ? value : (i == 0 ? value / 10 : value % 10);
         const float offset = digits == 1 ? 0 : (i == 0 ? -1.0f : 1.0f) * height * 0.42f;
@@ -78,7 +79,7 @@ bool liveryAt(Vec2 p, int number, Color& out) {
     const float radius = HEIGHT * 0.46f;
     const float d = glm::length(p - centre);
     if (d < radius) {
-        out = onNumber(p, centre, HEIGHT * 0.5f, number) ? INK : (d > radius - 3.5f ? INK : WHITE);
+        out = onNumber(p, centre, HEIGHT * 0.56f, number) ? INK : (d > radius - 3.5f ? INK : WHITE);
         return true;
     }
     if (roof) return false;
@@ -147,6 +148,8 @@ TexturePtr liveryTexture(int number) {
     if (!t) {
         t = std::make_shared<Texture>(paintLivery(number), "livery " + std::to_string(number));
         t->wrap = TextureWrap::Clamp;
+        // Seen along the door, mipmaps would blur the number away long before it is too small.
+        t->mipmaps = false;
     }
     return t;
 }
