@@ -1,9 +1,7 @@
 // engine/render/gl/shaders.h — private to the renderer: GLSL sources. Written as "#version 330 core"
 // but using only what GLSL ES 3.00 also has, so a phone build can swap the first line.
 #pragma once
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace engine::gl::shaders {
 
