@@ -84,8 +84,8 @@ class WindowLighting : public GlTest, public ::testing::WithParamInterface<std::
 // A silhouette is an object far darker than anything lit: below 0.05 of white it shows no shape.
 // The car's canvas top is dark paint, so its mean stays low even when it is well lit.
 constexpr float DARKEST = 0.05f;
-constexpr float LEAST_CONTRAST = 1.2f;
-constexpr float LEAST_DISTINCT = 0.15f;
+constexpr float LEAST_CONTRAST = 1.3f;
+constexpr float LEAST_DISTINCT = 0.25f;
 
 TEST_P(WindowLighting, TheCarAndTheFirstGateReadAgainstTheirBackground) {
     const auto [map, layout] = GetParam();
