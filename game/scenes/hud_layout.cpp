@@ -9,6 +9,7 @@
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "game/scenes/hud_pictures.h"
+#include "game/scenes/text_plate.h"
 
 #include <string>
 #include <string_view>
@@ -159,7 +160,7 @@ void layOutRaceScreen(SceneObject* hud) {
     iconButton(put(game, "btnPause", {0, 1}, {24, -86}, {64, 64}), {64, 64}, hud_pictures::ICON_PAUSE);
     // Beside the pause button: the arrow to the next gate and the gates passed of all.
     picture(put(game, "imgNextGate", {0, 1}, {104, -86}, {64, 64}), {});
-    textStyle(put(game, "txtGates", {0, 1}, {176, -90}, {124, 56}), 36, TextAnchor::MiddleLeft);
+    textStyle(put(game, "txtGates", {0, 1}, {180, -90}, {124, 56}), 36, TextAnchor::MiddleLeft);
     // Top centre: the race clock, the live split under it (laid out with its component), the gap
     // to the ghost, then the messages.
     textStyle(put(game, "time", {0.5f, 1}, {0, -14}, {360, 64}), 52, TextAnchor::UpperCenter);
@@ -209,6 +210,10 @@ void layOutRaceScreen(SceneObject* hud) {
             textStyle(text, 17, TextAnchor::MiddleLeft, Color{1, 0.82f, 0.35f, 1});
         }
     }
+    // The words straight over the race view: their dark edge alone loses to snow and salt.
+    for (const char* name : {"points", "time", "txtGates", "txtDistanceToGhost", "txtSpeed", "txtGear", "txtFinished"})
+        if (SceneObject* o = game->find(name); o && !game->find(std::string(name) + "Plate"))
+            if (auto* t = o->getComponent<Text>()) TextPlate::under(*t);
 }
 
 void layOutPause(SceneObject* hud) {

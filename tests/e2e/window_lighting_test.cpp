@@ -1,7 +1,8 @@
 // tests/e2e/window_lighting_test.cpp — at the start of every raced layout the car and the first gate
 // read against what lies behind them: neither is a dark silhouette, and each differs in brightness
-// from its background. Each object's pixels are found by drawing the frame with and without it; the
-// table of figures is printed and the frames are saved as light_<Map>_<layout>.png.
+// from its background; and every race text keeps 4.5 : 1 against what lies around its letters, at the
+// start and, on the bright maps, while driving. Each object's pixels are found by drawing the frame
+// with and without it; the figures are printed and the frames saved as light_<Map>_<layout>.png.
 #include "game/scenes/race_dressing.h"
 #include "tests/support/gl_fixture.h"
 
@@ -12,12 +13,17 @@
 #include "engine/scene/scene_object.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
+#include "game/race/in_game_ui.h"
+#include "game/race/run_splits.h"
+#include "tests/support/input_driver.h"
+#include "engine/ui/text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace engine;
 using render_test::GlTest;
@@ -79,7 +85,10 @@ const std::pair<const char*, int> STARTS[] = {
     {"Racetrack", 0},  {"Racetrack", 1},  {"Saltdesert", 0},   {"Saltdesert", 1}, {"Stone", 0},
     {"Stone", 1},      {"Woods", 0},      {"Woods", 1}};
 
-class WindowLighting : public GlTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+class WindowLighting : public GlTest, public ::testing::WithParamInterface<std::pair<const char*, int>> {
+protected:
+    void expectTextsRead(const std::vector<Text*>& texts, const std::string& frameName);
+};
 
 // A silhouette is an object far darker than anything lit: below 0.05 of white it shows no shape.
 // The car's canvas top is dark paint, so its mean stays low even when it is well lit.
@@ -119,6 +128,130 @@ TEST_P(WindowLighting, TheCarAndTheFirstGateReadAgainstTheirBackground) {
     if (c.pixels < 2000) return;
     EXPECT_GT(c.object, DARKEST) << "the car is a dark silhouette";
     EXPECT_GE(c.contrast(), LEAST_CONTRAST) << "the car melts into its background";
+}
+
+/// A text's letters (the pixels of its own colour among those it changes) against the pixels
+/// around them that it leaves as they are: its plate, or the race view where it has none.
+struct TextReading {
+    int letters = 0;
+    float text = 0;   ///< mean relative luminance of the letters
+    float around = 0; ///< the least favourable twentieth of what lies round them
+    [[nodiscard]] float contrast() const {
+        return (std::max(text, around) + 0.05f) / (std::min(text, around) + 0.05f);
+    }
+};
+
+TextReading readText(const Bitmap& with, const Bitmap& without, const Color& color) {
+    constexpr int MARGIN = 4; ///< px round the letters that count as their surroundings
+    const auto changed = [&](int x, int y) {
+        const Color a = with.pixel(x, y), b = without.pixel(x, y);
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) >= 0.08f;
+    };
+    TextReading r;
+    int x0 = with.width, y0 = with.height, x1 = -1, y1 = -1;
+    double sum = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            const Color a = with.pixel(x, y);
+            if (!changed(x, y) ||
+                std::max({std::abs(a.r - color.r), std::abs(a.g - color.g), std::abs(a.b - color.b)}) > 0.1f)
+                continue;
+            ++r.letters;
+            sum += luminance(a);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    if (r.letters == 0) return r;
+    r.text = static_cast<float>(sum / r.letters);
+    std::vector<float> around;
+    for (int y = std::max(0, y0 - MARGIN); y <= std::min(with.height - 1, y1 + MARGIN); ++y)
+        for (int x = std::max(0, x0 - MARGIN); x <= std::min(with.width - 1, x1 + MARGIN); ++x)
+            if (!changed(x, y)) around.push_back(luminance(with.pixel(x, y)));
+    if (around.empty()) return r;
+    std::sort(around.begin(), around.end());
+    const std::size_t median = around.size() / 2, twentieth = around.size() / 20;
+    // Light words lose to the brightest of their surroundings, dark ones to the darkest.
+    r.around = r.text > around[median] ? around[around.size() - 1 - twentieth] : around[twentieth];
+    return r;
+}
+
+/// Every text of the race screen, shown with what a race puts in it: the gap to a ghost behind,
+/// a split, a missed gate's message.
+std::vector<Text*> raceTexts(Scene& scene) {
+    SceneObject* game = nullptr;
+    for (const auto& o : scene.objects())
+        if (o->name() == "panelGame") game = o.get();
+    if (!game) return {};
+    if (SceneObject* gap = game->find("txtDistanceToGhost"))
+        if (auto* t = gap->getComponent<Text>()) {
+            t->setEnabled(true);
+            t->text = RunSplits::signedTime(1.01f);
+            t->color = RunSplits::colorFor(1.01f);
+        }
+    if (SceneObject* split = game->find("panelSplit")) {
+        split->setActive(true);
+        if (SceneObject* o = split->find("txtSplit"))
+            if (auto* t = o->getComponent<Text>()) {
+                t->text = RunSplits::signedTime(0.39f);
+                t->color = RunSplits::colorFor(0.39f);
+            }
+        if (SceneObject* o = split->find("txtSplitSegment"))
+            if (auto* t = o->getComponent<Text>()) {
+                t->text = RunSplits::signedTime(-0.12f);
+                t->color = RunSplits::colorFor(-0.12f);
+            }
+    }
+    for (const auto& o : scene.objects())
+        if (auto* ui = o->getComponent<InGameUI>()) ui->showRedPointMessage("Previous checkpoint was missing");
+    std::vector<Text*> texts;
+    for (const char* path : {"time", "txtSpeed", "txtGear", "txtGates", "txtDistanceToGhost", "panelSplit/txtSplit",
+                             "panelSplit/txtSplitSegment", "messageBox/Text"})
+        if (SceneObject* o = game->find(path))
+            if (auto* t = o->getComponent<Text>()) texts.push_back(t);
+    return texts;
+}
+
+constexpr float TEXT_CONTRAST = 4.5f;
+
+/// Each text's letters against their surroundings in the frame drawn now.
+void WindowLighting::expectTextsRead(const std::vector<Text*>& texts, const std::string& frameName) {
+    h->step(1, 0.0f);
+    const Bitmap picture = frame();
+    for (Text* t : texts) {
+        const Color color = t->drawColor();
+        t->color.a = 0; // its letters and edge go, its plate stays
+        h->step(1, 0.0f);
+        const TextReading r = readText(picture, frame(), color);
+        t->color.a = color.a;
+        const std::string name = t->sceneObject().name() == "Text" ? t->sceneObject().parent()->name()
+                                                                   : t->sceneObject().name();
+        std::printf("| %-24s %-22s \"%s\" %5d px L %.3f on %.3f %.2f:1\n", frameName.c_str(), name.c_str(),
+                    t->text.c_str(), r.letters, r.text, r.around, r.contrast());
+        EXPECT_GT(r.letters, 30) << name << " shows no letters in " << frameName;
+        EXPECT_GE(r.contrast(), TEXT_CONTRAST) << name << " \"" << t->text << "\" in " << frameName;
+    }
+    h->step(1, 0.0f);
+}
+
+TEST_P(WindowLighting, RaceTextsReadOverWhatLiesBehindThem) {
+    const auto [map, layout] = GetParam();
+    if (std::string(map) == "Desert" && layout == 2) GTEST_SKIP() << "the tutorial's screens cover its start";
+    QualitySettings::setQualityLevel(QualitySettings::indexOf("BatterySafer"));
+    h->app().addSubsystem(std::make_unique<PhysicsWorld>());
+    ASSERT_TRUE(loadWindowRace(h->app(), map, layout)) << "content folder: $VAROK_CONTENT_DIR";
+    InputDriver keys(*h);
+    h->stepSeconds(2.0f, 0.1f);
+    const std::vector<Text*> texts = raceTexts(h->scene());
+    ASSERT_EQ(texts.size(), 8u);
+    const std::string start = std::string(map) + " " + std::to_string(layout) + " start";
+    expectTextsRead(texts, start);
+    // The bright maps again under way, the view moving over snow, ice and salt.
+    const std::string bright = map;
+    if (bright != "Ice" && bright != "Alps" && bright != "Saltdesert") return;
+    keys.press(Key::UpArrow);
+    h->stepSeconds(4.0f, 0.05f);
+    raceTexts(h->scene());
+    expectTextsRead(texts, std::string(map) + " " + std::to_string(layout) + " driving");
+    keys.release(Key::UpArrow);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEventStart, WindowLighting, ::testing::ValuesIn(STARTS), [](const auto& info) {
