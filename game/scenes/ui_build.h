@@ -13,8 +13,10 @@
 
 namespace ui_build {
 
-inline const engine::Color PANEL{0.07f, 0.08f, 0.11f, 0.9f};
-inline const engine::Color BUTTON{0.18f, 0.2f, 0.25f, 0.95f};
+// Panels, cards and buttons are solid: the 3D set behind the menus never shows through their words.
+inline const engine::Color PANEL{0.07f, 0.08f, 0.11f, 1};
+inline const engine::Color BUTTON{0.18f, 0.2f, 0.25f, 1};
+inline const engine::Color CARD{0.13f, 0.14f, 0.18f, 1};
 inline const engine::Color ACCENT{0.93f, 0.55f, 0.16f, 1};
 inline const engine::Color TEXT{0.95f, 0.96f, 0.98f, 1};
 inline const engine::Color MUTED{0.7f, 0.73f, 0.78f, 1};
