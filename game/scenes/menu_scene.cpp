@@ -19,6 +19,7 @@
 #include "game/scenes/profile_screen.h"
 #include "game/scenes/settings_screen.h"
 #include "game/scenes/car_pictures.h"
+#include "game/scenes/text_plate.h"
 #include "game/scenes/ui_build.h"
 
 #include <algorithm>
@@ -174,7 +175,9 @@ HeaderUI& buildHeader(Scene& s) {
     SceneObject& bar =
         area(root, "menuBar", Vec2(0, 1), Vec2(1, 1), Vec2(0, -TOP_BAR), Vec2(0, -HEADER_HEIGHT));
     button(box(bar, "btnBack", Vec2(0, 0.5f), Vec2(16, 0), Vec2(120, 50)), "BACK", 20);
-    label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34, TextAnchor::MiddleLeft);
+    // The bar lies over the 3D set: its title sits on a plate of its own.
+    TextPlate::under(label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34,
+                           TextAnchor::MiddleLeft));
 
     SceneObject& profile = area(root, "pnlProfile", Vec2(0.03f, 0.03f), Vec2(0.97f, 0.8f));
     profile.setActive(false); // its details fill in when the panel is first shown
@@ -225,8 +228,9 @@ selectEvent& eventTile(SceneObject& list, const selectEvent::Event& event, int i
          false);
     fill(area(o, "imgCoverBox", Vec2(0, 0.48f), Vec2(1, 1), Vec2(8, 0), Vec2(-8, -12)),
          Color(0.72f, 0.56f, 0.33f, 1), false);
-    label(area(o, "txtEventName", Vec2(0, 0.48f), Vec2(0.5f, 1), Vec2(16, 0), Vec2(0, -12)), "", 56,
-          TextAnchor::MiddleLeft);
+    // The event's number over the middle of its picture's left edge, on a plate that hugs it.
+    TextPlate::under(label(area(o, "txtEventName", Vec2(0, 0.716f), Vec2(0.5f, 0.716f), Vec2(16, -36), Vec2(0, 36)),
+                           "", 56, TextAnchor::MiddleLeft));
     label(area(o, "txtEventTitle", Vec2(0, 0.3f), Vec2(1, 0.48f), Vec2(12, 0), Vec2(-12, 0)), event.eventName,
           20, TextAnchor::MiddleLeft);
     SceneObject& type = area(o, "imgEventType", Vec2(0, 0.16f), Vec2(0.62f, 0.3f), Vec2(12, 0), Vec2(0));

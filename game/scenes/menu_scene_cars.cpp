@@ -15,6 +15,7 @@
 #include "game/scenes/car_pictures.h"
 #include "game/scenes/menu_scene.h"
 #include "game/scenes/preview_car_looks.h"
+#include "game/scenes/text_plate.h"
 #include "game/scenes/ui_build.h"
 
 #include <algorithm>
@@ -36,7 +37,8 @@ Image& statBar(SceneObject& parent, const char* name, const char* caption, float
            TextAnchor::MiddleLeft, MUTED);
     SceneObject& track = area(row, "Bar", Vec2(0, 0.1f), Vec2(1, 0.5f), Vec2(16, 0), Vec2(-16, 0));
     Image& filled = bar(track, ACCENT);
-    textIn(track, "Value", "", 16, TextAnchor::MiddleRight);
+    // Over the bar's right end, on the caption's row: on the bar it would lose to the fill.
+    label(area(track, "Value", Vec2(0.5f, 1), Vec2(1, 2.25f), Vec2(0), Vec2(-48, 0)), "", 16, TextAnchor::MiddleRight);
     filled.sceneObject().setName(name);
     return filled;
 }
@@ -97,11 +99,11 @@ void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
     screen.GarageSpawn = sets.garage;
     screen.CampSpawn = sets.camp;
     SceneObject& title = box(screenObject, "txtCarHeader", Vec2(0.5f, 1), Vec2(0, -10), Vec2(700, 50));
-    label(title, "", 32);
+    TextPlate::under(label(title, "", 32));
     rectTransformOf(title).setPivot(Vec2(0.5f, 1));
 
     SceneObject& info = area(screenObject, "pnlCarInfo", Vec2(0.02f, 0.16f), Vec2(0.3f, 0.9f));
-    fill(info, Color(0.07f, 0.08f, 0.11f, 0.8f), false);
+    fill(info, PANEL, false);
     statBar(info, "imgTopSpeed", "TOP SPEED", 1);
     statBar(info, "imgAcceleration", "DRIVE", 0.78f);
     statBar(info, "imgWeight", "WEIGHT", 0.56f);

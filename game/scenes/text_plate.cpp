@@ -50,16 +50,14 @@ void TextPlate::LateUpdate() {
     back->setEnabled(shown);
     if (!shown) return;
     const RectTransform& words = t->rectTransform();
-    const Vec2 size = words.sizeDelta();
+    const float width = words.size().x;
     static const FontPtr font = Font::loadDefault();
-    const float measured = font ? font->measure(t->text, static_cast<float>(t->fontSize)) : size.x;
-    const float width = std::min(measured, size.x) + 2 * PADDING;
-    // Where the words start inside the text's rectangle, then the plate's pivot from there.
-    const float wordsLeft = -words.pivot().x * size.x + horizontalAlign(t->alignment) * (size.x - std::min(measured, size.x));
+    const float measured = std::min(font ? font->measure(t->text, static_cast<float>(t->fontSize)) : width, width);
+    // The text's own rectangle, narrowed to its words plus the padding and grown by the edge.
+    const float free = width - measured, align = horizontalAlign(t->alignment);
     RectTransform& rt = rectTransformOf(sceneObject());
     rt.setAnchors(words.anchorMin(), words.anchorMax());
     rt.setPivot(words.pivot());
-    rt.setSizeDelta(Vec2(width, size.y + 2 * EDGE));
-    rt.setAnchoredPosition(words.anchoredPosition() + Vec2(wordsLeft - PADDING + words.pivot().x * width,
-                                                           EDGE * (2 * words.pivot().y - 1)));
+    rt.setOffsetMin(words.offsetMin() + Vec2(align * free - PADDING, -EDGE));
+    rt.setOffsetMax(words.offsetMax() - Vec2((1 - align) * free - PADDING, -EDGE));
 }

@@ -130,50 +130,6 @@ TEST_P(WindowLighting, TheCarAndTheFirstGateReadAgainstTheirBackground) {
     EXPECT_GE(c.contrast(), LEAST_CONTRAST) << "the car melts into its background";
 }
 
-/// A text's letters (the pixels of its own colour among those it changes) against the pixels
-/// around them that it leaves as they are: its plate, or the race view where it has none.
-struct TextReading {
-    int letters = 0;
-    float text = 0;   ///< mean relative luminance of the letters
-    float around = 0; ///< the least favourable twentieth of what lies round them
-    [[nodiscard]] float contrast() const {
-        return (std::max(text, around) + 0.05f) / (std::min(text, around) + 0.05f);
-    }
-};
-
-TextReading readText(const Bitmap& with, const Bitmap& without, const Color& color) {
-    constexpr int MARGIN = 4; ///< px round the letters that count as their surroundings
-    const auto changed = [&](int x, int y) {
-        const Color a = with.pixel(x, y), b = without.pixel(x, y);
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) >= 0.08f;
-    };
-    TextReading r;
-    int x0 = with.width, y0 = with.height, x1 = -1, y1 = -1;
-    double sum = 0;
-    for (int y = 0; y < with.height; ++y)
-        for (int x = 0; x < with.width; ++x) {
-            const Color a = with.pixel(x, y);
-            if (!changed(x, y) ||
-                std::max({std::abs(a.r - color.r), std::abs(a.g - color.g), std::abs(a.b - color.b)}) > 0.1f)
-                continue;
-            ++r.letters;
-            sum += luminance(a);
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        }
-    if (r.letters == 0) return r;
-    r.text = static_cast<float>(sum / r.letters);
-    std::vector<float> around;
-    for (int y = std::max(0, y0 - MARGIN); y <= std::min(with.height - 1, y1 + MARGIN); ++y)
-        for (int x = std::max(0, x0 - MARGIN); x <= std::min(with.width - 1, x1 + MARGIN); ++x)
-            if (!changed(x, y)) around.push_back(luminance(with.pixel(x, y)));
-    if (around.empty()) return r;
-    std::sort(around.begin(), around.end());
-    const std::size_t median = around.size() / 2, twentieth = around.size() / 20;
-    // Light words lose to the brightest of their surroundings, dark ones to the darkest.
-    r.around = r.text > around[median] ? around[around.size() - 1 - twentieth] : around[twentieth];
-    return r;
-}
-
 /// Every text of the race screen, shown with what a race puts in it: the gap to a ghost behind,
 /// a split, a missed gate's message.
 std::vector<Text*> raceTexts(Scene& scene) {
@@ -220,14 +176,15 @@ void WindowLighting::expectTextsRead(const std::vector<Text*>& texts, const std:
         const Color color = t->drawColor();
         t->color.a = 0; // its letters and edge go, its plate stays
         h->step(1, 0.0f);
-        const TextReading r = readText(picture, frame(), color);
+        const render_test::TextContrast r = render_test::textContrast(picture, frame(), color, 0, 0, picture.width,
+                                                                      picture.height);
         t->color.a = color.a;
         const std::string name = t->sceneObject().name() == "Text" ? t->sceneObject().parent()->name()
                                                                    : t->sceneObject().name();
         std::printf("| %-24s %-22s \"%s\" %5d px L %.3f on %.3f %.2f:1\n", frameName.c_str(), name.c_str(),
-                    t->text.c_str(), r.letters, r.text, r.around, r.contrast());
+                    t->text.c_str(), r.letters, r.text, r.behind, r.ratio());
         EXPECT_GT(r.letters, 30) << name << " shows no letters in " << frameName;
-        EXPECT_GE(r.contrast(), TEXT_CONTRAST) << name << " \"" << t->text << "\" in " << frameName;
+        EXPECT_GE(r.ratio(), TEXT_CONTRAST) << name << " \"" << t->text << "\" in " << frameName;
     }
     h->step(1, 0.0f);
 }
