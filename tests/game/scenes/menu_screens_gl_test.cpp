@@ -14,6 +14,7 @@
 #include "engine/storage/store_session.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
@@ -294,6 +295,34 @@ TEST_P(MenuScreens, EveryTextFitsItsBoxAndEveryButtonIsInsideTheWindow) {
         EXPECT_EQ(title->getComponent<Text>()->text, car.getFullName());
         checkScreen("garage_" + car.carModel);
     }
+}
+
+// The first cup, open from the start, is the longest; its row walked to the end with the arrows
+// shows its last tile wholly in the window, and every text there reads.
+TEST_P(MenuScreens, TheLongestEventListScrolledToItsEndByTheKeys) {
+    h->scenes().loadScene(0);
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
+    h->stepSeconds(1.5f, 0.1f);
+    click("btnCareer");
+    click("Cup1");
+    const MenuData menu = MenuData::read(SHIPPED);
+    const std::size_t tiles = menu.cups.front().events.size();
+    for (const MenuCup& cup : menu.cups)
+        EXPECT_LE(cup.events.size(), tiles) << cup.name << " is longer than the first cup";
+    for (std::size_t i = 0; i < tiles; ++i) { // the first press shows the focus on the first tile
+        ui->input().tap(Key::RightArrow);
+        h->stepSeconds(0.3f, 0.1f);
+    }
+    h->stepSeconds(1.0f, 0.1f);
+    const SceneObject* last = findUiObject(("pnlCup1/Event" + std::to_string(tiles)).c_str());
+    ASSERT_TRUE(last);
+    const auto* nav = h->scenes().findObjectOfType<FocusNavigator>();
+    ASSERT_TRUE(nav && nav->focused());
+    EXPECT_EQ(&nav->focused()->sceneObject(), last) << "the arrows stop on the last tile";
+    const Rect end = screenRectOf(*last->getComponent<RectTransform>());
+    EXPECT_GE(end.x, -1.0f) << "the last tile lies left of the window";
+    EXPECT_LE(end.x + end.width, static_cast<float>(GetParam().width) + 1) << "the last tile is cut off";
+    checkScreen("event_list_end");
 }
 
 TEST_P(MenuScreens, TheProfileAndATutorialScreenFitTheWindow) {
