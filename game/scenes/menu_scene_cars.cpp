@@ -185,7 +185,9 @@ void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
     textIn(box(stage, "Congratulations", Vec2(0.5f, 1), Vec2(0, -60), Vec2(900, 50)), "Text", "NEW CAR", 30,
            TextAnchor::MiddleCenter, ACCENT);
     label(box(stage, "txtCarTitle", Vec2(0.5f, 1), Vec2(0, -120), Vec2(900, 60)), "", 44);
-    simpleButton(stage, "btnNext", "CONTINUE", Vec2(0.5f, 0), Vec2(0, 40), Vec2(300, 80), ACCENT, 28);
+    // The view's only way on: "Press Enter to go on" means one press.
+    simpleButton(stage, "btnNext", "CONTINUE", Vec2(0.5f, 0), Vec2(0, 40), Vec2(300, 80), ACCENT, 28).defaultChoice =
+        true;
     Text& next = label(box(stage, "txtNext", Vec2(0.5f, 0), Vec2(0, 130), Vec2(600, 40)), "Press Enter to go on",
                        22, TextAnchor::MiddleCenter, Color::white());
     // White with a dark edge reads over whatever the stage shows behind it.

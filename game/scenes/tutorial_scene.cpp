@@ -40,6 +40,7 @@ TutorialCommons& TutorialScene::buildOverlay(Scene& s) {
                TextAnchor::UpperLeft);
     SceneObject& next = box(panel, "btnContinue", Vec2(1, 0), Vec2(-24, 24), Vec2(210, 64));
     commons.btnContinue = &button(next, "CONTINUE", 24, ACCENT);
+    commons.btnContinue->defaultChoice = true; // Enter goes on at once
     return commons;
 }
 
