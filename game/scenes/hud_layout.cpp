@@ -3,6 +3,7 @@
 #include "engine/core/contrast.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -271,7 +272,10 @@ void layOutFinish(SceneObject* hud) {
     // A place without a medal shows its number inside the medal's ring.
     textStyle(put(finish, "txtRanking", {0, 0}, {370, 165}, {90, 90}), 34, TextAnchor::MiddleCenter);
     styleButton(put(finish, "btnRestart", {0, 0}, {32, 24}, {240, 60}), {240, 60}, "Restart");
-    styleButton(put(finish, "btnContinue", {1, 0}, {-32, 24}, {240, 60}), {240, 60}, "Continue");
+    SceneObject* next = put(finish, "btnContinue", {1, 0}, {-32, 24}, {240, 60});
+    styleButton(next, {240, 60}, "Continue");
+    // Enter goes on; without a default the first focus fell on Restart, the first of equals.
+    if (auto* b = next ? next->getComponent<Button>() : nullptr) b->defaultChoice = true;
     styleButton(put(finish, "btnSkip", {0.5f, 0}, {0, 24}, {200, 60}), {200, 60}, "Skip");
     // Where the skip button was: it shows once skip has gone.
     styleButton(put(finish, "btnSplits", {0.5f, 0}, {0, 24}, {240, 60}), {240, 60}, "Splits");

@@ -15,6 +15,8 @@
 #include "game/race/checkpointcollider.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/run_splits.h"
+#include "game/race/timer.h"
+#include "engine/ui/image.h"
 #include "tests/support/input_driver.h"
 #include "engine/ui/text.h"
 
@@ -209,6 +211,51 @@ TEST_P(WindowLighting, RaceTextsReadOverWhatLiesBehindThem) {
     raceTexts(h->scene());
     expectTextsRead(texts, std::string(map) + " " + std::to_string(layout) + " driving");
     keys.release(Key::UpArrow);
+}
+
+// The career's first event driven through gate 1, then into gate 3: the car is put back at gate 1
+// and the view cuts to black with the caption, which reads over the returning view. The frames are
+// saved as missed_gate_cut.png and missed_gate_back.png.
+TEST_F(WindowLighting, AMissedGateCutsToBlackWithItsCaptionAndFadesBack) {
+    QualitySettings::setQualityLevel(QualitySettings::indexOf("BatterySafer"));
+    h->app().addSubsystem(std::make_unique<PhysicsWorld>());
+    ASSERT_TRUE(loadWindowRace(h->app(), "Desert", 0)) << "content folder: $VAROK_CONTENT_DIR";
+    InputDriver keys(*h);
+    h->stepSeconds(3.5f, 0.1f);
+    keys.press(Key::UpArrow);
+    ASSERT_TRUE(h->stepUntil([] { return timer::getCurrentCheckpointToUnlock() == 2; }, 600, 0.05f));
+    keys.release(Key::UpArrow);
+    SceneObject* car = carloader::getSpawnedCar();
+    SceneObject* third = nullptr;
+    for (const auto& o : h->scene().objects())
+        if (auto* g = o->getComponent<checkpointcollider>(); g && g->checkpointnumber == 3) third = o.get();
+    ASSERT_TRUE(car && third);
+    car->transform().setPosition(third->transform().position() + Vec3(0, 0.5f, 0));
+    InGameUI* ui = InGameUI::Instance();
+    ASSERT_TRUE(ui);
+    ASSERT_TRUE(h->stepUntil([ui] { return ui->imgRespawnCut && ui->imgRespawnCut->sceneObject().activeInHierarchy(); },
+                             100, 0.02f));
+    ASSERT_TRUE(ui->txtRespawnCut);
+    EXPECT_EQ(ui->txtRespawnCut->text, "Back to gate 1");
+    h->step(1, 0.0f);
+    ASSERT_TRUE(writePng(tempPath("missed_gate_cut.png"), frame()));
+    h->stepSeconds(0.3f, 0.05f); // the view shows through the black, the caption still whole
+    ASSERT_TRUE(writePng(tempPath("missed_gate_back.png"), frame()));
+    // The fade sets the caption's alpha every frame: it is switched off to draw the frame without it.
+    Text& caption = *ui->txtRespawnCut;
+    const Color color = caption.drawColor();
+    ASSERT_GT(color.a, 0.99f);
+    h->step(1, 0.0f);
+    const Bitmap with = frame();
+    caption.setEnabled(false);
+    h->step(1, 0.0f);
+    const render_test::TextContrast c = render_test::textContrast(with, frame(), color, 0, 0, with.width, with.height);
+    caption.setEnabled(true);
+    std::printf("| missed gate caption \"%s\" %d px L %.3f on %.3f %.2f:1\n", caption.text.c_str(), c.letters, c.text,
+                c.behind, c.ratio());
+    EXPECT_GT(c.letters, 30);
+    EXPECT_GE(c.ratio(), TEXT_CONTRAST) << "the caption over the returning view";
+    EXPECT_EQ(timer::getCurrentCheckpointToUnlock(), 2) << "gate 2 is still the one to pass";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEventStart, WindowLighting, ::testing::ValuesIn(STARTS), [](const auto& info) {
