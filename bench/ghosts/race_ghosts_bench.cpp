@@ -3,29 +3,19 @@
 // others driven along their runs, each with its name placed over it through the race camera.
 // Arg: ghosts on the track (1: the best run alone; 5: best, last and three imported).
 // Target: five ghosts cost at most 10 % more per frame than one.
-#include "bench/support/race_terrain.h"
-#include "engine/app/application.h"
+#include "bench/support/race/race_fixture.h"
 #include "engine/core/log.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/storage/store_session.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/vehicle/car_builder.h"
-#include "engine/vehicle/vehicle_controller.h"
-#include "engine/vehicle/vehicle_input_stage.h"
-#include "game/framework/menu_pause.h"
 #include "game/ghosts/distance_to_ghost.h"
 #include "game/ghosts/ghost_choice.h"
 #include "game/ghosts/ghost_file.h"
 #include "game/ghosts/ghost_rivals.h"
 #include "game/ghosts/ghosts.h"
-#include "game/race/carloader.h"
-#include "game/race/checkpointcollider.h"
-#include "game/race/event_handler.h"
 #include "game/race/timer.h"
 
 #include <benchmark/benchmark.h>
@@ -52,11 +42,32 @@ std::vector<PositionAndRotation> circle(float lag) {
     return run;
 }
 
+// The race camera the names are placed through, and the screen area they live in.
+void addScreen(Scene& s) {
+    SceneObject& eye = s.createObject("Camera");
+    eye.setTag("MainCamera");
+    eye.addComponent<Camera>();
+    eye.transform().setPosition(Vec3(0, 40, -40));
+    eye.transform().lookAt(Vec3(0));
+    SceneObject& hud = s.createObject("HUD");
+    hud.addComponent<Canvas>();
+    SceneObject& labels = createUiObject(hud, "ghostLabels");
+    rectTransformOf(labels).setAnchors(Vec2(0), Vec2(1));
+}
+
+void addGhosts(Scene& s) {
+    SceneObject& g = s.createObject("Ghosts");
+    g.addComponent<Ghosts>();
+    g.addComponent<DistanceToGhost>().Distance = &s.createObject("Gap").addComponent<Text>();
+    auto& rivals = g.addComponent<GhostRivals>();
+    for (SceneObject* o : s.rootObjects())
+        if (o->name() == "HUD") rivals.labelArea = o->find("ghostLabels");
+}
+
 struct GhostRace {
     fs::path dir = fs::temp_directory_path() / ("varok_bench_ghosts_" + std::to_string(::getpid()));
     std::unique_ptr<StoreSession> stores;
-    Application app;
-    VehicleController* car = nullptr;
+    bench::RunningRace race;
 
     explicit GhostRace(int ghostCount) {
         fs::remove_all(dir);
@@ -71,63 +82,10 @@ struct GhostRace {
                               "Ghost " + std::to_string(g), file});
         }
         GhostChoice::choose(TYPE, EVENT, chosen);
-        app.addSubsystem(std::make_unique<PhysicsWorld>());
-        selectEvent::Event event;
-        event.eventName = EVENT;
-        event.eventType = selectEvent::EventType::time;
-        selectEvent::currentEvent = event;
-        auto terrain = bench::makeRaceTerrain();
-        SceneDefinition race;
-        race.name = "Race";
-        race.build = [&](Scene& s) {
-            s.createObject("PauseMenu").addComponent<MenuPause>();
-            SceneObject& objects = s.createObject("Race");
-            objects.addComponent<EventHandler>();
-            objects.addComponent<timer>();
-            auto& loader = objects.addComponent<carloader>();
-            bench::addRaceGround(s, terrain);
-            for (int i = 0; i < 20; ++i) {
-                const float a = 6.2831853f * static_cast<float>(i) / 20;
-                SceneObject& g = s.createObject("Gate");
-                g.transform().setPosition(Vec3(22 * std::cos(a), 1, 22 * std::sin(a)));
-                g.addComponent<BoxCollider>(Vec3(4, 4, 4)).setTrigger(true);
-                auto& gate = g.addComponent<checkpointcollider>();
-                gate.checkpointnumber = i + 1;
-                gate.LightWhite = &s.createObject("White", &g);
-                gate.LightRed = &s.createObject("Red", &g);
-                gate.LightGreen = &s.createObject("Green", &g);
-            }
-            SceneObject& eye = s.createObject("Camera");
-            eye.setTag("MainCamera");
-            eye.addComponent<Camera>();
-            eye.transform().setPosition(Vec3(0, 40, -40));
-            eye.transform().lookAt(Vec3(0));
-            SceneObject& hud = s.createObject("HUD");
-            hud.addComponent<Canvas>();
-            SceneObject& labels = createUiObject(hud, "ghostLabels");
-            rectTransformOf(labels).setAnchors(Vec2(0), Vec2(1));
-            SceneObject& root = s.createObject("Car");
-            root.transform().setPosition(Vec3(-12, 1.5f, 0));
-            car = &buildCar(root);
-            root.getComponent<VehicleInputStage>()->setEnabled(false);
-            for (Collider* c : root.getComponentsInChildren<Collider>(true))
-                c->sceneObject().setTag(carloader::VEHICLE_BODY_TAG);
-            loader.clonecar = &root;
-            SceneObject& g = s.createObject("Ghosts");
-            g.addComponent<Ghosts>();
-            g.addComponent<DistanceToGhost>().Distance = &s.createObject("Gap").addComponent<Text>();
-            g.addComponent<GhostRivals>().labelArea = &labels;
-        };
-        app.scenes().addScene(std::move(race));
-        app.scenes().loadScene(0);
-        car->maxSpeedForward = 9;
-        car->steerInput = 0.5f;
-        car->throttleInput = 1;
-        for (int i = 0; i < 180; ++i)
-            app.frame(1.0f / 60); // settle, get going, and let every ghost's points be made
+        race.start(EVENT, selectEvent::EventType::time, {{}, addScreen, addGhosts});
     }
     ~GhostRace() {
-        app.quit();
+        race.app.quit();
         GhostFile::waitForRelease();
         stores.reset();
         std::error_code ec;
@@ -139,7 +97,7 @@ void BM_RaceFrameWithGhosts(benchmark::State& state) {
     ScopedLogCapture quiet;
     GhostRace race(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        race.app.frame(1.0f / 60);
+        race.race.app.frame(1.0f / 60);
     const GhostRivals* rivals = GhostRivals::Instance();
     state.counters["ghosts"] = rivals ? rivals->ghostCount() : 0;
     state.counters["race_s"] = timer::Instance()->pasttime;

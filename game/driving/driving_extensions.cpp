@@ -7,6 +7,7 @@
 #include "engine/ui/event_trigger.h"
 #include "game/driving/steering_buttons.h"
 #include "game/driving/virtual_joystick.h"
+#include "game/framework/widget_binding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,4 +158,22 @@ void DrivingExtensions::reportMissing(const char* what) {
     reportedMissing_ = true;
     logError(std::string("[DrivingExtensions] The active steering mode has no ") + what +
              " in this scene; only the keyboard drives");
+}
+
+namespace {
+constexpr WidgetBinding<DrivingExtensions> WIDGETS[] = {
+    widget<&DrivingExtensions::pedalThrottle>("/TouchControls/pedalThrottle"),
+    widget<&DrivingExtensions::pedalThrottleReleased>("/TouchControls/pedalThrottle/Released"),
+    widget<&DrivingExtensions::pedalThrottlePressed>("/TouchControls/pedalThrottle/Pressed"),
+    widget<&DrivingExtensions::pedalBrake>("/TouchControls/pedalBrake"),
+    widget<&DrivingExtensions::pedalBrakeReleased>("/TouchControls/pedalBrake/Released"),
+    widget<&DrivingExtensions::pedalBrakePressed>("/TouchControls/pedalBrake/Pressed"),
+    widget<&DrivingExtensions::leftJoystick>("/TouchControls/joystickUI/leftJoystick"),
+    widget<&DrivingExtensions::rightJoystick>("/TouchControls/joystickUI/rightJoystick"),
+    widget<&DrivingExtensions::Steeringinput>("/TouchControls/ButtonsUI"),
+};
+} // namespace
+
+void DrivingExtensions::bindWidgets() {
+    ::bindWidgets<DrivingExtensions>(*this, WIDGETS);
 }

@@ -50,6 +50,9 @@ public:
     engine::Ref<VirtualJoystick> leftJoystick;  ///< throttle and brake (vertical)
     engine::Ref<VirtualJoystick> rightJoystick; ///< steering (horizontal)
     engine::Ref<steeringButtons> Steeringinput;
+    /// Fills the control fields from the race's "TouchControls" (see `WIDGETS` in
+    /// driving_extensions.cpp).
+    void bindWidgets();
 
     /// -1 full left .. 1 full right; the keyboard (A, D, arrows) wins over the touch controls.
     /// Tilt values may lie outside -1..1.

@@ -7,6 +7,7 @@
 #include "engine/storage/store_session.h"
 #include "engine/ui/image.h"
 #include "game/events/build_numbers.h"
+#include "game/framework/widget_binding.h"
 #include "game/progression/persistent_keys.h"
 #include "game/progression/storage.h"
 
@@ -72,4 +73,13 @@ void LoadingScene::Update() {
     if (!loadstatus) return;
     if (engine::Image* bar = progressBar.get()) bar->setFillAmount(loadstatus->progress);
     if (loadstatus->progress >= READY_PROGRESS) loadstatus->allowSceneActivation = true;
+}
+
+namespace {
+constexpr WidgetBinding<LoadingScene> WIDGETS[] = {
+    widget<&LoadingScene::progressBar>("/canvasLoading/progressBar/progressBarFill")};
+} // namespace
+
+void LoadingScene::bindWidgets() {
+    ::bindWidgets<LoadingScene>(*this, WIDGETS);
 }

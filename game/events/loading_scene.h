@@ -27,6 +27,8 @@ public:
     /// The first-start tutorial's event.
     selectEvent::Event TutorialEvent;
     engine::Ref<engine::Image> progressBar;
+    /// Fills `progressBar` from the loading screen's canvas (see `WIDGETS` in loading_scene.cpp).
+    void bindWidgets();
 
     /// Resumes time and audio, then switches to the loading screen, which loads `buildNumber`.
     static void LoadScene(int buildNumber);

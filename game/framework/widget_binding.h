@@ -59,6 +59,10 @@ inline std::string_view leaf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+inline void logMissing(std::string_view path) {
+    engine::logError("Broken UI config. " + std::string(leaf(path)) + " must not be null.");
+}
+
 } // namespace widget_binding
 
 /// One widget: the field `Member` (an `engine::Ref` to a widget type or to a scene object) gets the
@@ -96,11 +100,21 @@ int bindWidgets(T& target, engine::SceneObject& from, std::span<const WidgetBind
     for (const WidgetBinding<T>& b : table) {
         engine::SceneObject* found = widget_binding::locate(from, b.path);
         if (found && b.fill(target, *found)) continue;
-        engine::logError("Broken UI config. " + std::string(widget_binding::leaf(b.path)) +
-                         " must not be null.");
+        widget_binding::logMissing(b.path);
         ++missing;
     }
     return missing;
+}
+
+/// The same from the object at `path` below `from`, for a part of a screen that repeats (a column,
+/// a row); when that object is not there, it is the one missing widget.
+template <class T>
+int bindWidgets(T& target, engine::SceneObject& from, std::string_view path,
+                std::span<const WidgetBinding<T>> table) {
+    if (engine::SceneObject* part = widget_binding::locate(from, path))
+        return bindWidgets<T>(target, *part, table);
+    widget_binding::logMissing(path);
+    return 1;
 }
 
 /// The same from the component's own object.

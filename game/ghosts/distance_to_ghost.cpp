@@ -6,6 +6,7 @@
 #include "engine/storage/culture.h"
 #include "engine/ui/text.h"
 #include "game/events/select_event.h"
+#include "game/framework/widget_binding.h"
 #include "game/ghosts/ghosts.h"
 #include "game/race/event_handler.h"
 
@@ -149,4 +150,13 @@ void DistanceToGhost::DisplayCalculatedDistance() {
             (m_currentDistance - m_currentDisplayedDistance) / (m_time_until_new_calculation * 4.0f);
     if (engine::Text* text = Distance.get())
         text->text = gapText(m_Sign_to_display, m_currentDisplayedDistance);
+}
+
+namespace {
+constexpr WidgetBinding<DistanceToGhost> WIDGETS[] = {
+    widget<&DistanceToGhost::Distance>("/HUD/panelGame/txtDistanceToGhost")};
+} // namespace
+
+void DistanceToGhost::bindWidgets() {
+    ::bindWidgets<DistanceToGhost>(*this, WIDGETS);
 }

@@ -80,6 +80,8 @@ public:
     engine::Color m_TextColorPlayerAhead = engine::Color::green();
     engine::Color m_TextColorNeutral = engine::Color::white();
     engine::Ref<engine::Text> Distance;
+    /// Fills `Distance` from the race screen "HUD" (see `WIDGETS` in distance_to_ghost.cpp).
+    void bindWidgets();
 
     /// The records of the current attempt; none until 1.75 s after the first `Init`.
     std::unique_ptr<Checkpointcounter> checkpointcounter;

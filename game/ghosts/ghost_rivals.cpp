@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
+#include "game/framework/widget_binding.h"
 #include "game/ghosts/ghost_choice.h"
 #include "game/ghosts/ghost_exchange.h"
 #include "game/ghosts/ghosts.h"
@@ -191,4 +192,13 @@ void GhostRivals::LateUpdate() {
         }
         if (t->sceneObject().activeSelf() != shown) t->sceneObject().setActive(shown);
     }
+}
+
+namespace {
+constexpr WidgetBinding<GhostRivals> WIDGETS[] = {
+    widget<&GhostRivals::labelArea>("/HUD/panelGame/ghostLabels")};
+} // namespace
+
+void GhostRivals::bindWidgets() {
+    ::bindWidgets<GhostRivals>(*this, WIDGETS);
 }

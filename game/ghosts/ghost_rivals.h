@@ -36,6 +36,8 @@ public:
     std::function<bool()> cycleRequested;
     /// A screen-filling UI area the name labels live in; without one no names show.
     engine::Ref<engine::SceneObject> labelArea;
+    /// Fills `labelArea` from the race screen "HUD" (see `WIDGETS` in ghost_rivals.cpp).
+    void bindWidgets();
 
     struct Rival {
         std::string name;

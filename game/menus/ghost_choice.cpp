@@ -7,7 +7,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/events/select_event.h"
-#include "game/menus/menu_carselect.h"
+#include "game/framework/widget_binding.h"
+#include "game/menus/camp_screen.h"
 
 #include <algorithm>
 
@@ -38,10 +39,10 @@ void GhostChoiceUI::OnEnable() {
 void GhostChoiceUI::Update() {
     // The garage shows the same car screen, without an event to race.
     if (engine::SceneObject* p = panel.get()) {
-        const bool camp = !menu_carselect::isGarageMode() && selectEvent::currentEvent.has_value();
-        if (p->activeSelf() != camp) {
-            p->setActive(camp);
-            if (camp) refresh();
+        const bool shown = camp && camp->isActiveAndEnabled() && selectEvent::currentEvent.has_value();
+        if (p->activeSelf() != shown) {
+            p->setActive(shown);
+            if (shown) refresh();
         }
     }
 }
@@ -101,4 +102,17 @@ void GhostChoiceUI::show() {
                 text->text = (on ? std::to_string(order + 1) + "  " : "-  ") + offered_[row].name;
     }
     if (engine::Text* t = txtEmpty.get()) t->sceneObject().setActive(offered_.empty());
+}
+
+namespace {
+constexpr WidgetBinding<GhostChoiceUI> WIDGETS[] = {
+    widget<&GhostChoiceUI::camp>(""),
+    widget<&GhostChoiceUI::panel>("pnlGhosts"),
+    widgetList<&GhostChoiceUI::toggles>("pnlGhosts"),
+    widget<&GhostChoiceUI::txtEmpty>("pnlGhosts/txtNoGhosts/Text"),
+};
+} // namespace
+
+void GhostChoiceUI::bindWidgets() {
+    ::bindWidgets<GhostChoiceUI>(*this, WIDGETS);
 }

@@ -16,10 +16,14 @@ class SceneObject;
 class Text;
 } // namespace engine
 
+class CampScreen;
+
 class GhostChoiceUI : public engine::Component {
 public:
-    /// The panel shown in the camp only (the garage shares the car screen).
+    /// The panel shown in the camp only (the garage shares the car screen's object).
     engine::Ref<engine::SceneObject> panel;
+    /// The camp's screen on the same object: the panel shows while it is open.
+    engine::Ref<CampScreen> camp;
     /// One toggle per row, top down; rows beyond the offered ghosts hide. Each has an Image and a
     /// "Text" child.
     std::vector<engine::Ref<engine::Button>> toggles;
@@ -31,6 +35,8 @@ public:
     /// Reads what the current event offers and what was chosen for it before (the best run alone
     /// when nothing was).
     void refresh();
+    /// Fills the widget fields from the screen's tree (see `WIDGETS` in ghost_choice.cpp).
+    void bindWidgets();
 
 protected:
     void Start() override;

@@ -1,8 +1,17 @@
 #include "game/menus/leaderboard_ui.h"
 
 #include "engine/services/leaderboard.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/framework/widget_binding.h"
 #include "game/online/leaderboards.h"
+
+void LeaderboardUI::Awake() {
+    if (engine::Button* b = btnRefresh.get())
+        b->onClick.addListener([self = engine::Ref<LeaderboardUI>(this)] {
+            if (self) self->refresh();
+        });
+}
 
 void LeaderboardUI::OnEnable() {
     refresh();
@@ -44,5 +53,39 @@ void LeaderboardUI::refresh() {
                     t->color = e.localUser ? self->playerColor : self->rowColor;
                 }
             });
+    }
+}
+
+namespace {
+
+using Column = LeaderboardUI::Column;
+
+bool addRow(Column& column, engine::SceneObject& o) {
+    auto* text = o.getComponent<engine::Text>();
+    if (text) column.rows.emplace_back(text);
+    return text != nullptr;
+}
+
+constexpr WidgetBinding<LeaderboardUI> WIDGETS[] = {
+    widget<&LeaderboardUI::btnRefresh>("Frame/btnRefresh"),
+};
+// In board order, as `columns`.
+constexpr const char* COLUMNS[] = {"Frame/colExperience", "Frame/colWorld"};
+constexpr WidgetBinding<Column> COLUMN_WIDGETS[] = {
+    widget<&Column::status>("Status/txtStatus"),
+    {"Row1/txtRow", addRow}, {"Row2/txtRow", addRow}, {"Row3/txtRow", addRow}, {"Row4/txtRow", addRow},
+    {"Row5/txtRow", addRow}, {"Row6/txtRow", addRow}, {"Row7/txtRow", addRow}, {"Row8/txtRow", addRow},
+    {"Row9/txtRow", addRow}, {"Row10/txtRow", addRow},
+};
+static_assert(std::size(COLUMNS) == std::tuple_size_v<decltype(LeaderboardUI::columns)>);
+static_assert(std::size(COLUMN_WIDGETS) == 1 + LeaderboardUI::ROWS);
+
+} // namespace
+
+void LeaderboardUI::bindWidgets() {
+    ::bindWidgets<LeaderboardUI>(*this, WIDGETS);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        columns[i].rows.clear();
+        ::bindWidgets<Column>(columns[i], sceneObject(), COLUMNS[i], COLUMN_WIDGETS);
     }
 }

@@ -9,8 +9,9 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class Text;
-}
+} // namespace engine
 
 class LeaderboardUI : public engine::Component {
 public:
@@ -25,13 +26,17 @@ public:
         std::vector<engine::Ref<engine::Text>> rows;
     };
     std::array<Column, 2> columns;
+    engine::Ref<engine::Button> btnRefresh;
     engine::Color rowColor{0.95f, 0.96f, 0.98f, 1};
     engine::Color playerColor{0.93f, 0.55f, 0.16f, 1};
 
     /// Asks the service for both boards again.
     void refresh();
+    /// Fills the widget fields from the panel's tree (see `WIDGETS` in leaderboard_ui.cpp).
+    void bindWidgets();
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
 

@@ -110,6 +110,7 @@ constexpr WidgetBinding<MainMenu> WIDGETS[] = {
     widget<&MainMenu::txtExperience>("pnlHome/Statistics/txtExperience"),
     widget<&MainMenu::txtWorldRank>("pnlHome/Statistics/txtWorldRankHome"),
     widget<&MainMenu::txtExperienceRank>("pnlHome/Statistics/txtExperienceRank"),
+    widget<&MainMenu::previewCarSpawnPoint>("/sceneMainMenu/previewCarSpawnPoint"),
 };
 } // namespace
 

@@ -1,9 +1,7 @@
 #include "game/menus/menu_carselect.h"
 
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/storage/culture.h"
 #include "engine/ui/button.h"
@@ -11,15 +9,11 @@
 #include "engine/ui/text.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "game/cameras/camera_rotation.h"
-#include "game/cameras/vehicle_touch_camera_controller.h"
-#include "game/cars/car_upgrade.h"
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
 #include "game/cars/custom_car_colors.h"
+#include "game/cars/upgrade_category.h"
 #include "game/cars/selected_car.h"
-#include "game/events/eventresources.h"
-#include "game/events/scene_switch.h"
-#include "game/events/select_event.h"
 #include "game/framework/widget_binding.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_state_manager.h"
@@ -27,10 +21,8 @@
 #include "game/progression/dev_mode.h"
 #include "game/progression/gold.h"
 #include "game/progression/money.h"
-#include "game/race/carloader.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -74,34 +66,12 @@ void menu_carselect::setSelectedCar(int index) {
     if (const Car* car = cardata::getCar(index); car && !car->locked()) setSelectedOwnedCar(index);
 }
 
-bool menu_carselect::isGarageMode() {
-    const MenuStateManager* ms = MenuStateManager::Instance();
-    const MenuStateManager::MenuState* state = ms ? ms->currentState() : nullptr;
-    if (state == &MenuStateManager::garage) return true;
-    if (state != &MenuStateManager::camp) engine::logError("MenuStateManager: Illegal state");
-    return false;
-}
-
-bool menu_carselect::isCarAvailableInCup(const Car& car) const {
-    if (isGarageMode()) return true;
-    MenuStateManager* ms = MenuStateManager::Instance();
-    const selectCup* cup = ms ? ms->getCurrentCup() : nullptr;
-    if (!cup || cup->allowedCars.empty()) return true;
-    return car.carprize == 0 || std::find(cup->allowedCars.begin(), cup->allowedCars.end(), car.carModel) !=
-                                    cup->allowedCars.end();
+bool menu_carselect::isCarAvailableInCup(const Car&) const {
+    return true;
 }
 
 int menu_carselect::getNumberOfAllowedCars() const {
-    if (isGarageMode()) return carCount();
-    int n = 0;
-    for (const Car& car : cardata::getCars())
-        n += isCarAvailableInCup(car);
-    if (n == 0) {
-        engine::logWarning("There are no valid cars assigned to cup " +
-                           selectCup::currentCupName.value_or("") + "!");
-        return carCount();
-    }
-    return n;
+    return carCount();
 }
 
 void menu_carselect::changeCurrentCar(int step) {
@@ -128,14 +98,10 @@ void menu_carselect::changeCurrentCar(int step) {
 }
 
 void menu_carselect::loadPreviewCar() {
-    engine::SceneManager* scenes = engine::SceneManager::current();
-    if (engine::SceneObject* old = previewcar.get(); old && scenes) scenes->destroy(*old);
-    previewcar.reset();
+    previewcar.destroy();
     Car* car = cardata::getCar(selectedCar_);
     if (!car) return;
-    if (previewCarSpawnPoint)
-        previewcar = carloader::spawnPreviewCar(*car, previewCarSpawnPoint->transform());
-    driverInvisible = false;
+    if (previewCarSpawnPoint) previewcar.show(*car, previewCarSpawnPoint->transform());
     setupFreeView();
     if (engine::Button* b = btnColor.get())
         if (auto* g = b->targetGraphic()) {
@@ -183,8 +149,7 @@ void menu_carselect::printCarInformation() {
         setBar(imgWeight, info.weight / 3000.0f, info.weightText);
         setBar(imgTraction, info.traction * 0.5f, info.tractionText);
     }
-    if (engine::Text* t = txtAction.get())
-        t->text = car->locked() ? "BUY" : (isGarageMode() ? "SELECT" : "START");
+    if (engine::Text* t = txtAction.get()) t->text = car->locked() ? "BUY" : actionText();
 }
 
 void menu_carselect::setHeaderText() {
@@ -197,127 +162,35 @@ void menu_carselect::setHeaderText() {
     if (const Car* car = cardata::getCar(selectedCar_)) t->text = car->manufacturer + " " + car->type;
 }
 
-void menu_carselect::setupFreeView() {
-    if (!isGarageMode()) return;
-    MenuStateManager* ms = MenuStateManager::Instance();
-    engine::SceneObject* cameraObject = ms ? ms->sceneGarage.get() : nullptr;
-    if (!cameraObject) return;
-    if (auto* controller = cameraObject->getComponentInChildren<VehicleTouchCameraController>(true)) {
-        controller->modeExtended = VehicleTouchCameraController::ModeExtended::SwipeOrbit;
-        controller->setEnabled(true);
-        if (engine::SceneObject* car = previewcar.get()) {
-            controller->swipeOrbit.distance = 6.5f;
-            controller->target = car;
-        }
-    }
-    if (auto* rotation = cameraObject->getComponentInChildren<CameraRotation>(true))
-        rotation->setEnabled(true);
-    if (auto* look = cameraObject->getComponentInChildren<MenuLook>(true)) look->setEnabled(true);
-}
-
-void menu_carselect::setupSwipeGesture() {
-    stopRoutine(swipeRoutine_);
-    swipeRoutine_ = {};
-    if (isGarageMode()) return;
-    touchGesture.settings.minSwipeDist = 100;
-    touchGesture.settings.maxSwipeTime = 10;
-    const engine::Ref<menu_carselect> self(this);
-    swipeRoutine_ = startRoutine(touchGesture.CheckHorizontalSwipes(
-        [self] {
-            if (self) self->changeCurrentCar(1);
-        },
-        [self] {
-            if (self) self->changeCurrentCar(-1);
-        }));
-}
-
-void menu_carselect::closeAllCarsPanel() {
-    show(pnlCarInfo.get(), true);
-    show(pnlAllCars.get(), false);
-    setHeaderText();
-}
-
 void menu_carselect::setDotPictures() {
     for (std::size_t i = 0; i < dotPictures.size(); ++i)
         if (engine::Image* dot = dotPictures[i].get())
             dot->sprite.path = static_cast<int>(i) == selectedCar_ ? imgDotFilled : imgDotBase;
 }
 
-void menu_carselect::setCarPanelButtons() {
-    if (!pnlAllCars) return;
-    std::vector<engine::Button*> buttons = pnlAllCars->getComponentsInChildren<engine::Button>(true);
-    if (static_cast<int>(buttons.size()) != carCount())
-        engine::logWarning("Number of car buttons is not equal to the number of cars.");
-    const Picture lockPicture = Eventresources::picture(&Eventresources::imgLocked);
-    const engine::Ref<menu_carselect> self(this);
-    for (int i = 0; i < carCount() && i < static_cast<int>(buttons.size()); ++i) {
-        const Car& car = *cardata::getCar(i);
-        engine::SceneObject& o = buttons[static_cast<std::size_t>(i)]->sceneObject();
-        if (auto* t = o.getComponentInChildren<engine::Text>(true)) t->text = car.getFullName();
-        if (engine::SceneObject* first = o.child(0))
-            if (auto* img = first->getComponent<engine::Image>())
-                img->sprite.path = car.locked() ? lockPicture : car.previewImage;
-        engine::Button* b = buttons[static_cast<std::size_t>(i)];
-        b->onClick.removeAllListeners(); // the list is filled again each time the screen opens
-        b->onClick.addListener([self, i] {
-            if (!self) return;
-            self->setSelectedCar(i);
-            self->loadPreviewCar();
-            self->closeAllCarsPanel();
-            if (auto* upgrades = self->getComponent<CarUpgrade>()) upgrades->updateUpgradeGUI();
-        });
-    }
-}
-
-void menu_carselect::Awake() {
-    LightSingleton::Awake();
-    MenuStateManager::carScreenBack = [self = engine::Ref<menu_carselect>(this)] {
-        if (self) self->OnBackButtonClicked();
-    };
-}
-
 void menu_carselect::OnEnable() {
+    open_ = this;
     selectedCar_ = std::clamp(selectedOwnedCar(), 0, std::max(carCount() - 1, 0));
     setSelectedCar(selectedCar_);
-    setCarPanelButtons();
     setDotPictures();
     setHeaderText();
     const bool arrows = getNumberOfAllowedCars() > 1;
     if (btnArrowL) show(&btnArrowL->sceneObject(), arrows);
     if (btnArrowR) show(&btnArrowR->sceneObject(), arrows);
-    const bool garage = isGarageMode();
-    previewCarSpawnPoint = garage ? GarageSpawn : CampSpawn;
-    if (garage) {
-        // The garage opens on the list of all cars.
-        show(pnlAllCars.get(), true);
-        show(pnlCarInfo.get(), false);
-        setHeaderText();
-        if (auto* upgrades = getComponent<CarUpgrade>()) upgrades->updateUpgradeGUI();
-    } else {
-        show(pnlAllCars.get(), false);
-        show(pnlCarInfo.get(), true);
-        const Car* car = cardata::getCar(selectedCar_);
-        if (car && isCarAvailableInCup(*car))
-            loadPreviewCar();
-        else
-            changeCurrentCar(1);
-    }
-    setupSwipeGesture();
 }
 
 void menu_carselect::OnDisable() {
-    if (engine::SceneObject* car = previewcar.get())
-        if (engine::SceneManager* scenes = engine::SceneManager::current()) scenes->destroy(*car);
-    previewcar.reset();
+    previewcar.destroy();
+    if (isOpen()) open_.reset();
+}
+
+void menu_carselect::OnDestroy() {
+    if (isOpen()) open_.reset();
 }
 
 void menu_carselect::onArrow(int step) {
     changeCurrentCar(step);
-    if (isGarageMode()) {
-        setupSwipeGesture();
-        setupFreeView();
-    }
-    if (auto* upgrades = getComponent<CarUpgrade>()) upgrades->updateUpgradeGUI();
+    afterArrow();
 }
 
 void menu_carselect::Start() {
@@ -328,14 +201,15 @@ void menu_carselect::Start() {
     if (pnlDots)
         for (engine::Image* img : pnlDots->getComponentsInChildren<engine::Image>(true))
             if (&img->sceneObject() != pnlDots.get()) dotPictures.emplace_back(img);
+    // Both screens listen to the same buttons; only the open one answers.
     const engine::Ref<menu_carselect> self(this);
     if (engine::Button* b = btnArrowL.get())
         b->onClick.addListener([self] {
-            if (self) self->onArrow(-1);
+            if (self && self->isOpen()) self->onArrow(-1);
         });
     if (engine::Button* b = btnArrowR.get())
         b->onClick.addListener([self] {
-            if (self) self->onArrow(1);
+            if (self && self->isOpen()) self->onArrow(1);
         });
     const std::vector<engine::Color> palette = customCarColors::getCarColors();
     for (std::size_t k = 0; k < colorButtons.size() && !palette.empty(); ++k) {
@@ -346,7 +220,7 @@ void menu_carselect::Start() {
         shown.a = 1;
         if (auto* g = b->targetGraphic()) g->color = shown;
         b->onClick.addListener([self, colour] {
-            if (!self) return;
+            if (!self || !self->isOpen()) return;
             const Car* car = cardata::getCar(self->selectedCar_);
             if (!car) return;
             car->setCurrentColor(colour);
@@ -358,7 +232,7 @@ void menu_carselect::Start() {
     }
     if (engine::Button* b = btnAction.get())
         b->onClick.addListener([self] {
-            if (!self) return;
+            if (!self || !self->isOpen()) return;
             const Car* car = cardata::getCar(self->selectedCar_);
             if (car && car->locked())
                 self->askToBuyCar();
@@ -368,12 +242,7 @@ void menu_carselect::Start() {
 }
 
 void menu_carselect::Update() {
-    engine::SceneObject* car = previewcar.get();
-    if (!car || driverInvisible) return;
-    if (engine::SceneObject* driver = car->findDeep("driver")) {
-        driver->setActive(false);
-        driverInvisible = true;
-    }
+    previewcar.hideDriver();
 }
 
 void menu_carselect::askToBuyCar() {
@@ -415,37 +284,6 @@ void menu_carselect::askToBuyCar() {
                           });
 }
 
-void menu_carselect::actionSwitchScene() {
-    if (isGarageMode()) {
-        if (MenuStateManager* ms = MenuStateManager::Instance())
-            ms->switchToState(MenuStateManager::cupSelection);
-        return;
-    }
-    scene_switch::toCurrentEvent();
-}
-
-void menu_carselect::OnBackButtonClicked() {
-    if (isGarageMode() && pnlAllCars && !pnlAllCars->activeSelf()) {
-        show(pnlAllCars.get(), true);
-        show(pnlCarInfo.get(), false);
-        setHeaderText();
-        return;
-    }
-    const bool garage = isGarageMode();
-    if (engine::SceneObject* car = previewcar.get())
-        if (engine::SceneManager* scenes = engine::SceneManager::current()) scenes->destroy(*car);
-    previewcar.reset();
-    if (MenuStateManager* ms = MenuStateManager::Instance())
-        ms->switchToState(garage
-                              ? static_cast<MenuStateManager::MenuState&>(MenuStateManager::cupSelection)
-                              : static_cast<MenuStateManager::MenuState&>(MenuStateManager::eventSelection));
-}
-
-void menu_carselect::OnDestroy() {
-    LightSingleton::OnDestroy();
-    if (!Instance()) MenuStateManager::carScreenBack = nullptr;
-}
-
 namespace {
 constexpr WidgetBinding<menu_carselect> WIDGETS[] = {
     widget<&menu_carselect::txtTitle>("txtCarHeader"),
@@ -467,6 +305,6 @@ constexpr WidgetBinding<menu_carselect> WIDGETS[] = {
 };
 } // namespace
 
-void menu_carselect::bindWidgets() {
-    ::bindWidgets<menu_carselect>(*this, WIDGETS);
+std::span<const WidgetBinding<menu_carselect>> menu_carselect::sharedWidgets() {
+    return WIDGETS;
 }

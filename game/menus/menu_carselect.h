@@ -1,15 +1,20 @@
-// game/menus/menu_carselect.h — the car screen of the garage (browse, buy, paint, upgrade) and of
-// the camp (choose the car for the event about to start, among the cars its cup allows).
+// game/menus/menu_carselect.h — what the garage's and the camp's car screens share: the browsed car
+// and its preview, its data bars, price, paint, page dots, the arrows and the action button, and
+// buying. The two screens (`GarageScreen`, `CampScreen`) are components of one screen object; the
+// menu's state enables the one it shows.
 #pragma once
-#include "engine/core/routine.h"
+#include "engine/core/static_state.h"
+#include "engine/scene/component.h"
 #include "engine/scene/object.h"
-#include "game/driving/touch_gesture.h"
-#include "game/framework/light_singleton.h"
+#include "game/menus/preview_car.h"
 
+#include <span>
+#include <string>
 #include <vector>
 
 class Car;
 class CameraRotation;
+template <class C> struct WidgetBinding;
 namespace engine {
 class Button;
 class Image;
@@ -17,7 +22,7 @@ class SceneObject;
 class Text;
 } // namespace engine
 
-class menu_carselect : public LightSingleton<menu_carselect> {
+class menu_carselect : public engine::Component {
 public:
     static constexpr int FIRST_CAR_AT_GAME_START_INDEX = 0;
 
@@ -26,15 +31,16 @@ public:
     engine::Ref<engine::Button> btnColor, btnArrowL, btnArrowR, btnAction;
     std::vector<engine::Ref<engine::Button>> colorButtons;
     engine::Ref<engine::SceneObject> pnlDots, pnlAllCars, pnlCarInfo, BuyCar;
-    std::string imgDotFilled, imgDotBase;
+    std::string imgDotFilled = "ui/dot_filled", imgDotBase = "ui/dot_base";
     engine::Ref<CameraRotation> Cameraposition;
-    engine::Ref<engine::SceneObject> previewCarSpawnPoint, GarageSpawn, CampSpawn;
+    /// Where the preview car stands; each screen sets its own stand when it opens.
+    engine::Ref<engine::SceneObject> previewCarSpawnPoint;
 
     std::vector<engine::Ref<engine::Image>> dotPictures;
-    engine::Ref<engine::SceneObject> previewcar;
-    TouchGesture touchGesture;
-    bool driverInvisible = false;
+    PreviewCar previewcar;
 
+    /// The car screen shown now (garage or camp); none while neither is open.
+    [[nodiscard]] static menu_carselect* Instance() { return open_.get(); }
     /// The car used for races (the stored selection).
     [[nodiscard]] static Car* getSelectedOwnedCar();
     [[nodiscard]] static int selectedOwnedCar();
@@ -44,17 +50,15 @@ public:
     /// Browses to `index`; an owned car also becomes the race car.
     void setSelectedCar(int index);
     void printCarInformation();
-    void OnBackButtonClicked();
-    /// Garage mode exactly when the menu's state is the garage.
-    [[nodiscard]] static bool isGarageMode();
-    [[nodiscard]] bool isCarAvailableInCup(const Car& car) const;
-    [[nodiscard]] int getNumberOfAllowedCars() const;
-    /// One browse step (−1 left, 1 right), skipping cars the cup does not allow.
+    /// The screen's answer to the menu's back button.
+    virtual void OnBackButtonClicked() = 0;
+    [[nodiscard]] virtual bool isCarAvailableInCup(const Car& car) const;
+    [[nodiscard]] virtual int getNumberOfAllowedCars() const;
+    /// One browse step (−1 left, 1 right), skipping cars the screen does not offer.
     void changeCurrentCar(int step);
     void askToBuyCar();
-    void actionSwitchScene();
-    /// Fills the widget fields from the screen's tree (see `WIDGETS` in menu_carselect.cpp).
-    void bindWidgets();
+    /// The action button on a car the player owns.
+    virtual void actionSwitchScene() = 0;
     /// The bars' values and texts of a car: speed, drive, weight, traction.
     struct CarInformation {
         float topSpeed, acceleration, weight, traction;
@@ -69,22 +73,32 @@ public:
         "(Dev Mode)";
 
 protected:
-    void Awake() override;
+    /// The shared part's widgets (see `WIDGETS` in menu_carselect.cpp).
+    static std::span<const WidgetBinding<menu_carselect>> sharedWidgets();
+
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
 
-private:
+    /// The action button's text on an owned car.
+    [[nodiscard]] virtual const char* actionText() const = 0;
+    /// Runs after each new preview car (the garage points its camera at it).
+    virtual void setupFreeView() {}
+    /// Runs after an arrow's browse step.
+    virtual void afterArrow() {}
+    /// Replaces the preview car with the browsed car and refreshes the panel.
     void loadPreviewCar();
-    void setupFreeView();
-    void setupSwipeGesture();
-    void setCarPanelButtons();
-    void closeAllCarsPanel();
     void setDotPictures();
     void setHeaderText();
+    /// Whether a click reaches this screen: both screens listen to the same buttons.
+    [[nodiscard]] bool isOpen() const { return open_.get() == this; }
+
+private:
     void onArrow(int step);
     int selectedCar_ = 0;
-    engine::RoutineId swipeRoutine_;
+
+    static inline engine::Ref<menu_carselect> open_;
+    static inline engine::StaticReset reset_{[] { open_.reset(); }};
 };

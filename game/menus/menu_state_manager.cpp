@@ -9,6 +9,8 @@
 #include "game/events/scene_switch.h"
 #include "game/events/select_event.h"
 #include "game/framework/widget_binding.h"
+#include "game/menus/camp_screen.h"
+#include "game/menus/garage_screen.h"
 #include "game/menus/scroll_button_controls.h"
 #include "game/menus/select_cup.h"
 
@@ -42,10 +44,19 @@ bool isMainMenuState(const MenuStateManager::MenuState* s) {
     return dynamic_cast<const MenuStateManager::MainMenuState*>(s) != nullptr;
 }
 
+// Enables `open` and disables the other car screen before their canvas shows, so only the one
+// the state wants gets its enable hook.
+void chooseCarScreen(MenuStateManager& ms, menu_carselect* open) {
+    menu_carselect* screens[] = {ms.garageScreen.get(), ms.campScreen.get()};
+    for (menu_carselect* s : screens)
+        if (s && s != open) s->setEnabled(false);
+    if (open) open->setEnabled(true);
+}
+
 // Not named after the member: inside the states an unqualified call finds the member first.
-void backFromCarScreen() {
-    if (MenuStateManager::carScreenBack)
-        MenuStateManager::carScreenBack();
+void backFromCarScreen(menu_carselect* screen) {
+    if (screen)
+        screen->OnBackButtonClicked();
     else
         engine::logError("[MenuStateManager] No car screen to go back from");
 }
@@ -110,6 +121,7 @@ void MenuStateManager::CupSelection::onBackButtonClicked(MenuStateManager&) {
 void MenuStateManager::Garage::enterState(MenuStateManager& ms) {
     // Opened from the camp, the bar would still name the cup.
     setTitle(ms, GARAGE_TEXT);
+    chooseCarScreen(ms, ms.garageScreen.get());
     show(ms.sceneGarage, true);
     if (!dynamic_cast<NewCar*>(ms.oldState)) show(ms.canvasGarage, true);
     show(ms.canvasCamp, true);
@@ -135,13 +147,14 @@ void MenuStateManager::Garage::exitState(MenuStateManager& ms) {
     rs.fogEndDistance = 200;
 }
 
-void MenuStateManager::Garage::onBackButtonClicked(MenuStateManager&) {
-    backFromCarScreen();
+void MenuStateManager::Garage::onBackButtonClicked(MenuStateManager& ms) {
+    backFromCarScreen(ms.garageScreen.get());
 }
 
 void MenuStateManager::Camp::enterState(MenuStateManager& ms) {
     // Back from the new-car presentation the bar names the cup again.
     if (selectCup* cup = ms.getCurrentCup()) setTitle(ms, cup->CupName);
+    chooseCarScreen(ms, ms.campScreen.get());
     show(ms.sceneCamp, true);
     show(ms.canvasCamp, true);
     show(ms.pnlCarDots, false);
@@ -156,8 +169,8 @@ void MenuStateManager::Camp::exitState(MenuStateManager& ms) {
     menuPageLight();
 }
 
-void MenuStateManager::Camp::onBackButtonClicked(MenuStateManager&) {
-    backFromCarScreen();
+void MenuStateManager::Camp::onBackButtonClicked(MenuStateManager& ms) {
+    backFromCarScreen(ms.campScreen.get());
 }
 
 void MenuStateManager::NewCar::enterState(MenuStateManager& ms) {
@@ -284,6 +297,8 @@ constexpr WidgetBinding<MenuStateManager> WIDGETS[] = {
     widget<&MenuStateManager::cupsAmateur>("/canvasMainMenu/MenuPage/Content/pnlCareer/pnlCups/cupsAmateur"),
     widget<&MenuStateManager::canvasCamp>("/canvasCamp"),
     widget<&MenuStateManager::pnlCarDots>("/canvasCamp/CarSelect/pnlDots"),
+    widget<&MenuStateManager::garageScreen>("/canvasCamp/CarSelect"),
+    widget<&MenuStateManager::campScreen>("/canvasCamp/CarSelect"),
     widget<&MenuStateManager::canvasGarage>("/canvasGarage"),
     widget<&MenuStateManager::canvasNewCar>("/canvasNewCar"),
     widget<&MenuStateManager::sceneMainMenu>("/sceneMainMenu"),

@@ -11,6 +11,9 @@
 #include <vector>
 
 class selectCup;
+class CampScreen;
+class GarageScreen;
+class menu_carselect;
 namespace engine {
 class Button;
 class SceneObject;
@@ -93,14 +96,14 @@ public:
     /// Back-press interceptors; subscribe with an owner to unsubscribe it later.
     static void subscribeBackButton(const void* owner, backButtonPressedConsumed handler);
     static void unsubscribeBackButton(const void* owner);
-    /// The car screen's back action (garage and camp); set by the car screen while it lives.
-    static inline std::function<void()> carScreenBack;
-
     // Scene references.
     engine::Ref<engine::Text> txtTitle;
     engine::Ref<engine::Button> btnBack;
     engine::Ref<engine::SceneObject> cupsAmateur, pnlSelectLeague, pnlHeader, sceneMainMenu, canvasMainMenu,
         sceneGarage, canvasGarage, sceneCamp, canvasCamp, pnlCarDots, sceneNewCar, canvasNewCar, pnlCups;
+    /// The two car screens of `canvasCamp`; the garage and the camp each enable their own.
+    engine::Ref<GarageScreen> garageScreen;
+    engine::Ref<CampScreen> campScreen;
 
     MenuState* newState = nullptr;
     MenuState* oldState = nullptr;
@@ -139,7 +142,6 @@ private:
     static inline engine::StaticReset reset_{[] {
         currentState_ = nullptr;
         backButtonPressedEvent.clear();
-        carScreenBack = nullptr;
         newCar.previousState = nullptr;
         newCar.tmpSkybox.clear();
     }};

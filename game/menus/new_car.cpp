@@ -2,7 +2,6 @@
 
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -10,7 +9,6 @@
 #include "game/framework/widget_binding.h"
 #include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
-#include "game/race/carloader.h"
 
 void newcar::Start() {
     if (engine::Button* b = btnNext.get())
@@ -27,8 +25,7 @@ void newcar::OnEnable() {
     if (!car) return;
     if (engine::Text* t = txtCarTitle.get()) t->text = car->getFullName();
     if (!spawnPoint) return;
-    previewCar = carloader::spawnPreviewCar(*car, spawnPoint->transform());
-    if (engine::SceneObject* o = previewCar.get())
+    if (engine::SceneObject* o = previewCar.show(*car, spawnPoint->transform()))
         if (auto* body = o->getComponentInChildren<engine::Rigidbody>(true)) {
             body->setUseGravity(true);
             body->setKinematic(false);
@@ -44,9 +41,7 @@ void newcar::Update() {
 }
 
 void newcar::OnDisable() {
-    if (engine::SceneObject* car = previewCar.get())
-        if (engine::SceneManager* scenes = engine::SceneManager::current()) scenes->destroy(*car);
-    previewCar.reset();
+    previewCar.destroy();
 }
 
 namespace {
@@ -54,6 +49,7 @@ constexpr WidgetBinding<newcar> WIDGETS[] = {
     widget<&newcar::txtCarTitle>("txtCarTitle"),
     widget<&newcar::btnNext>("btnNext"),
     widget<&newcar::txtNext>("txtNext"),
+    widget<&newcar::spawnPoint>("/sceneNewCar/spawnPoint"),
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/menus/preview_car.h"
 
 namespace engine {
 class Button;
@@ -14,7 +15,8 @@ class newcar : public engine::Component {
 public:
     engine::Ref<engine::Text> txtCarTitle, txtNext;
     engine::Ref<engine::Button> btnNext;
-    engine::Ref<engine::SceneObject> spawnPoint, previewCar;
+    engine::Ref<engine::SceneObject> spawnPoint;
+    PreviewCar previewCar;
     float pasttime = 0;
 
     /// Fills the widget fields from the screen's tree (see `WIDGETS` in new_car.cpp).

@@ -112,6 +112,8 @@ namespace {
 constexpr WidgetBinding<ScrollButtonControls> WIDGETS[] = {
     widget<&ScrollButtonControls::btnCareer>("pnlHome/btnCareer"),
     widget<&ScrollButtonControls::btnSettings>("pnlHome/btnAbout"),
+    widget<&ScrollButtonControls::scrollRect>("/canvasMainMenu/MenuPage"),
+    widget<&ScrollButtonControls::pnlBlack>("/canvasMainMenu/pnlBlack"),
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_object.h"
+#include "game/framework/widget_binding.h"
 #include "game/race/carloader.h"
 #include "game/race/event_handler.h"
 #include "game/race/in_game_ui.h"
@@ -75,4 +76,16 @@ void checkpointcollider::OnTriggerEnter(engine::Collider& other) {
 void checkpointcollider::resetCheckpoints() {
     timer::resetCurrentCheckpointToUnlock();
     CheckpointPassed.raise();
+}
+
+namespace {
+constexpr WidgetBinding<checkpointcollider> WIDGETS[] = {
+    widget<&checkpointcollider::LightWhite>("LightWhite"),
+    widget<&checkpointcollider::LightRed>("LightRed"),
+    widget<&checkpointcollider::LightGreen>("LightGreen"),
+};
+} // namespace
+
+void checkpointcollider::bindWidgets() {
+    ::bindWidgets<checkpointcollider>(*this, WIDGETS);
 }

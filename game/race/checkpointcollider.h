@@ -22,6 +22,8 @@ public:
     int checkpointnumber = 0;
     /// Exactly one is shown: white the gate to pass next, red one still ahead, green one passed.
     engine::Ref<engine::SceneObject> LightWhite, LightRed, LightGreen;
+    /// Fills the lights from the gate's children (see `WIDGETS` in checkpointcollider.cpp).
+    void bindWidgets();
     /// Passed in the current round.
     bool checkPointDone = false;
 

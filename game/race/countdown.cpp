@@ -10,6 +10,7 @@
 #include "engine/vehicle/vehicle_damage.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/framework/menu_pause.h"
+#include "game/framework/widget_binding.h"
 #include "game/race/carloader.h"
 #include "game/race/race_camera.h"
 
@@ -88,4 +89,12 @@ void countdown::Update() {
 
 void countdown::setText(const char* text) {
     if (engine::Text* t = txtCountdown.get()) t->text = text;
+}
+
+namespace {
+constexpr WidgetBinding<countdown> WIDGETS[] = {widget<&countdown::txtCountdown>("/HUD/txtCountdown")};
+} // namespace
+
+void countdown::bindWidgets() {
+    ::bindWidgets<countdown>(*this, WIDGETS);
 }

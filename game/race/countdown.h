@@ -25,6 +25,8 @@ public:
     void enableDisableDrivingScripts(bool enable);
 
     engine::Ref<engine::Text> txtCountdown;
+    /// Fills `txtCountdown` from the race screen "HUD" (see `WIDGETS` in countdown.cpp).
+    void bindWidgets();
     /// Seconds left; below 0 while "START" shows.
     float counter = 0;
     bool textBoxEnabled = false;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/scene/scene_manager.h"
+#include "game/framework/widget_binding.h"
 
 void ExplosiveObject::Init() {
     if (engine::SceneObject* effect = explosiveEffect.get()) effect->setActive(false);
@@ -27,4 +28,15 @@ void ExplosiveObject::doExplosion() {
 engine::Routine ExplosiveObject::removeAfterDelay() {
     co_await engine::WaitSeconds{SELF_DESTROY_TIME};
     engine::SceneManager::current()->destroy(sceneObject());
+}
+
+namespace {
+constexpr WidgetBinding<ExplosiveObject> WIDGETS[] = {
+    widget<&ExplosiveObject::explosiveEffect>("Explosion"),
+    widget<&ExplosiveObject::explosionSound>(""),
+};
+} // namespace
+
+void ExplosiveObject::bindWidgets() {
+    ::bindWidgets<ExplosiveObject>(*this, WIDGETS);
 }

@@ -14,6 +14,9 @@ public:
     /// The explosion: a child object shown when it blows up.
     engine::Ref<engine::SceneObject> explosiveEffect;
     engine::Ref<engine::AudioSource> explosionSound;
+    /// Fills the effect (the child "Explosion") and the sound (on the object itself); see `WIDGETS`
+    /// in explosive_object.cpp.
+    void bindWidgets();
     /// Seconds of game time from the explosion to the removal.
     float SELF_DESTROY_TIME = 10;
     /// It has exploded.

@@ -10,6 +10,7 @@
 #include "game/events/eventresources.h"
 #include "game/events/scene_switch.h"
 #include "game/events/select_event.h"
+#include "game/framework/widget_binding.h"
 #include "game/online/access_database.h"
 #include "game/progression/money.h"
 #include "game/race/event_handler.h"
@@ -298,4 +299,38 @@ void GameFinish::animateFinishScreen() {
         if (state < LAST_ANIMATION_STATE) ++state; // the pauses between the steps
         break;
     }
+}
+
+namespace {
+constexpr const char* PLACE_BOX = "Place";
+
+constexpr WidgetBinding<GameFinish> WIDGETS[] = {
+    widget<&GameFinish::Points>("/HUD/panelFinish/Points"),
+    widget<&GameFinish::PointsValue>("/HUD/panelFinish/PointsValue"),
+    widget<&GameFinish::txtEventType>("/HUD/panelFinish/txtEventType"),
+    widget<&GameFinish::txtEventName>("/HUD/panelFinish/txtEventName"),
+    widget<&GameFinish::txtPrice>("/HUD/panelFinish/txtPrice"),
+    widget<&GameFinish::price>("/HUD/panelFinish/price"),
+    widget<&GameFinish::txtRanking>("/HUD/panelFinish/txtRanking"),
+    widget<&GameFinish::imgMedal>("/HUD/panelFinish/imgMedal"),
+    widget<&GameFinish::imgTrennlinie>("/HUD/panelFinish/imgTrennlinie"),
+    widget<&GameFinish::imgEventBorder>("/HUD/panelFinish/imgEventBorder"),
+    widget<&GameFinish::btnRestart>("/HUD/panelFinish/btnRestart"),
+    widget<&GameFinish::btnContinue>("/HUD/panelFinish/btnContinue"),
+    widget<&GameFinish::btnSkip>("/HUD/panelFinish/btnSkip"),
+    widget<&GameFinish::btnSplits>("/HUD/panelFinish/btnSplits"),
+    // "Place1", "Place2", ... in order; a panel with fewer is reported when the screen starts.
+    {"/HUD/panelFinish",
+     [](GameFinish& finish, engine::SceneObject& panel) {
+         finish.placeBoxes.clear();
+         for (int place = 1; place <= GameFinish::NR_PLACE_BOXES; ++place)
+             if (engine::SceneObject* box = panel.find(PLACE_BOX + std::to_string(place)))
+                 finish.placeBoxes.emplace_back(box);
+         return true;
+     }},
+};
+} // namespace
+
+void GameFinish::bindWidgets() {
+    ::bindWidgets<GameFinish>(*this, WIDGETS);
 }

@@ -51,6 +51,10 @@ public:
     /// The result of this run is on disk: money, best time, best points and experience together.
     bool resultSaved = false;
 
+    /// Fills the widget fields from the finish panel of the race screen "HUD" (see `WIDGETS` in
+    /// game_finish.cpp).
+    void bindWidgets();
+
 protected:
     void Init() override;
     void Start_() override;

@@ -13,6 +13,7 @@
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/framework/menu_pause.h"
 #include "game/framework/settings_panel_start.h"
+#include "game/framework/widget_binding.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/countdown.h"
@@ -267,4 +268,34 @@ void InGameUI::removeSmokeAndExplosionEffect() {
     carDestroyed = false;
     enableSmokeEffect(false);
     enableExplosionEffect(false);
+}
+
+namespace {
+constexpr WidgetBinding<InGameUI> WIDGETS[] = {
+    widget<&InGameUI::panelGame>("panelGame"),
+    widget<&InGameUI::panelFinish>("panelFinish"),
+    widget<&InGameUI::imgRespawnCut>("panelGame/imgRespawnCut"),
+    widget<&InGameUI::txtRespawnCut>("panelGame/imgRespawnCut/Text"),
+    widget<&InGameUI::damageBar>("panelGame/damageBar"),
+    widget<&InGameUI::imgDamageBar>("panelGame/damageBar/imgDamageBar"),
+    widget<&InGameUI::imgWarningOil>("panelGame/imgWarningOil"),
+    widget<&InGameUI::imgWarningEngine>("panelGame/imgWarningEngine"),
+    widget<&InGameUI::messageBox>("panelGame/messageBox"),
+    widget<&InGameUI::btnRespawn>("panelGame/btnRespawn"),
+    widget<&InGameUI::points>("panelGame/points"),
+    widget<&InGameUI::time>("panelGame/time"),
+    widget<&InGameUI::txtSpeed>("panelGame/txtSpeed"),
+    widget<&InGameUI::txtFinished>("panelGame/txtFinished"),
+    widget<&InGameUI::imgRpm>("panelGame/imgRpm"),
+    widget<&InGameUI::txtGear>("panelGame/txtGear"),
+    widget<&InGameUI::txtGates>("panelGame/txtGates"),
+    widget<&InGameUI::imgNextGate>("panelGame/imgNextGate"),
+    widget<&InGameUI::btnChangeCamera>("panelGame/btnChangeCamera"),
+    widget<&InGameUI::panelPause>("panelPause"),
+    widget<&InGameUI::panelSettings>("panelSettings"),
+};
+} // namespace
+
+void InGameUI::bindWidgets() {
+    ::bindWidgets<InGameUI>(*this, WIDGETS);
 }

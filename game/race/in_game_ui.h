@@ -99,6 +99,10 @@ public:
     void enableCarChildObject(bool enable, const std::string& objectName);
     void removeSmokeAndExplosionEffect();
 
+    /// Fills the widget fields from the race screen's tree under the component's object (see
+    /// `WIDGETS` in in_game_ui.cpp).
+    void bindWidgets();
+
     [[nodiscard]] static bool sameColor(const engine::Color& a, const engine::Color& b);
     /// The speed rounded in the device's number format and " km/h" ("13 km/h" for 12.6).
     [[nodiscard]] static std::string speedText(float kmh);

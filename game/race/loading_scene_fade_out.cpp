@@ -4,6 +4,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/framework/widget_binding.h"
 
 #include <algorithm>
 
@@ -67,4 +68,24 @@ void LoadingSceneFadeOut::Update() {
     if (!scenes) return;
     if (engine::SceneObject* panel = pnlLoading.get()) scenes->destroy(*panel, 0.1f);
     scenes->destroy(*this);
+}
+
+namespace {
+constexpr WidgetBinding<LoadingSceneFadeOut> WIDGETS[] = {
+    widget<&LoadingSceneFadeOut::pnlLoading>("pnlLoading"),
+    widget<&LoadingSceneFadeOut::BlackImage>("pnlLoading"),
+    // The pictures that fade with the text: the loading bar.
+    {"pnlLoading/imgLoading",
+     [](LoadingSceneFadeOut& overlay, engine::SceneObject& found) {
+         auto* image = found.getComponent<engine::Image>();
+         if (!image) return false;
+         overlay.ImagesToFadeOut = {image};
+         return true;
+     }},
+    widget<&LoadingSceneFadeOut::loadingScreenText>("pnlLoading/txtLoading/Text"),
+};
+} // namespace
+
+void LoadingSceneFadeOut::bindWidgets() {
+    ::bindWidgets<LoadingSceneFadeOut>(*this, WIDGETS);
 }

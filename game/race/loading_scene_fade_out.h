@@ -36,6 +36,10 @@ public:
     float fadeInDuration = 0.75f;
     std::optional<Fade> fade;
 
+    /// Fills the panel, its black image, the loading picture and text from the overlay under the
+    /// component's object (see `WIDGETS` in loading_scene_fade_out.cpp).
+    void bindWidgets();
+
     /// Fades the loading pictures and text; keeps the black image and the overlay.
     void fade_out();
     /// Fades the pictures and text, then the black image, then removes the overlay.

@@ -1,6 +1,7 @@
 #include "game/race/loading_scene_info_message.h"
 
 #include "engine/ui/text.h"
+#include "game/framework/widget_binding.h"
 
 #include <limits>
 
@@ -18,4 +19,13 @@ void LoadingSceneInfoMessage::OnEnable() {
     count = tipIndex(count, tips);
     infoCount.setValue(count);
     if (engine::Text* t = txtInfo.get()) t->text = infoMessages[static_cast<std::size_t>(count)];
+}
+
+namespace {
+constexpr WidgetBinding<LoadingSceneInfoMessage> WIDGETS[] = {
+    widget<&LoadingSceneInfoMessage::txtInfo>("/canvasLoading/txtInfo")};
+} // namespace
+
+void LoadingSceneInfoMessage::bindWidgets() {
+    ::bindWidgets<LoadingSceneInfoMessage>(*this, WIDGETS);
 }

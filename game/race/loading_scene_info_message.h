@@ -16,6 +16,8 @@ class Text;
 class LoadingSceneInfoMessage : public engine::Component {
 public:
     engine::Ref<engine::Text> txtInfo;
+    /// Fills `txtInfo` from the loading screen's canvas (see `WIDGETS` in loading_scene_info_message.cpp).
+    void bindWidgets();
     bool showPreviousDisplayedTextAgain = false;
     std::vector<std::string> infoMessages;
     static inline const Storage::StoredInt infoCount{PersistentKeys::INFO_MESSAGE_COUNT, 0};

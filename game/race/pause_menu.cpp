@@ -9,6 +9,7 @@
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/events/select_event.h"
 #include "game/framework/settings_panel_start.h"
+#include "game/framework/widget_binding.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/race_camera.h"
 #include "game/race/race_exit.h"
@@ -97,4 +98,23 @@ void RacePauseMenu::hideFreeCamera(MenuPause& menu) {
     if (VehicleTouchCameraController* camera = race_camera::cameraScript("MenuPause", "free camera"))
         camera->modeExtended = static_cast<VehicleTouchCameraController::ModeExtended>(menu.prevMode);
     if (InGameUI* ui = InGameUI::Instance()) setActive(ui->panelPause, true);
+}
+
+namespace {
+constexpr WidgetBinding<MenuPause> WIDGETS[] = {
+    widget<&MenuPause::btnPause>("/HUD/panelGame/btnPause"),
+    widget<&MenuPause::btnResume>("/HUD/panelPause/btnResume"),
+    widget<&MenuPause::btnRestart>("/HUD/panelPause/btnRestart"),
+    widget<&MenuPause::btnQuit>("/HUD/panelPause/btnQuit"),
+    widget<&MenuPause::btnSettings>("/HUD/panelPause/btnSettings"),
+    widget<&MenuPause::btnPauseFreeCam>("/HUD/panelPause/btnPauseFreeCam"),
+    widget<&MenuPause::txtEventType>("/HUD/panelPause/txtEventType"),
+    widget<&MenuPause::txtEventName>("/HUD/panelPause/txtEventName"),
+    widget<&MenuPause::panelPauseFreeCam>("/HUD/panelPauseFreeCam"),
+    widget<&MenuPause::btnBackPauseFreeCam>("/HUD/panelPauseFreeCam/btnBackPauseFreeCam"),
+};
+} // namespace
+
+void RacePauseMenu::bindWidgets(MenuPause& menu) {
+    ::bindWidgets<MenuPause>(menu, WIDGETS);
 }

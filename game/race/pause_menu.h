@@ -17,4 +17,6 @@ public:
     static void settings();
     static void showFreeCamera(MenuPause& menu);
     static void hideFreeCamera(MenuPause& menu);
+    /// Fills the menu's widget fields from the race screen "HUD" (see `WIDGETS` in pause_menu.cpp).
+    static void bindWidgets(MenuPause& menu);
 };

@@ -6,12 +6,12 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
 #include "game/events/loading_scene.h"
+#include "game/framework/ui_build.h"
 #include "game/race/loading_scene_info_message.h"
 #include "game/race/music_sound_source.h"
 #include "game/race/sceneloader.h"
 #include "game/scenes/menu_data.h"
 #include "game/scenes/race_scene.h"
-#include "game/scenes/ui_build.h"
 #include "game/settings/stored_settings.h"
 
 using namespace engine;
@@ -40,15 +40,15 @@ void LoadingScreenScene::build(Scene& s, const MenuData& menu, const std::filesy
     Image& progress = bar(box(root, "progressBar", Vec2(0.5f, 0.38f), Vec2(0), Vec2(640, 14)), ACCENT);
     progress.sceneObject().setName("progressBarFill");
     progress.setFillAmount(0);
-    Text& tip = label(area(root, "txtInfo", Vec2(0.1f, 0.08f), Vec2(0.9f, 0.24f)), "", 26,
-                      TextAnchor::MiddleCenter, TEXT);
+    label(area(root, "txtInfo", Vec2(0.1f, 0.08f), Vec2(0.9f, 0.24f)), "", 26, TextAnchor::MiddleCenter,
+          TEXT);
 
     SceneObject& screen = s.createObject("LoadingScreen");
     auto& loading = screen.addComponent<LoadingScene>();
     loading.TutorialEvent = menu.tutorialEvent;
-    loading.progressBar = &progress;
+    loading.bindWidgets();
     auto& tips = screen.addComponent<LoadingSceneInfoMessage>();
-    tips.txtInfo = &tip;
+    tips.bindWidgets();
     tips.infoMessages = menu.tips;
 
     SceneObject& music = s.createObject("Music");

@@ -2,25 +2,27 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene.h"
-#include "engine/ui/focus_navigator.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/events/select_event.h"
-#include "game/menus/scrollposition.h"
+#include "game/framework/text_plate.h"
+#include "game/framework/ui_build.h"
+#include "game/menus/car_screens.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/load_specific_event.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_state_manager.h"
+#include "game/menus/online_screens.h"
+#include "game/menus/profile_screen.h"
 #include "game/menus/scroll_button_controls.h"
+#include "game/menus/scrollposition.h"
 #include "game/menus/select_cup.h"
-#include "game/scenes/menu_data.h"
-#include "game/scenes/online_screens.h"
-#include "game/scenes/profile_screen.h"
-#include "game/scenes/settings_screen.h"
 #include "game/scenes/car_pictures.h"
-#include "game/scenes/text_plate.h"
-#include "game/scenes/ui_build.h"
+#include "game/scenes/menu_data.h"
+#include "game/scenes/preview_car_looks.h"
+#include "game/scenes/settings_screen.h"
 
 #include <algorithm>
 #include <map>
@@ -319,9 +321,9 @@ Button& pageButton(SceneObject& parent, const std::string& name, const std::stri
     return button(box(parent, name, anchor, pos, size), text, font, color);
 }
 
-void buildPage(Scene& s, const MenuData& menu, SceneObject& spawn) {
+void buildPage(Scene& s, const MenuData& menu) {
     SceneObject& root = canvas(s, "canvasMainMenu", 1);
-    Image& black = fill(area(root, "pnlBlack", Vec2(0), Vec2(1)), Color(0, 0, 0, 0), false);
+    fill(area(root, "pnlBlack", Vec2(0), Vec2(1)), Color(0, 0, 0, 0), false);
 
     SceneObject& page = area(root, "MenuPage", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -TOP_BAR));
     fill(page, Color(0, 0, 0, 0)); // takes the drags between the widgets
@@ -366,11 +368,8 @@ void buildPage(Scene& s, const MenuData& menu, SceneObject& spawn) {
     label(area(stats, "txtExperience", Vec2(0, 0.5f), Vec2(1, 0.75f)), "0 XP", 24);
     label(area(stats, "txtWorldRankHome", Vec2(0, 0.25f), Vec2(1, 0.5f)), "-", 20);
     label(area(stats, "txtExperienceRank", Vec2(0, 0), Vec2(1, 0.25f)), "-", 20);
-    home.previewCarSpawnPoint = &spawn;
     home.bindWidgets();
     auto& controls = content.addComponent<ScrollButtonControls>();
-    controls.scrollRect = &scroll;
-    controls.pnlBlack = &black;
     pageButton(homePage, "btnCareer", "CAREER", Vec2(1, 0), Vec2(-40, 40), Vec2(300, 90), ACCENT, 34);
     pageButton(homePage, "btnAbout", "ABOUT", Vec2(0, 0), Vec2(40, 40), Vec2(200, 70));
     controls.bindWidgets();
@@ -441,10 +440,13 @@ void buildPage(Scene& s, const MenuData& menu, SceneObject& spawn) {
 
 void MenuScene::build(Scene& s, const MenuData& menu) {
     auto& ms = s.createObject("MenuStateManager").addComponent<MenuStateManager>();
-    const Sets sets = buildSets(s);
+    buildSets(s);
     buildHeader(s);
-    buildPage(s, menu, *sets.mainMenu);
-    buildCarScreens(s, sets);
+    buildPage(s, menu);
+    // The bodies drawn on the preview cars and the garage list's pictures, then the screens.
+    addPreviewCarLooks(s);
+    addCarPictures(s);
+    CarScreens::build(s);
     online_screens::buildOnlineObject(s);
     ms.bindWidgets();
     auto& nav = s.createObject("Navigation").addComponent<FocusNavigator>();

@@ -6,7 +6,6 @@
 struct MenuData;
 namespace engine {
 class Scene;
-class SceneObject;
 } // namespace engine
 
 class MenuScene {
@@ -15,15 +14,7 @@ public:
     static constexpr const char* NAME = "MainMenu";
     static void build(engine::Scene& scene, const MenuData& menu);
 
-    /// Where the 3D sets put their cars.
-    struct Sets {
-        engine::SceneObject* mainMenu = nullptr; ///< the home page's preview car
-        engine::SceneObject* garage = nullptr;
-        engine::SceneObject* camp = nullptr;
-        engine::SceneObject* newCar = nullptr;
-    };
-    /// The four 3D sets with their cameras and lights (menu_sets.cpp).
-    static Sets buildSets(engine::Scene& scene);
-    /// The garage, camp and new-car screens (menu_scene_cars.cpp).
-    static void buildCarScreens(engine::Scene& scene, const Sets& sets);
+    /// The four 3D sets with their cameras, lights and the stands the screens put their cars on
+    /// (menu_sets.cpp).
+    static void buildSets(engine::Scene& scene);
 };

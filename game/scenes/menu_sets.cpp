@@ -63,8 +63,7 @@ SceneObject& spawnAt(Scene& s, SceneObject& parent, const char* name, const Vec3
 
 } // namespace
 
-MenuScene::Sets MenuScene::buildSets(Scene& s) {
-    Sets sets;
+void MenuScene::buildSets(Scene& s) {
     SceneObject& main = set(s, "sceneMainMenu", 0);
     camera(s, main, Vec3(-5.2f, 2.1f, 5.6f), Vec3(0, 0.7f, 0), Color(0.16f, 0.17f, 0.22f, 1))
         .addComponent<MenuLook>();
@@ -76,7 +75,7 @@ MenuScene::Sets MenuScene::buildSets(Scene& s) {
     floorBox(s, main, Vec3(60, 0.1f, 60), Color(0.12f, 0.12f, 0.15f, 1), Vec3(0, -0.25f, 0));
     addFillLights(s, main, Vec3(-5.2f, 2.1f, 5.6f), 1, Color(0.9f, 0.93f, 1, 1));
     addContactShadow(s, main, Vec3(0, 0, 0), 5.4f, 2.8f, -70);
-    sets.mainMenu = &spawnAt(s, main, "previewCarSpawnPoint", Vec3(0, 0.6f, 0), -70);
+    spawnAt(s, main, "previewCarSpawnPoint", Vec3(0, 0.6f, 0), -70);
 
     SceneObject& garage = set(s, "sceneGarage", 100);
     SceneObject& garageCamera =
@@ -92,7 +91,7 @@ MenuScene::Sets MenuScene::buildSets(Scene& s) {
     addSetAmbient(s, garage, WORKSHOP_AMBIENT);
     addFillLights(s, garage, Vec3(-4.5f, 2, -4.5f), 1, Color(0.92f, 0.95f, 1, 1));
     addContactShadow(s, garage, Vec3(0), 5.4f, 2.8f, -110);
-    sets.garage = &spawnAt(s, garage, "GarageSpawn", Vec3(0, 0.6f, 0), -110);
+    spawnAt(s, garage, "GarageSpawn", Vec3(0, 0.6f, 0), -110);
 
     SceneObject& camp = set(s, "sceneCamp", 200);
     camera(s, camp, Vec3(-4.8f, 1.9f, 5), Vec3(0, 0.8f, 0), Color(0.35f, 0.5f, 0.72f, 1));
@@ -110,7 +109,7 @@ MenuScene::Sets MenuScene::buildSets(Scene& s) {
     addSetAmbient(s, camp, Color(0.36f, 0.37f, 0.42f, 1));
     addFillLights(s, camp, Vec3(-4.8f, 1.9f, 5), 1.1f, Color(1, 0.93f, 0.82f, 1));
     addContactShadow(s, camp, Vec3(0), 5.4f, 2.8f, -65);
-    sets.camp = &spawnAt(s, camp, "CampSpawn", Vec3(0, 0.6f, 0), -65);
+    spawnAt(s, camp, "CampSpawn", Vec3(0, 0.6f, 0), -65);
 
     SceneObject& stage = set(s, "sceneNewCar", 300);
     // The new car stands on a turntable in the same workshop as the garage's.
@@ -124,9 +123,8 @@ MenuScene::Sets MenuScene::buildSets(Scene& s) {
     floor.transform().setLocalPosition(Vec3(0, 0, 0));
     addContactShadow(s, stage, Vec3(0, 0.15f, 0), 5.4f, 2.8f, -60);
     floor.addComponent<BoxCollider>(Vec3(6, 0.3f, 6)); // the new car drops onto it
-    sets.newCar = &spawnAt(s, stage, "spawnPoint", Vec3(0, 2.5f, 0), -60);
+    spawnAt(s, stage, "spawnPoint", Vec3(0, 2.5f, 0), -60);
 
     for (SceneObject* hidden : {&garage, &camp, &stage})
         hidden->setActive(false);
-    return sets;
 }

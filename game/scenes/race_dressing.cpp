@@ -34,6 +34,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/vehicle_controller.h"
+#include "game/framework/ui_build.h"
 #include "game/ghosts/ghost_rivals.h"
 #include "game/ghosts/ghosts.h"
 #include "game/race/carloader.h"
@@ -44,7 +45,6 @@
 #include "game/race/loading_scene_fade_out.h"
 #include "game/scenes/models/car_body.h"
 #include "game/scenes/models/gate.h"
-#include "game/scenes/ui_build.h"
 #include "game/settings/post_processing_enable_disable.h"
 
 #include <vector>
@@ -302,13 +302,12 @@ void dressLoadingOverlay(Scene& scene) {
     SceneObject& root = ui_build::canvas(scene, "LoadingOverlay", 30);
     SceneObject& panel = ui_build::area(root, "pnlLoading", Vec2(0), Vec2(1));
     auto& overlay = root.addComponent<LoadingSceneFadeOut>();
-    overlay.pnlLoading = &panel;
-    overlay.BlackImage = &ui_build::fill(panel, Color::black(), false);
-    overlay.ImagesToFadeOut = {&ui_build::fill(
-        ui_build::box(panel, "imgLoading", Vec2(0.5f), Vec2(0, -30), Vec2(420, 8)), ui_build::ACCENT, false)};
-    overlay.loadingScreenText =
-        &ui_build::textIn(ui_build::box(panel, "txtLoading", Vec2(0.5f), Vec2(0, 20), Vec2(600, 60)), "Text",
-                          "Loading track", 30);
+    ui_build::fill(panel, Color::black(), false);
+    ui_build::fill(ui_build::box(panel, "imgLoading", Vec2(0.5f), Vec2(0, -30), Vec2(420, 8)),
+                   ui_build::ACCENT, false);
+    ui_build::textIn(ui_build::box(panel, "txtLoading", Vec2(0.5f), Vec2(0, 20), Vec2(600, 60)), "Text",
+                     "Loading track", 30);
+    overlay.bindWidgets();
     loader->loadingSceneOverlay = &overlay;
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/scene/scene.h"
 #include "engine/ui/slider.h"
-#include "game/scenes/hud_layout.h"
-#include "game/scenes/ui_build.h"
+#include "game/framework/ui_build.h"
+#include "game/race/hud_layout.h"
 #include "game/settings/adjust_steering_mode_menu.h"
 #include "game/settings/change_ui_button_position_per_drag.h"
 #include "game/settings/desktop_settings.h"
@@ -168,12 +168,9 @@ void buildKeyBindings(SceneObject& panel, SceneObject& general) {
         const float y = -105 - static_cast<float>(i) * 52;
         SceneObject& row = at(frame, std::string("Row") + std::to_string(i + 1), Vec2(0, y), Vec2(BOX.x, 48));
         caption(row, "txtActionName", KeyBindings::actionLabel(action), Vec2(40, -12), 300, 22, TEXT);
-        KeyRebindScreen::Row r;
-        r.action = action;
-        r.key = &buttonAt(row, "btnKey", "", Vec2(xs[1], 0), Vec2(240, 46));
-        r.altKey = &buttonAt(row, "btnAltKey", "", Vec2(xs[2], 0), Vec2(240, 46));
-        r.pad = &buttonAt(row, "btnPad", "", Vec2(xs[3], 0), Vec2(260, 46), 18);
-        screen.rows.push_back(r);
+        buttonAt(row, "btnKey", "", Vec2(xs[1], 0), Vec2(240, 46));
+        buttonAt(row, "btnAltKey", "", Vec2(xs[2], 0), Vec2(240, 46));
+        buttonAt(row, "btnPad", "", Vec2(xs[3], 0), Vec2(260, 46), 18);
     }
     label(at(frame, "txtHint", Vec2(40, -420), Vec2(1120, 30)), "", 18, TextAnchor::MiddleLeft, MUTED);
     label(at(frame, "txtConflicts", Vec2(40, -450), Vec2(1120, 40)), "", 16, TextAnchor::UpperLeft,

@@ -2,7 +2,7 @@
 
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
-#include "game/scenes/ui_build.h"
+#include "game/framework/ui_build.h"
 #include "game/tutorial/tutorial.h"
 #include "game/tutorial/tutorial_commons.h"
 
@@ -35,12 +35,11 @@ TutorialCommons& TutorialScene::buildOverlay(Scene& s) {
     fill(panel, PANEL);
     textIn(area(panel, "Caption", Vec2(0, 0.78f), Vec2(1, 1), Vec2(28, 0), Vec2(-28, -8)), "Text", "TUTORIAL",
            18, TextAnchor::MiddleLeft, ACCENT);
-    commons.textComp =
-        &label(area(panel, "txtTutorial", Vec2(0, 0), Vec2(1, 0.78f), Vec2(28, 16), Vec2(-250, 0)), "", 26,
-               TextAnchor::UpperLeft);
+    label(area(panel, "txtTutorial", Vec2(0, 0), Vec2(1, 0.78f), Vec2(28, 16), Vec2(-250, 0)), "", 26,
+          TextAnchor::UpperLeft);
     SceneObject& next = box(panel, "btnContinue", Vec2(1, 0), Vec2(-24, 24), Vec2(210, 64));
-    commons.btnContinue = &button(next, "CONTINUE", 24, ACCENT);
-    commons.btnContinue->defaultChoice = true; // Enter goes on at once
+    button(next, "CONTINUE", 24, ACCENT).defaultChoice = true; // Enter goes on at once
+    commons.bindWidgets();
     return commons;
 }
 

@@ -1,5 +1,6 @@
 #include "game/settings/key_rebind_screen.h"
 
+#include "engine/core/log.h"
 #include "engine/core/static_state.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -170,6 +171,27 @@ constexpr WidgetBinding<KeyRebindScreen> WIDGETS[] = {
 };
 } // namespace
 
+namespace {
+constexpr WidgetBinding<KeyRebindScreen::Row> ROW_WIDGETS[] = {
+    widget<&KeyRebindScreen::Row::key>("btnKey"),
+    widget<&KeyRebindScreen::Row::altKey>("btnAltKey"),
+    widget<&KeyRebindScreen::Row::pad>("btnPad"),
+};
+} // namespace
+
 void KeyRebindScreen::bindWidgets() {
     ::bindWidgets<KeyRebindScreen>(*this, WIDGETS);
+    // One row per action, in the actions' order: "Box/Row1", "Box/Row2", ...
+    rows.clear();
+    for (std::size_t i = 0; i < KeyBindings::ACTION_COUNT; ++i) {
+        const std::string name = "Row" + std::to_string(i + 1);
+        engine::SceneObject* found = sceneObject().find("Box/" + name);
+        if (!found) {
+            engine::logError("Broken UI config. " + name + " must not be null.");
+            continue;
+        }
+        Row& row = rows.emplace_back();
+        row.action = static_cast<KeyBindings::Action>(i);
+        ::bindWidgets<Row>(row, *found, ROW_WIDGETS);
+    }
 }

@@ -5,6 +5,7 @@
 #include "game/driving/driving_extensions.h"
 #include "game/driving/steering_buttons.h"
 #include "game/driving/virtual_joystick.h"
+#include "game/framework/widget_binding.h"
 #include "game/race/in_game_ui.h"
 
 namespace {
@@ -54,4 +55,13 @@ void TouchControlsPresence::apply() {
     if (root->activeSelf() == shown) return;
     if (!shown) letGo();
     root->setActive(shown);
+}
+
+namespace {
+constexpr WidgetBinding<TouchControlsPresence> WIDGETS[] = {
+    widget<&TouchControlsPresence::controls>("/TouchControls")};
+} // namespace
+
+void TouchControlsPresence::bindWidgets() {
+    ::bindWidgets<TouchControlsPresence>(*this, WIDGETS);
 }

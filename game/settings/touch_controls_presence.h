@@ -12,6 +12,8 @@ class TouchControlsPresence final : public engine::Component {
 public:
     /// The root of the race's control sets; the steering mode picks the set inside it.
     engine::Ref<engine::SceneObject> controls;
+    /// Fills `controls` with the race's "TouchControls" (see `WIDGETS` in touch_controls_presence.cpp).
+    void bindWidgets();
 
     /// The player drives by touch: set by a touch, cleared by a key or a pad, kept through mouse
     /// clicks; for the app run, so the next race starts as this one ended.

@@ -10,6 +10,7 @@
 #include "game/events/eventresources.h"
 #include "game/events/scene_switch.h"
 #include "game/framework/menu_pause.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/race_exit.h"
@@ -151,4 +152,15 @@ bool TutorialCommons::endOfEventTutorialSequence() {
     SetCameraActive(t->messageAfterFirstRace.ActiveCamera.get());
     typeInto(t->messageAfterFirstRace.ShownTutorialText);
     return true;
+}
+
+namespace {
+constexpr WidgetBinding<TutorialCommons> WIDGETS[] = {
+    widget<&TutorialCommons::textComp>("pnlTutorial/txtTutorial"),
+    widget<&TutorialCommons::btnContinue>("pnlTutorial/btnContinue"),
+};
+} // namespace
+
+void TutorialCommons::bindWidgets() {
+    ::bindWidgets<TutorialCommons>(*this, WIDGETS);
 }

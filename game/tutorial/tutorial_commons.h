@@ -31,6 +31,9 @@ public:
     int ScreenCount = 0;
     engine::Ref<engine::Text> textComp;
     engine::Ref<engine::Button> btnContinue;
+    /// Fills the text and the continue button from the overlay under the component's object (see
+    /// `WIDGETS` in tutorial_commons.cpp).
+    void bindWidgets();
     /// The loading overlay; hidden when the tutorial starts.
     engine::Ref<engine::SceneObject> pnlLoading;
 

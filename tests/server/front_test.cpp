@@ -4,6 +4,7 @@
 // limits are set small here, so every wait below is short and bounded.
 #include "server/protocol.h"
 #include "tests/server/game_requests.h"
+#include "tests/server/server_fixture.h"
 #include "tests/server/server_process.h"
 
 #include <arpa/inet.h>
@@ -130,31 +131,9 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
-class FrontTest : public testing::Test {
+class FrontTest : public testserver::ServerFixture {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("varok-front-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::unique_ptr<testserver::ServerProcess> start(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--listen",
-                                      "127.0.0.1:0",
-                                      "--database",
-                                      "sqlite:" + (folder_ / "s.db").string(),
-                                      "--request-timeout-ms",
-                                      "300"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        auto server = std::make_unique<testserver::ServerProcess>(args, SECRET);
-        EXPECT_GT(server->port(), 0) << server->errors();
-        return server;
-    }
-
-    std::filesystem::path folder_;
+    FrontTest() : ServerFixture("varok-front-", SECRET, {"--request-timeout-ms", "300"}) {}
 };
 
 TEST_F(FrontTest, HeadersPastTheirCountOrSizeAreRefusedAndTheServerGoesOn) {
@@ -397,12 +376,8 @@ TEST_F(FrontTest, ABurstOfConnectionsWaitsInTheBacklog) {
 }
 
 TEST_F(FrontTest, TlsClientsAreServedBesideOnesThatNeverShakeHands) {
-    const std::string cert = (folder_ / "cert.pem").string(), key = (folder_ / "key.pem").string();
-    const std::string make =
-        "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout '" + key + "' -out '" +
-        cert + "' >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0)
-        GTEST_SKIP() << "the openssl program could not make a test certificate";
+    std::string cert, key;
+    if (!makeCertificate(cert, key)) GTEST_SKIP() << "the openssl program could not make a test certificate";
     auto server = start({"--tls-cert", cert, "--tls-key", key});
     std::vector<Socket> silent;
     for (int i = 0; i < 60; ++i) {

@@ -3,6 +3,7 @@
 #include "server/protocol.h"
 #include "tests/server/game_requests.h"
 #include "tests/server/postgres_cluster.h"
+#include "tests/server/server_fixture.h"
 #include "tests/server/server_process.h"
 
 #include <httplib.h>
@@ -15,25 +16,9 @@ namespace {
 
 constexpr const char* SECRET = "e2e-secret-not-for-logs";
 
-class ServerTest : public testing::Test {
+class ServerTest : public testserver::ServerFixture {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("varok-server-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::unique_ptr<testserver::ServerProcess> start(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args{"--listen", "127.0.0.1:0", "--database",
-                                      "sqlite:" + (folder_ / "s.db").string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        auto server = std::make_unique<testserver::ServerProcess>(args, SECRET);
-        EXPECT_GT(server->port(), 0) << server->errors();
-        return server;
-    }
+    ServerTest() : ServerFixture("varok-server-", SECRET) {}
 
     // A POST as the game sends it: the query on the address, the hash (or nothing) as the form body.
     // The game's query is escaped already: the client must send it as it is ("+" stays "+").
@@ -48,8 +33,6 @@ protected:
         return client.Post(("/db/" + file + "?" + gamereq::onTheWire(query)).c_str(), body,
                            "application/x-www-form-urlencoded");
     }
-
-    std::filesystem::path folder_;
 };
 
 struct Exchange {
@@ -203,12 +186,8 @@ TEST_F(ServerTest, ConfiguredBoardsReplaceTheDefaults) {
 }
 
 TEST_F(ServerTest, ServesHttpsWithTheGivenCertificate) {
-    const std::string cert = (folder_ / "cert.pem").string(), key = (folder_ / "key.pem").string();
-    const std::string make =
-        "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout '" + key + "' -out '" +
-        cert + "' >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0)
-        GTEST_SKIP() << "the openssl program could not make a test certificate";
+    std::string cert, key;
+    if (!makeCertificate(cert, key)) GTEST_SKIP() << "the openssl program could not make a test certificate";
     auto server = start({"--tls-cert", cert, "--tls-key", key});
     httplib::SSLClient client("127.0.0.1", server->port());
     client.set_url_encode(false);

@@ -81,4 +81,36 @@ TEST(WidgetBinding, AMissingObjectOrAnObjectWithoutTheWidgetIsLoggedAndTheRestIs
     EXPECT_EQ(b.screen->colorButtons.size(), 2u);
 }
 
+// A part that repeats (a board's column): one table read below each part's own object.
+struct Column {
+    engine::Ref<engine::Text> status;
+    engine::Ref<engine::Button> btnMore;
+};
+constexpr WidgetBinding<Column> COLUMN_WIDGETS[] = {
+    widget<&Column::status>("Status"),
+    widget<&Column::btnMore>("btnMore"),
+};
+
+TEST(WidgetBinding, APartIsBoundBelowItsObjectAndAMissingPartIsTheOneMissingWidget) {
+    engine::Harness h;
+    engine::SceneObject* root = nullptr;
+    engine::Text* status = nullptr;
+    engine::Button* more = nullptr;
+    h.loadScene("S", [&](engine::Scene& s) {
+        root = &s.createObject("Board");
+        engine::SceneObject& column = root->createChild("Frame").createChild("colLeft");
+        status = &column.createChild("Status").addComponent<engine::Text>();
+        more = &column.createChild("btnMore").addComponent<engine::Button>();
+    });
+    Column left, right;
+    EXPECT_EQ(bindWidgets<Column>(left, *root, "Frame/colLeft", COLUMN_WIDGETS), 0);
+    EXPECT_EQ(left.status.get(), status);
+    EXPECT_EQ(left.btnMore.get(), more);
+    EXPECT_EQ(h.log().count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(bindWidgets<Column>(right, *root, "Frame/colRight", COLUMN_WIDGETS), 1);
+    EXPECT_FALSE(right.status);
+    EXPECT_EQ(h.log().count(engine::LogLevel::Error, "Broken UI config. colRight must not be null."), 1);
+    EXPECT_EQ(h.log().count(engine::LogLevel::Error), 1) << "one line for the part, none for its fields";
+}
+
 } // namespace

@@ -10,8 +10,7 @@
 #include "game/cars/cardata.h"
 #include "game/progression/persistent_keys.h"
 #include "game/scenes/build_list.h"
-#include "tests/support/fresh_install.h"
-#include "tests/support/ui_driver.h"
+#include "tests/support/game/shipped_menu_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +24,6 @@ namespace {
 using engine::Bitmap;
 using engine::Color;
 using engine::findUiObject;
-
-const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
 
 float coverage(const Bitmap& b) {
     int covered = 0;
@@ -108,25 +105,12 @@ TEST(CarPicture, EveryShapeFillsThePictureInItsPaintAndLooksItsOwn) {
                 << "shapes " << i << " and " << j << " look alike";
 }
 
-class CarPicturesInTheMenu : public FreshInstall {
+class CarPicturesInTheMenu : public ShippedMenuTest {
 protected:
-    CarPicturesInTheMenu() {
-        ui = std::make_unique<engine::UiDriver>(*harness);
-        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
-        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
-    }
+    CarPicturesInTheMenu() : ShippedMenuTest(false) {}
     void openGarage() {
-        harness->scenes().loadScene(0);
-        ASSERT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300));
-        harness->step(3);
+        openMenu();
         click("btnGarage");
-    }
-    void click(const char* path) {
-        const engine::SceneObject* o = findUiObject(path);
-        ASSERT_TRUE(o && o->activeInHierarchy()) << path;
-        ASSERT_TRUE(ui->click(path)) << path;
-        harness->step();
     }
     /// The picture the list's button for car `i` names.
     static std::string listPicture(int i) {
@@ -135,7 +119,6 @@ protected:
         const auto* image = first ? first->getComponent<engine::Image>() : nullptr;
         return image ? image->sprite.path : "(no picture of car " + std::to_string(i) + ")";
     }
-    std::unique_ptr<engine::UiDriver> ui;
 };
 
 TEST_F(CarPicturesInTheMenu, HeadlessTheListNamesEachPictureAndNoneIsDrawn) {

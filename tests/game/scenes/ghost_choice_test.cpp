@@ -10,8 +10,7 @@
 #include "game/ghosts/ghost_file.h"
 #include "game/progression/persistent_keys.h"
 #include "game/scenes/build_list.h"
-#include "tests/support/fresh_install.h"
-#include "tests/support/ui_driver.h"
+#include "tests/support/game/shipped_menu_fixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,21 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 using engine::findUiObject;
 
-const fs::path SHIPPED = fs::path(VAROK_SOURCE_DIR) / "data";
 constexpr const char* TYPE = "Time Challenge";
 constexpr const char* EVENT = "Dune Sprint"; // Desert layout 0, the first event of the first cup
 
-class GhostChoiceTest : public FreshInstall {
+class GhostChoiceTest : public ShippedMenuTest {
 protected:
-    GhostChoiceTest() {
-        ui = std::make_unique<engine::UiDriver>(*harness);
-        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
-        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
-        harness->scenes().loadScene(0);
-        EXPECT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300));
-        harness->step(3);
-    }
     // A run of the event's layout: from its start point through every gate, 10 m a second.
     static std::vector<PositionAndRotation> runOfTheLayout(float sideways) {
         const std::optional<GhostExchange::LayoutShape> layout = GhostChoice::layoutOf(static_cast<int>(BuildNumbers::Map::Desert), 0);
@@ -52,28 +41,12 @@ protected:
         }
         return run;
     }
-    static bool shown(const std::string& path) {
-        const engine::SceneObject* o = findUiObject(path);
-        return o && o->activeInHierarchy();
-    }
-    static std::string text(const std::string& path) {
-        const engine::SceneObject* o = findUiObject(path);
-        const auto* t = o ? o->getComponentInChildren<engine::Text>(true) : nullptr;
-        return t ? t->text : "(no text " + path + ")";
-    }
-    void click(const std::string& path) {
-        ASSERT_TRUE(shown(path)) << path;
-        ASSERT_TRUE(ui->click(path)) << path;
-        harness->step();
-    }
     static std::vector<std::string> chosenNames() {
         std::vector<std::string> out;
         if (const auto* c = GhostChoice::chosenFor(TYPE, EVENT))
             for (const GhostChoice::Entry& e : *c) out.push_back(e.name);
         return out;
     }
-
-    std::unique_ptr<engine::UiDriver> ui;
 };
 
 } // namespace

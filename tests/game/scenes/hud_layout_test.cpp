@@ -16,7 +16,7 @@
 #include "game/race/in_game_ui.h"
 #include "game/race/timer.h"
 #include "game/settings/touch_controls_presence.h"
-#include "game/scenes/hud_pictures.h"
+#include "game/race/hud_pictures.h"
 #include "game/scenes/map_file.h"
 
 #include <fstream>

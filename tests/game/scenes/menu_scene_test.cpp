@@ -9,6 +9,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/cars/cardata.h"
 #include "game/cars/carupgrade.h"
 #include "game/cars/upgrade_category.h"
@@ -22,8 +23,7 @@
 #include "game/progression/persistent_keys.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/menu_data.h"
-#include "tests/support/fresh_install.h"
-#include "tests/support/ui_driver.h"
+#include "tests/support/game/shipped_menu_fixture.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -46,46 +46,16 @@ using engine::findUiObject;
 using engine::findWidget;
 using engine::Key;
 
-const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
 
-class MenuSceneTest : public FreshInstall {
+class MenuSceneTest : public ShippedMenuTest {
 protected:
-    MenuSceneTest() {
-        ui = std::make_unique<engine::UiDriver>(*harness);
-        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
-        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
-        harness->scenes().loadScene(0);
-        EXPECT_TRUE(openedMenu());
-    }
-    bool openedMenu() {
-        const bool ok = harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300);
-        harness->step(3);
-        return ok;
-    }
     static MenuStateManager& ms() { return *MenuStateManager::Instance(); }
-    static bool shown(const char* path) {
-        const engine::SceneObject* o = findUiObject(path);
-        return o && o->activeInHierarchy();
-    }
-    static std::string text(const char* path) {
-        const engine::SceneObject* o = findUiObject(path);
-        const auto* t = o ? o->getComponentInChildren<engine::Text>(true) : nullptr;
-        return t ? t->text : "(no text " + std::string(path) + ")";
-    }
-    void click(const char* path) {
-        ASSERT_TRUE(shown(path)) << path;
-        ASSERT_TRUE(ui->click(path)) << path;
-        harness->step();
-    }
     void openCup(const char* cup) {
         click("btnCareer");
         harness->stepSeconds(1.5f);
         click(cup);
     }
     static engine::ScrollRect& page() { return *findWidget<engine::ScrollRect>("MenuPage"); }
-
-    std::unique_ptr<engine::UiDriver> ui;
 };
 
 // Records the order of its actions and what the manager says during them.
@@ -446,12 +416,48 @@ TEST_F(MenuSceneTest, ACarThatCannotBePaidAtConfirmationStaysLocked) {
     DevMode::setDevMode(false);
 }
 
+// The garage and the camp share one screen object and its buttons: after both have been open, a
+// click reaches only the screen the state shows, and each shows one preview car.
+TEST_F(MenuSceneTest, TheSharedCarButtonsAnswerOnlyTheScreenTheStateShows) {
+    // A preview car's controller is switched off; its object shows.
+    const auto previewCars = [this] {
+        const auto all = harness->scenes().findObjectsOfType<engine::VehicleController>(true);
+        return std::count_if(all.begin(), all.end(),
+                             [](const engine::VehicleController* v) { return v->sceneObject().activeInHierarchy(); });
+    };
+    openCup("Cup1");
+    click("pnlCup1/Event1");
+    harness->step(2);
+    ASSERT_EQ(ms().currentState(), &MenuStateManager::camp);
+    EXPECT_EQ(text("txtAction"), "START");
+    EXPECT_EQ(previewCars(), 1);
+    click("btnBack");
+    click("btnGarage");
+    click("btnCar0");
+    harness->step(2);
+    ASSERT_EQ(ms().currentState(), &MenuStateManager::garage);
+    const menu_carselect* open = menu_carselect::Instance();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->selectedCar(), 0);
+    EXPECT_EQ(previewCars(), 1) << "the camp's car went with the camp";
+
+    click("btnArrowR");
+    EXPECT_EQ(open->selectedCar(), 1) << "one step a click";
+    EXPECT_EQ(previewCars(), 1);
+    click("btnArrowL");
+    EXPECT_EQ(text("txtAction"), "SELECT");
+    click("btnAction");
+    harness->step(5);
+    EXPECT_EQ(ms().currentState(), &MenuStateManager::cupSelection) << "the garage's SELECT";
+    EXPECT_EQ(harness->scene().name(), "MainMenu") << "no race started: the camp's START did not answer";
+}
+
 // Back in the garage goes through the car screen; with none to go back through, the press says so
 // and the menu stays where it is instead of failing.
 TEST_F(MenuSceneTest, BackInTheGarageWithoutItsCarScreenSaysSoAndStays) {
     click("btnGarage");
     ASSERT_EQ(ms().currentState(), &MenuStateManager::garage);
-    MenuStateManager::carScreenBack = nullptr; // as once the car screen is gone
+    ms().garageScreen.reset(); // as once the car screen is gone
     click("btnBack");
     EXPECT_TRUE(log().contains(engine::LogLevel::Error, "No car screen to go back from"));
     EXPECT_EQ(ms().currentState(), &MenuStateManager::garage);

@@ -16,10 +16,9 @@
 #include "game/progression/persistent_keys.h"
 #include "game/progression/user_stats.h"
 #include "game/scenes/build_list.h"
-#include "tests/support/fresh_install.h"
+#include "tests/support/game/shipped_menu_fixture.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/step_until_answered.h"
-#include "tests/support/ui_driver.h"
 
 #include <filesystem>
 #include <set>
@@ -30,11 +29,10 @@ using engine::findUiObject;
 using engine::Key;
 using engine::LogLevel;
 
-const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
 
-class OnlineScreensTest : public FreshInstall {
+class OnlineScreensTest : public ShippedMenuTest {
 protected:
-    OnlineScreensTest() {
+    OnlineScreensTest() : ShippedMenuTest(false) {
         OnlineSettings boards;
         boards.worldBoard = "wb";
         boards.experienceBoard = "xb";
@@ -45,41 +43,14 @@ protected:
         auto fakeBoards = std::make_unique<engine::FakeLeaderboardService>();
         leaderboards = fakeBoards.get();
         engine::LeaderboardService::set(std::move(fakeBoards));
-
-        ui = std::make_unique<engine::UiDriver>(*harness);
-        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
-        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
-        harness->scenes().loadScene(0);
-        EXPECT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300));
-        harness->step(3);
+        openMenu();
     }
     ~OnlineScreensTest() override {
         engine::PurchasingService::set(nullptr);
         engine::LeaderboardService::set(nullptr);
     }
-    static bool shown(const char* path) {
-        const engine::SceneObject* o = findUiObject(path);
-        return o && o->activeInHierarchy();
-    }
-    static std::string text(const std::string& path) {
-        const engine::SceneObject* o = findUiObject(path);
-        const auto* t = o ? o->getComponentInChildren<engine::Text>(true) : nullptr;
-        return t ? t->text : "(no text " + path + ")";
-    }
-    void click(const char* path) {
-        ASSERT_TRUE(shown(path)) << path;
-        ASSERT_TRUE(ui->click(path)) << path;
-        harness->step();
-    }
-    void tap(Key key) {
-        ui->input().tap(key);
-        harness->step();
-    }
-
     engine::FakePurchasingService* store = nullptr;
     engine::FakeLeaderboardService* leaderboards = nullptr;
-    std::unique_ptr<engine::UiDriver> ui;
 };
 
 const char* const BUY_BUTTONS[] = {"btnBuy25k", "btnBuy150k", "btnBuyG1", "btnBuyG22", "btnBuyG250"};
@@ -201,17 +172,15 @@ TEST_F(OnlineScreensTest, TheHeaderShowsTheFetchedRanksAndTheLeaderboardScreenEa
 
 namespace {
 
-class MenuRegistrationTest : public FreshInstall {
+// The menu is loaded by the test: what it checks happens while the menu starts.
+class MenuRegistrationTest : public ShippedMenuTest {
 protected:
-    MenuRegistrationTest() {
+    MenuRegistrationTest() : ShippedMenuTest(false) {
         server.reply("/db/register.php", 200, "id-menu-1");
         OnlineSettings s;
         s.baseUrl = server.baseUrl();
         s.secret = "menu-secret";
         OnlineSettings::set(s);
-        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
-        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0);
         UserStats::SetPlayerName("Driver");
     }
     ~MenuRegistrationTest() override { engine::LeaderboardService::set(nullptr); }

@@ -15,8 +15,7 @@
 #include "game/progression/persistent_keys.h"
 #include "game/progression/xppoints.h"
 #include "game/scenes/build_list.h"
-#include "tests/support/fresh_install.h"
-#include "tests/support/ui_driver.h"
+#include "tests/support/game/shipped_menu_fixture.h"
 
 #include <cctype>
 #include <filesystem>
@@ -28,39 +27,14 @@ namespace {
 using engine::findUiObject;
 using engine::Key;
 
-const std::filesystem::path SHIPPED = std::filesystem::path(VAROK_SOURCE_DIR) / "data";
 
-class ProfileScreenTest : public FreshInstall {
+class ProfileScreenTest : public ShippedMenuTest {
 protected:
-    ProfileScreenTest() {
-        ui = std::make_unique<engine::UiDriver>(*harness);
-        harness->app().addSubsystem(std::make_unique<engine::PhysicsWorld>());
-        EXPECT_TRUE(BuildList::setUp(harness->scenes(), SHIPPED));
-        engine::PlayerPrefs::setInt(PersistentKeys::FIRST_START, 0); // no tutorial
-        harness->scenes().loadScene(0);
-        EXPECT_TRUE(harness->stepUntil([this] { return harness->scene().name() == "MainMenu"; }, 300));
-        harness->step(3);
-    }
-    static bool shown(const char* path) {
-        const engine::SceneObject* o = findUiObject(path);
-        return o && o->activeInHierarchy();
-    }
-    static std::string text(const char* path) {
-        const engine::SceneObject* o = findUiObject(path);
-        const auto* t = o ? o->getComponentInChildren<engine::Text>(true) : nullptr;
-        return t ? t->text : "(no text " + std::string(path) + ")";
-    }
-    void click(const char* path) {
-        ASSERT_TRUE(shown(path)) << path;
-        ASSERT_TRUE(ui->click(path)) << path;
-        harness->step();
-    }
     static engine::Color frameOf(int achievement) {
         const std::string path = "Achievement" + std::to_string(achievement) + "/imgFrame";
         const engine::SceneObject* o = findUiObject(path);
         return o ? o->getComponent<engine::Image>()->color : engine::Color(-1, -1, -1, -1);
     }
-    std::unique_ptr<engine::UiDriver> ui;
 };
 
 TEST_F(ProfileScreenTest, TheProfileButtonShowsTheNameTheLevelBlockAndTheAchievements) {

@@ -8,9 +8,13 @@
 #include "engine/render/terrain.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_find.h"
 #include "game/race/carloader.h"
 #include "game/race/checkpointcollider.h"
 #include "game/race/finishline_collider.h"
+#include "game/race/loading_scene_fade_out.h"
 #include "game/race/timer.h"
 #include "game/scenes/gate_looks.h"
 #include "game/scenes/race_dressing.h"
@@ -119,6 +123,26 @@ TEST_F(RaceDressingTest, SkySunAndGroundAreAddedOnce) {
     }
     EXPECT_EQ(suns, 1);
     EXPECT_EQ(grounds, 1);
+}
+
+// The overlay the track appears from reads its panel, picture and text through its own table.
+TEST_F(RaceDressingTest, TheLoadingOverlayHoldsThePanelPictureAndTextOfItsNames) {
+    chooseEvent(0);
+    RaceScene::registerScene(harness->scenes(), smallMap(2));
+    ASSERT_TRUE(harness->scenes().loadScene("Island"));
+    dressRaceScene(scene());
+    auto* overlay = harness->scenes().findObjectOfType<LoadingSceneFadeOut>();
+    ASSERT_NE(overlay, nullptr);
+    SceneObject* panel = findUiObject("LoadingOverlay/pnlLoading");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(overlay->pnlLoading.get(), panel);
+    EXPECT_EQ(overlay->BlackImage.get(), panel->getComponent<Image>());
+    ASSERT_EQ(overlay->ImagesToFadeOut.size(), 1u);
+    EXPECT_EQ(overlay->ImagesToFadeOut[0].get(), findWidget<Image>("LoadingOverlay/pnlLoading/imgLoading"));
+    ASSERT_TRUE(overlay->loadingScreenText);
+    EXPECT_EQ(overlay->loadingScreenText->text, "Loading track");
+    EXPECT_EQ(carloader::Instance()->loadingSceneOverlay.get(), overlay);
+    EXPECT_EQ(log().count(LogLevel::Error), 0);
 }
 
 TEST_F(RaceDressingTest, TheSpawnedCarGetsABodyWhoseWheelsFollowTheWheelColliders) {

@@ -1,5 +1,6 @@
 #include "tests/support/game/race_scene_fixture.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
@@ -8,10 +9,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_find.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/cars/cardata.h"
 #include "game/cars/custom_car_colors.h"
 #include "game/driving/driving_extensions.h"
+#include "game/driving/steering_buttons.h"
+#include "game/driving/virtual_joystick.h"
 #include "game/events/eventresources.h"
 #include "game/framework/menu_pause.h"
 #include "game/ghosts/distance_to_ghost.h"
@@ -29,8 +33,13 @@
 #include "game/race/restore_object_position.h"
 #include "game/race/timer.h"
 #include "game/scenes/map_file.h"
+#include "game/settings/key_bindings.h"
+#include "game/settings/key_rebind_screen.h"
+#include "game/tutorial/tutorial_commons.h"
 
 #include <fstream>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -93,6 +102,76 @@ TEST_F(RaceSceneTest, ShippedMapBuildsARaceSceneWithEveryRaceComponent) {
     ASSERT_NE(Ghosts::Instance(), nullptr);
     ASSERT_NE(DistanceToGhost::Instance(), nullptr);
     EXPECT_TRUE(DistanceToGhost::Instance()->Distance);
+    EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
+}
+
+// The object a widget field points at; null when the field is empty.
+template <class T> const engine::SceneObject* objectOf(const engine::Ref<T>& field) {
+    if constexpr (std::is_same_v<T, engine::SceneObject>)
+        return field.get();
+    else
+        return field.get() ? &field->sceneObject() : nullptr;
+}
+
+// Each component reads its widgets through its own table; a name the builder and the table spell
+// differently leaves the field empty and logs it, so every field is checked against the widget the
+// player sees under that name.
+TEST_F(RaceSceneTest, EveryRaceComponentIsBoundToTheWidgetsOfItsNames) {
+    MapFile::Result file = MapFile::read(MapFile::pathFor(SHIPPED, "Desert"));
+    ASSERT_TRUE(file.map);
+    chooseEvent(0);
+    startRace(std::move(*file.map));
+    InGameUI& ui = *InGameUI::Instance();
+    MenuPause& menu = *MenuPause::Instance();
+    GameFinish& finish = *harness->scenes().findObjectOfType<GameFinish>();
+    DrivingExtensions& driving = *DrivingExtensions::Instance();
+    const std::pair<const engine::SceneObject*, const char*> fields[] = {
+        {objectOf(ui.time), "HUD/panelGame/time"},
+        {objectOf(ui.txtSpeed), "HUD/panelGame/txtSpeed"},
+        {objectOf(ui.messageBox), "HUD/panelGame/messageBox"},
+        {objectOf(ui.txtRespawnCut), "HUD/panelGame/imgRespawnCut/Text"},
+        {objectOf(ui.panelSettings), "HUD/panelSettings"},
+        {objectOf(menu.btnPause), "HUD/panelGame/btnPause"},
+        {objectOf(menu.txtEventName), "HUD/panelPause/txtEventName"},
+        {objectOf(finish.txtEventName), "HUD/panelFinish/txtEventName"},
+        {objectOf(finish.btnSplits), "HUD/panelFinish/btnSplits"},
+        {objectOf(countdown::Instance()->txtCountdown), "HUD/txtCountdown"},
+        {objectOf(driving.pedalBrakePressed), "TouchControls/pedalBrake/Pressed"},
+        {objectOf(driving.rightJoystick), "TouchControls/joystickUI/rightJoystick"},
+        {objectOf(driving.Steeringinput), "TouchControls/ButtonsUI"},
+    };
+    for (const auto& [field, path] : fields) {
+        const engine::SceneObject* widget = engine::findUiObject(path);
+        ASSERT_NE(widget, nullptr) << path;
+        EXPECT_EQ(field, widget) << path;
+    }
+    // The pause and finish panels both have a "txtEventName": each screen has its own.
+    EXPECT_NE(menu.txtEventName.get(), finish.txtEventName.get());
+    for (std::size_t i = 0; i < finish.placeBoxes.size(); ++i)
+        EXPECT_EQ(finish.placeBoxes[i]->name(), "Place" + std::to_string(i + 1));
+    for (checkpointcollider* gate : harness->scenes().findObjectsOfType<checkpointcollider>(true)) {
+        ASSERT_TRUE(gate->LightWhite && gate->LightRed && gate->LightGreen);
+        EXPECT_EQ(gate->LightRed->parent(), &gate->sceneObject());
+        EXPECT_EQ(gate->LightGreen->name(), "LightGreen");
+    }
+    for (ExplosiveObject* explosive : harness->scenes().findObjectsOfType<ExplosiveObject>(true)) {
+        ASSERT_TRUE(explosive->explosiveEffect && explosive->explosionSound);
+        EXPECT_EQ(&explosive->explosionSound->sceneObject(), &explosive->sceneObject());
+    }
+    TutorialCommons* overlay = TutorialCommons::Instance();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(objectOf(overlay->btnContinue),
+              engine::findUiObject("TutorialCommons/pnlTutorial/btnContinue"));
+    EXPECT_TRUE(overlay->textComp);
+    const KeyRebindScreen* keys = harness->scenes().findObjectOfType<KeyRebindScreen>(true);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->rows.size(), KeyBindings::ACTION_COUNT);
+    for (std::size_t i = 0; i < keys->rows.size(); ++i) {
+        const KeyRebindScreen::Row& row = keys->rows[i];
+        EXPECT_EQ(row.action, static_cast<KeyBindings::Action>(i));
+        ASSERT_TRUE(row.key && row.altKey && row.pad);
+        EXPECT_EQ(row.pad->sceneObject().parent()->name(), "Row" + std::to_string(i + 1));
+    }
     EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
 }
 

@@ -1,4 +1,4 @@
-// game/scenes/profile_screen.h — the header's profile panel: the player's name, the level block and
+// game/menus/profile_screen.h — the header's profile panel: the player's name, the level block and
 // the seven achievement elements, anchored so they share the panel's width at any window size.
 #pragma once
 

@@ -1,4 +1,4 @@
-// game/scenes/online_screens.h — the menu's store and leaderboard panels, laid out for any window
+// game/menus/online_screens.h — the menu's store and leaderboard panels, laid out for any window
 // shape under the header, and the object that runs the online services in the menu.
 #pragma once
 

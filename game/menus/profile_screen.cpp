@@ -1,14 +1,15 @@
-#include "game/scenes/profile_screen.h"
+#include "game/menus/profile_screen.h"
 
 #include "engine/scene/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
 #include "game/cars/car.h"
+#include "game/framework/ui_build.h"
+#include "game/framework/widget_binding.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/menu_carselect.h"
 #include "game/menus/profile_details.h"
-#include "game/scenes/ui_build.h"
 
 using namespace engine;
 using namespace ui_build;
@@ -48,6 +49,8 @@ public:
     Ref<Image> picture;
     Ref<Text> name;
 
+    void bindWidgets();
+
 protected:
     void OnEnable() override {
         const Car* car = menu_carselect::getSelectedOwnedCar();
@@ -55,6 +58,15 @@ protected:
         if (name) name->text = car ? car->getFullName() : std::string();
     }
 };
+
+constexpr WidgetBinding<RaceCarCard> RACE_CAR_CARD_WIDGETS[] = {
+    widget<&RaceCarCard::picture>("imgCar"),
+    widget<&RaceCarCard::name>("txtCarName"),
+};
+
+void RaceCarCard::bindWidgets() {
+    ::bindWidgets<RaceCarCard>(*this, RACE_CAR_CARD_WIDGETS);
+}
 
 void raceCarCard(SceneObject& list, int index) {
     const int column = index % COLUMNS, row = index / COLUMNS;
@@ -65,12 +77,11 @@ void raceCarCard(SceneObject& list, int index) {
     auto& card = o.addComponent<RaceCarCard>();
     textIn(area(o, "Caption", Vec2(0, 1), Vec2(1, 1), Vec2(12, -34), Vec2(-12, -10)), "Text", "YOUR CAR", 11,
            TextAnchor::MiddleLeft, MUTED);
-    Image& picture =
-        fill(area(o, "imgCar", Vec2(0, 0), Vec2(1, 1), Vec2(12, 34), Vec2(-12, -34)), Color::white(), false);
-    picture.preserveAspect = true;
-    card.picture = &picture;
-    card.name = &label(area(o, "txtCarName", Vec2(0, 0), Vec2(1, 0), Vec2(12, 8), Vec2(-12, 32)), "", 16,
-                       TextAnchor::MiddleLeft);
+    fill(area(o, "imgCar", Vec2(0, 0), Vec2(1, 1), Vec2(12, 34), Vec2(-12, -34)), Color::white(), false)
+        .preserveAspect = true;
+    label(area(o, "txtCarName", Vec2(0, 0), Vec2(1, 0), Vec2(12, 8), Vec2(-12, 32)), "", 16,
+          TextAnchor::MiddleLeft);
+    card.bindWidgets();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// game/scenes/hud_pictures.h — the race screen's pictures (warning lamps, damage and engine-speed
+// game/race/hud_pictures.h — the race screen's pictures (warning lamps, damage and engine-speed
 // bars, pedals, steering buttons, joysticks, button icons, plates), painted in code.
 #pragma once
 #include "engine/core/math.h"

@@ -1,4 +1,4 @@
-// game/scenes/hud_layout.h — where the race screen's widgets sit and how they look.
+// game/race/hud_layout.h — where the race screen's widgets sit and how they look.
 #pragma once
 
 namespace engine {

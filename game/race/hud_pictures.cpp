@@ -1,4 +1,4 @@
-#include "game/scenes/hud_pictures.h"
+#include "game/race/hud_pictures.h"
 
 #include "engine/render/procedural/sdf_painter.h"
 #include "engine/render/texture.h"

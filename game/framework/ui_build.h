@@ -1,4 +1,4 @@
-// game/scenes/ui_build.h — small helpers the menu and loading scene builders lay widgets out with:
+// game/framework/ui_build.h — small helpers the menu and loading scene builders lay widgets out with:
 // every widget is anchored in its parent, so the screens fit any window size.
 #pragma once
 #include "engine/core/math.h"

@@ -1,20 +1,37 @@
-#include "game/scenes/text_plate.h"
-
+// game/framework/text_plate.h — a dark plate under a light race text, so its words keep their contrast
+// over snow, salt flats and bright sky; it hugs the words and goes when they go.
+#pragma once
+#include "engine/core/math.h"
 #include "engine/render/font.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 #include <algorithm>
-#include <string>
 
-using namespace engine;
+class TextPlate final : public engine::Component {
+public:
+    /// Black at this alpha lets a white word keep 4.5 : 1 over fresh snow.
+    static constexpr float ALPHA = 0.8f;
+    static constexpr float PADDING = 8;  ///< canvas units left and right of the words
+    static constexpr float EDGE = 6;     ///< canvas units over and under the text's rectangle
 
-namespace {
+    engine::Ref<engine::Text> text;
+
+    /// A plate just under `text` in drawing order, beside it in the tree.
+    static TextPlate& under(engine::Text& text);
+
+    void LateUpdate() override;
+};
+
+namespace text_plate_detail {
 
 /// 0 for left aligned words, 0.5 for centred, 1 for right aligned.
-float horizontalAlign(TextAnchor a) {
+inline float horizontalAlign(engine::TextAnchor a) {
+    using engine::TextAnchor;
     switch (a) {
     case TextAnchor::UpperLeft:
     case TextAnchor::MiddleLeft:
@@ -26,9 +43,10 @@ float horizontalAlign(TextAnchor a) {
     }
 }
 
-} // namespace
+} // namespace text_plate_detail
 
-TextPlate& TextPlate::under(Text& text) {
+inline TextPlate& TextPlate::under(engine::Text& text) {
+    using namespace engine;
     SceneObject& words = text.sceneObject();
     SceneObject* parent = words.parent();
     SceneObject& o = createUiObject(parent ? *parent : words, words.name() + "Plate");
@@ -42,7 +60,8 @@ TextPlate& TextPlate::under(Text& text) {
     return plate;
 }
 
-void TextPlate::LateUpdate() {
+inline void TextPlate::LateUpdate() {
+    using namespace engine;
     auto* back = sceneObject().getComponent<Image>();
     const Text* t = text.get();
     if (!back) return;
@@ -54,7 +73,7 @@ void TextPlate::LateUpdate() {
     static const FontPtr font = Font::loadDefault();
     const float measured = std::min(font ? font->measure(t->text, static_cast<float>(t->fontSize)) : width, width);
     // The text's own rectangle, narrowed to its words plus the padding and grown by the edge.
-    const float free = width - measured, align = horizontalAlign(t->alignment);
+    const float free = width - measured, align = text_plate_detail::horizontalAlign(t->alignment);
     RectTransform& rt = rectTransformOf(sceneObject());
     rt.setAnchors(words.anchorMin(), words.anchorMax());
     rt.setPivot(words.pivot());

@@ -1,13 +1,13 @@
-#include "game/scenes/online_screens.h"
+#include "game/menus/online_screens.h"
 
 #include "engine/scene/scene.h"
 #include "engine/services/purchasing.h"
+#include "game/framework/ui_build.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/leaderboard_ui.h"
 #include "game/menus/store_ui.h"
 #include "game/online/online_functions.h"
 #include "game/online/purchaser.h"
-#include "game/scenes/ui_build.h"
 
 using namespace engine;
 using namespace ui_build;
@@ -81,11 +81,7 @@ SceneObject& buildLeaderboardPanel(SceneObject& root, HeaderUI& header, float to
     SceneObject& panel = coverPanel(root, "pnlLeaderboard", "LEADERBOARDS", topHeight, frame);
     closeButton(*frame, header);
     auto& boards = panel.addComponent<LeaderboardUI>();
-    Button& refresh =
-        button(box(*frame, "btnRefresh", Vec2(1, 1), Vec2(-280, -38), Vec2(170, 52)), "REFRESH", 20);
-    refresh.onClick.addListener([b = Ref<LeaderboardUI>(&boards)] {
-        if (b) b->refresh();
-    });
+    button(box(*frame, "btnRefresh", Vec2(1, 1), Vec2(-280, -38), Vec2(170, 52)), "REFRESH", 20);
     const char* titles[] = {"EXPERIENCE", "WORLD RANKING"};
     const char* names[] = {"colExperience", "colWorld"};
     for (int i = 0; i < 2; ++i) {
@@ -94,16 +90,15 @@ SceneObject& buildLeaderboardPanel(SceneObject& root, HeaderUI& header, float to
             area(*frame, names[i], Vec2(from, 0), Vec2(from + 0.5f, 1), Vec2(28, 20), Vec2(-28, -76));
         textIn(area(column, "Title", Vec2(0, 0.9f), Vec2(1, 1)), "Text", titles[i], 24,
                TextAnchor::MiddleLeft, MUTED);
-        LeaderboardUI::Column& c = boards.columns[static_cast<std::size_t>(i)];
-        c.status = &textIn(area(column, "Status", Vec2(0, 0.82f), Vec2(1, 0.9f)), "txtStatus", "", 18,
-                           TextAnchor::MiddleLeft, MUTED);
+        textIn(area(column, "Status", Vec2(0, 0.82f), Vec2(1, 0.9f)), "txtStatus", "", 18,
+               TextAnchor::MiddleLeft, MUTED);
         for (int k = 0; k < LeaderboardUI::ROWS; ++k) {
             const float top = 0.82f - 0.082f * static_cast<float>(k);
-            c.rows.push_back(
-                &textIn(area(column, "Row" + std::to_string(k + 1), Vec2(0, top - 0.08f), Vec2(1, top)),
-                        "txtRow", "", 20, TextAnchor::MiddleLeft));
+            textIn(area(column, "Row" + std::to_string(k + 1), Vec2(0, top - 0.08f), Vec2(1, top)),
+                   "txtRow", "", 20, TextAnchor::MiddleLeft);
         }
     }
+    boards.bindWidgets();
     return panel;
 }
 

@@ -1,22 +1,21 @@
-// The car screens of the menu: the car browser shared by the garage and the camp, the upgrade
-// window of the garage, the new-car presentation, and the bodies drawn on the preview cars.
+#include "game/menus/car_screens.h"
+
 #include "engine/scene/scene.h"
 #include "engine/ui/shadow.h"
 #include "game/cars/car_upgrade.h"
 #include "game/cars/cardata.h"
 #include "game/cars/upgrade_category.h"
+#include "game/framework/text_plate.h"
+#include "game/framework/ui_build.h"
+#include "game/menus/camp_screen.h"
 #include "game/menus/device_prompt.h"
+#include "game/menus/garage_screen.h"
 #include "game/menus/ghost_choice.h"
 #include "game/menus/header_ui.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_carselect.h"
 #include "game/menus/menu_state_manager.h"
 #include "game/menus/new_car.h"
-#include "game/scenes/car_pictures.h"
-#include "game/scenes/menu_scene.h"
-#include "game/scenes/preview_car_looks.h"
-#include "game/scenes/text_plate.h"
-#include "game/scenes/ui_build.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,11 +64,10 @@ void upgradeRow(SceneObject& window, const char* name, const char* caption, int 
 }
 
 // The camp's ghosts choice, above START: a toggle per ghost the event offers.
-void buildGhostChoice(SceneObject& screenObject) {
+GhostChoiceUI& buildGhostChoice(SceneObject& screenObject) {
     auto& choice = screenObject.addComponent<GhostChoiceUI>();
     SceneObject& panel = area(screenObject, "pnlGhosts", Vec2(0.72f, 0.2f), Vec2(0.98f, 0.62f));
     fill(panel, Color(0.07f, 0.08f, 0.11f, 0.85f), false);
-    choice.panel = &panel;
     textIn(area(panel, "txtGhostsTitle", Vec2(0, 0.84f), Vec2(1, 1), Vec2(14, 0), Vec2(-14, 0)), "Text",
            "GHOSTS", 22, TextAnchor::MiddleLeft, ACCENT);
     for (std::size_t row = 0; row < GhostChoice::MAX_CHOSEN; ++row) {
@@ -79,25 +77,24 @@ void buildGhostChoice(SceneObject& screenObject) {
         fill(b, BUTTON);
         textIn(b, "Text", "", 18, TextAnchor::MiddleLeft);
         rectTransformOf(*b.find("Text")).setOffsetMin(Vec2(12, 0));
-        choice.toggles.emplace_back(&b.addComponent<Button>());
+        b.addComponent<Button>();
     }
-    choice.txtEmpty = &textIn(area(panel, "txtNoGhosts", Vec2(0, 0.5f), Vec2(1, 0.84f), Vec2(14, 0), Vec2(-14, 0)),
-                              "Text", "No ghost run yet", 18, TextAnchor::MiddleLeft, MUTED);
+    textIn(area(panel, "txtNoGhosts", Vec2(0, 0.5f), Vec2(1, 0.84f), Vec2(14, 0), Vec2(-14, 0)), "Text",
+           "No ghost run yet", 18, TextAnchor::MiddleLeft, MUTED);
     panel.setActive(false);
+    return choice;
 }
 
 } // namespace
 
-void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
-    addPreviewCarLooks(s);
-    addCarPictures(s);
+void CarScreens::build(Scene& s) {
     const int cars = static_cast<int>(cardata::getCars().size());
 
     SceneObject& camp = canvas(s, "canvasCamp", 2);
     SceneObject& screenObject = area(camp, "CarSelect", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -140));
-    auto& screen = screenObject.addComponent<menu_carselect>();
-    screen.GarageSpawn = sets.garage;
-    screen.CampSpawn = sets.camp;
+    // The garage's and the camp's screens share this object's widgets; the menu's state enables one.
+    auto& garageScreen = screenObject.addComponent<GarageScreen>();
+    auto& campScreen = screenObject.addComponent<CampScreen>();
     SceneObject& title = box(screenObject, "txtCarHeader", Vec2(0.5f, 1), Vec2(0, -10), Vec2(700, 50));
     TextPlate::under(label(title, "", 32));
     rectTransformOf(title).setPivot(Vec2(0.5f, 1));
@@ -123,8 +120,6 @@ void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
     }
 
     SceneObject& dots = area(screenObject, "pnlDots", Vec2(0.4f, 0.02f), Vec2(0.6f, 0.06f));
-    screen.imgDotFilled = "ui/dot_filled";
-    screen.imgDotBase = "ui/dot_base";
     for (int i = 0; i < cars; ++i) {
         const float x0 = 0.5f + (static_cast<float>(i) - static_cast<float>(cars) / 2) * 0.12f;
         fill(area(dots, "Dot" + std::to_string(i), Vec2(x0, 0), Vec2(x0 + 0.08f, 1)), Color(1, 1, 1, 0.7f),
@@ -153,7 +148,7 @@ void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
         .sceneObject()
         .find("Text")
         ->setName("txtAction");
-    buildGhostChoice(screenObject);
+    GhostChoiceUI& ghosts = buildGhostChoice(screenObject);
 
     // The upgrade window of the garage works on the car screen's object.
     SceneObject& garage = canvas(s, "canvasGarage", 3);
@@ -181,7 +176,6 @@ void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
 
     SceneObject& stage = canvas(s, "canvasNewCar", 2);
     auto& presentation = stage.addComponent<newcar>();
-    presentation.spawnPoint = sets.newCar;
     textIn(box(stage, "Congratulations", Vec2(0.5f, 1), Vec2(0, -60), Vec2(900, 50)), "Text", "NEW CAR", 30,
            TextAnchor::MiddleCenter, ACCENT);
     label(box(stage, "txtCarTitle", Vec2(0.5f, 1), Vec2(0, -120), Vec2(900, 60)), "", 44);
@@ -200,7 +194,9 @@ void MenuScene::buildCarScreens(Scene& s, const Sets& sets) {
     words.keyboard = "Press Enter to go on";
     words.gamepad = "Press A to go on";
 
-    screen.bindWidgets();
+    garageScreen.bindWidgets();
+    campScreen.bindWidgets();
+    ghosts.bindWidgets();
     upgrades.bindWidgets();
     presentation.bindWidgets();
     for (SceneObject* hidden : {&camp, &garage, &stage})

@@ -1,4 +1,4 @@
-#include "game/scenes/hud_layout.h"
+#include "game/race/hud_layout.h"
 
 #include "engine/core/contrast.h"
 #include "engine/scene/scene.h"
@@ -9,8 +9,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
-#include "game/scenes/hud_pictures.h"
-#include "game/scenes/text_plate.h"
+#include "game/framework/text_plate.h"
+#include "game/race/hud_pictures.h"
 
 #include <string>
 #include <string_view>

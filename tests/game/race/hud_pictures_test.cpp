@@ -1,6 +1,6 @@
 // tests/game/scenes/hud_pictures_test.cpp — the race screen's painted pictures are shapes on a
 // clear ground that look like what they stand for.
-#include "game/scenes/hud_pictures.h"
+#include "game/race/hud_pictures.h"
 
 #include "engine/core/contrast.h"
 #include "engine/render/texture.h"
