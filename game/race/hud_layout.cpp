@@ -199,7 +199,16 @@ void layOutRaceScreen(SceneObject* hud) {
         if (SceneObject* text = respawn->find("Text")) {
             stretch(text);
             rectTransformOf(*text).setOffsetMin({64, 0});
+            rectTransformOf(*text).setOffsetMax({-64, 0});
             textStyle(text, 26, TextAnchor::MiddleCenter);
+        }
+        // A light key cap with the key's letter in dark, at the button's right end.
+        if (SceneObject* cap = put(respawn, "keyCap", {1, 0.5f}, {-12, 0}, {48, 44})) {
+            plate(cap, PlateKind::Message, {48, 44}, false);
+            if (SceneObject* letter = cap->find("Text")) {
+                stretch(letter, 2);
+                textStyle(letter, 22, TextAnchor::MiddleCenter, Color{0.08f, 0.08f, 0.1f, 1});
+            }
         }
     }
     textStyle(put(game, "txtFinished", {0.5f, 0.5f}, {0, 60}, {800, 110}), 84, TextAnchor::MiddleCenter);

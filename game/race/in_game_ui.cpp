@@ -3,6 +3,7 @@
 #include "engine/core/contrast.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 #include "engine/storage/culture.h"
@@ -161,12 +162,27 @@ void InGameUI::Update() {
     }
     showRaceProgress();
     const bool buttonShown = btnRespawn && btnRespawn->sceneObject().activeSelf();
+    if (buttonShown) showRespawnKey();
     if (!carDestroyed && buttonShown && speed > EventHandler::EventFunctions::MINIMUM_SPEED &&
         timeRespawnButtonIsActive < engine::Time::realtimeSinceStartup())
         enableRespawnButton(false);
     noMessageShownTime += dt;
     if (noMessageShownTime >= NO_MESSAGE_SHOW_DURATION && !(rules && rules->eventData.isOpenWorld()))
         showPointMessage(IDLE_HINT, neutralMessage);
+    // Last: a restart it may start resets everything above. Not while paused, where the key
+    // would act behind the pause menu.
+    if (buttonShown && engine::Time::timeScale() > 0 && respawnRequested && respawnRequested())
+        onRespawnPressed();
+}
+
+void InGameUI::showRespawnKey() {
+    engine::SceneObject* cap = respawnKeyCap.get();
+    if (!cap) return;
+    std::string name = respawnKeyName ? respawnKeyName(engine::Input::lastDevice()) : std::string();
+    const bool shown = !name.empty();
+    if (auto* text = cap->getComponentInChildren<engine::Text>(true); text && text->text != name)
+        text->text = std::move(name);
+    if (cap->activeSelf() != shown) cap->setActive(shown);
 }
 
 void InGameUI::showFinished() {
@@ -282,6 +298,7 @@ constexpr WidgetBinding<InGameUI> WIDGETS[] = {
     widget<&InGameUI::imgWarningEngine>("panelGame/imgWarningEngine"),
     widget<&InGameUI::messageBox>("panelGame/messageBox"),
     widget<&InGameUI::btnRespawn>("panelGame/btnRespawn"),
+    widget<&InGameUI::respawnKeyCap>("panelGame/btnRespawn/keyCap"),
     widget<&InGameUI::points>("panelGame/points"),
     widget<&InGameUI::time>("panelGame/time"),
     widget<&InGameUI::txtSpeed>("panelGame/txtSpeed"),

@@ -3,9 +3,11 @@
 // hint, the respawn button and the car's wreck state.
 #pragma once
 #include "engine/core/math.h"
+#include "engine/input/input_types.h"
 #include "engine/scene/object.h"
 #include "game/framework/in_game_script.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -40,6 +42,13 @@ public:
     engine::Ref<engine::SceneObject> damageBar;
     /// A button with a text inside.
     engine::Ref<engine::Button> btnRespawn;
+    /// The key cap inside the respawn button (a picture with a text): what to press on the device
+    /// used last.
+    engine::Ref<engine::SceneObject> respawnKeyCap;
+    /// Set by whoever builds the race: whether the player's respawn key or button went down this
+    /// frame, and its name for a device ("" where the button is tapped).
+    std::function<bool()> respawnRequested;
+    std::function<std::string(engine::InputDevice)> respawnKeyName;
     engine::Ref<engine::Button> btnChangeCamera;
     /// Gates passed of all ("3/8"), the arrow to the gate to pass next (the finish line once all
     /// are passed), the gear beside the engine-speed bar.
@@ -90,6 +99,8 @@ public:
     /// The respawn button's press: back to the last passed gate; a restart before the first gate
     /// or for a wreck.
     void onRespawnPressed();
+    /// The key cap shows the respawn key's name for the device used last, and hides without one.
+    void showRespawnKey();
 
     /// Wrecked: the explosion shows.
     void setCarDestroyed();

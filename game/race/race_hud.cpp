@@ -29,11 +29,12 @@ template <class T> T& widget(Scene& s, SceneObject& parent, const char* name) {
     return child(s, parent, name).addComponent<T>();
 }
 
-void button(Scene& s, SceneObject& parent, const char* name) {
+SceneObject& button(Scene& s, SceneObject& parent, const char* name) {
     SceneObject& o = child(s, parent, name);
     o.addComponent<Image>();
     widget<Text>(s, o, "Text");
     o.addComponent<Button>();
+    return o;
 }
 
 // The pause panel with its buttons, the free-camera overlay and the pause button of the race screen.
@@ -102,7 +103,9 @@ RaceHud::Screen RaceHud::build(Scene& s, MenuPause& menu) {
     SceneObject& box = child(s, panelGame, "messageBox");
     box.addComponent<Image>();
     widget<Text>(s, box, "Text");
-    button(s, panelGame, "btnRespawn");
+    SceneObject& keyCap = child(s, button(s, panelGame, "btnRespawn"), "keyCap");
+    keyCap.addComponent<Image>().raycastTarget = false;
+    widget<Text>(s, keyCap, "Text");
     for (const char* name : {"points", "time", "txtSpeed", "txtFinished"})
         widget<Text>(s, panelGame, name);
     widget<Image>(s, panelGame, "imgRpm");

@@ -12,6 +12,7 @@
 #include "game/race/event_handler.h"
 #include "game/race/finish_camera.h"
 #include "game/race/hud_layout.h"
+#include "game/race/in_game_ui.h"
 #include "game/race/race_hud.h"
 #include "game/race/timer.h"
 #include "game/scenes/race_track.h"
@@ -29,8 +30,13 @@ namespace {
 // The screen's widgets, then the ghosts on it, then what reads both: the order the objects wake in.
 void buildHud(Scene& s, SceneObject& raceControl, MenuPause& menu) {
     const RaceHud::Screen screen = RaceHud::build(s, menu);
-    const KeyBindings::Binding cycle =
-        KeyBindings::load()[static_cast<std::size_t>(KeyBindings::Action::CycleGhosts)];
+    const KeyBindings::Set keys = KeyBindings::load();
+    if (auto* ui = screen.hud->getComponent<InGameUI>()) {
+        const KeyBindings::Binding respawn = keys[static_cast<std::size_t>(KeyBindings::Action::Respawn)];
+        ui->respawnRequested = [respawn] { return KeyBindings::pressedThisFrame(respawn); };
+        ui->respawnKeyName = [respawn](InputDevice device) { return KeyBindings::promptName(respawn, device); };
+    }
+    const KeyBindings::Binding cycle = keys[static_cast<std::size_t>(KeyBindings::Action::CycleGhosts)];
     RaceGhosts::build(s, *screen.panelGame, [cycle] { return KeyBindings::pressedThisFrame(cycle); });
     RaceHud::buildSplitsAndCountdown(s, raceControl, screen, &RaceGhosts::shareRacedGhost);
 }

@@ -154,7 +154,11 @@ void buildLayoutEditor(SceneObject& panel, SceneObject& general, const ControlSe
 
 void buildKeyBindings(SceneObject& panel, SceneObject& general) {
     SceneObject& root = area(panel, "pnlKeyBindings", Vec2(0), Vec2(1));
-    SceneObject& frame = box(root, "Box", Vec2(0.5f), Vec2(0), BOX);
+    // Taller than the other boxes: a row per action, the hint, the conflicts and the buttons.
+    constexpr float ROW_PITCH = 50;
+    const float rowsEnd = -100 - ROW_PITCH * static_cast<float>(KeyBindings::ACTION_COUNT);
+    const Vec2 size(BOX.x, -rowsEnd + 150);
+    SceneObject& frame = box(root, "Box", Vec2(0.5f), Vec2(0), size);
     fill(frame, Color(0.1f, 0.11f, 0.15f, 0.98f));
     auto& screen = root.addComponent<KeyRebindScreen>();
     screen.generalSettingsPanel = &general;
@@ -165,18 +169,18 @@ void buildKeyBindings(SceneObject& panel, SceneObject& general) {
         caption(frame, std::string("Head") + std::to_string(c), heads[c], Vec2(xs[c], -70), 240, 18, MUTED);
     for (std::size_t i = 0; i < KeyBindings::ACTION_COUNT; ++i) {
         const auto action = static_cast<KeyBindings::Action>(i);
-        const float y = -105 - static_cast<float>(i) * 52;
+        const float y = -100 - static_cast<float>(i) * ROW_PITCH;
         SceneObject& row = at(frame, std::string("Row") + std::to_string(i + 1), Vec2(0, y), Vec2(BOX.x, 48));
         caption(row, "txtActionName", KeyBindings::actionLabel(action), Vec2(40, -12), 300, 22, TEXT);
         buttonAt(row, "btnKey", "", Vec2(xs[1], 0), Vec2(240, 46));
         buttonAt(row, "btnAltKey", "", Vec2(xs[2], 0), Vec2(240, 46));
         buttonAt(row, "btnPad", "", Vec2(xs[3], 0), Vec2(260, 46), 18);
     }
-    label(at(frame, "txtHint", Vec2(40, -420), Vec2(1120, 30)), "", 18, TextAnchor::MiddleLeft, MUTED);
-    label(at(frame, "txtConflicts", Vec2(40, -450), Vec2(1120, 40)), "", 16, TextAnchor::UpperLeft,
+    label(at(frame, "txtHint", Vec2(40, rowsEnd - 6), Vec2(1120, 30)), "", 18, TextAnchor::MiddleLeft, MUTED);
+    label(at(frame, "txtConflicts", Vec2(40, rowsEnd - 36), Vec2(1120, 40)), "", 16, TextAnchor::UpperLeft,
           Color(1, 0.45f, 0.35f, 1));
-    buttonAt(frame, "btnResetBindings", "RESET TO DEFAULTS", Vec2(40, -490), Vec2(300, 56));
-    buttonAt(frame, "btnBindingsBack", "BACK", Vec2(BOX.x - 220, -490), Vec2(180, 56));
+    buttonAt(frame, "btnResetBindings", "RESET TO DEFAULTS", Vec2(40, rowsEnd - 80), Vec2(300, 56));
+    buttonAt(frame, "btnBindingsBack", "BACK", Vec2(BOX.x - 220, rowsEnd - 80), Vec2(180, 56));
     screen.bindWidgets();
     root.setActive(false);
 }

@@ -11,9 +11,10 @@ using engine::Key;
 using engine::PlayerPrefs;
 
 namespace {
-constexpr const char* ACTION_IDS[] = {"SteerLeft", "SteerRight", "Throttle", "Brake", "Handbrake", "CycleGhosts"};
-constexpr const char* ACTION_LABELS[] = {"Steer left", "Steer right", "Throttle", "Brake / reverse",
-                                         "Handbrake",  "Cycle ghosts"};
+constexpr const char* ACTION_IDS[] = {"SteerLeft", "SteerRight",  "Throttle", "Brake",
+                                      "Handbrake", "CycleGhosts", "Respawn"};
+constexpr const char* ACTION_LABELS[] = {"Steer left", "Steer right",  "Throttle", "Brake / reverse",
+                                         "Handbrake",  "Cycle ghosts", "Respawn"};
 static_assert(std::size(ACTION_IDS) == KeyBindings::ACTION_COUNT && std::size(ACTION_LABELS) == KeyBindings::ACTION_COUNT,
               "every action has an id and a label");
 constexpr const char* PAD_NAMES[] = {"south",       "east",          "west",           "north",
@@ -82,6 +83,7 @@ KeyBindings::Set KeyBindings::defaults() {
     s[at(Action::Brake)] = {Key::DownArrow, Key::S, GamepadButton::DpadDown};
     s[at(Action::Handbrake)] = {Key::Space, Key::None, GamepadButton::South};
     s[at(Action::CycleGhosts)] = {Key::G, Key::None, GamepadButton::None};
+    s[at(Action::Respawn)] = {Key::R, Key::None, GamepadButton::North};
     return s;
 }
 
@@ -159,6 +161,25 @@ std::vector<engine::AxisDefinition> KeyBindings::axesFor(const Set& s) {
         }
     }
     return axes;
+}
+
+std::string KeyBindings::promptName(const Binding& b, engine::InputDevice device) {
+    using engine::InputDevice;
+    if (device == InputDevice::Touch) return {};
+    if (device == InputDevice::Gamepad) {
+        // The face buttons by the letters most pads print on them.
+        constexpr const char* FACES[] = {"A", "B", "X", "Y"};
+        const auto i = static_cast<std::size_t>(b.pad);
+        if (b.pad == GamepadButton::None) return {};
+        if (i < std::size(FACES)) return FACES[i];
+        return i < PAD_COUNT ? PAD_NAMES[i] : "";
+    }
+    const Key k = b.key != Key::None ? b.key : b.altKey;
+    if (k == Key::None) return {};
+    std::string name(engine::keyName(k));
+    // One letter reads as the key cap shows it; longer names ("space") stay as they are.
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
 }
 
 bool KeyBindings::pressedThisFrame(const Binding& b) {

@@ -9,7 +9,7 @@
 
 class KeyBindings {
 public:
-    enum class Action { SteerLeft, SteerRight, Throttle, Brake, Handbrake, CycleGhosts, Count };
+    enum class Action { SteerLeft, SteerRight, Throttle, Brake, Handbrake, CycleGhosts, Respawn, Count };
     static constexpr std::size_t ACTION_COUNT = static_cast<std::size_t>(Action::Count);
     /// A key, a second key and a game-pad button; `Key::None` / `GamepadButton::None` when unbound.
     enum class Slot { Key, AltKey, Pad };
@@ -50,6 +50,9 @@ public:
 
     /// The engine's default axes with the driving actions' keys and buttons replaced.
     [[nodiscard]] static std::vector<engine::AxisDefinition> axesFor(const Set& bindings);
+    /// What a prompt calls the binding on `device`: the key ("R"), the pad's face button ("Y") or
+    /// its name; empty on touch, where the player taps the button itself, and when nothing is bound.
+    [[nodiscard]] static std::string promptName(const Binding& binding, engine::InputDevice device);
     /// Whether a key or the button of `binding` went down this frame.
     [[nodiscard]] static bool pressedThisFrame(const Binding& binding);
     /// Gives the current input layer the stored bindings; nothing without an input layer.

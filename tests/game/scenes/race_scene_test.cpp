@@ -36,8 +36,10 @@
 #include "game/settings/key_bindings.h"
 #include "game/settings/key_rebind_screen.h"
 #include "game/tutorial/tutorial_commons.h"
+#include "tests/support/input_driver.h"
 
 #include <fstream>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -370,6 +372,51 @@ TEST_F(RaceSceneTest, RaceScreenWidgetsLieOnScreenAndClearOfThePedals) {
         for (std::size_t j = i + 1; j < parts.size(); ++j)
             EXPECT_FALSE(overlaps(r, parts[j].second)) << parts[i].first << " covers " << parts[j].first;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A car standing still gets the respawn button; a keyboard or pad player presses its key, which
+// the button's cap names for the device used last and which does nothing while the button hides.
+TEST_F(RaceSceneTest, TheRespawnKeyPressesTheShownRespawnButtonAndItsCapNamesIt) {
+    chooseEvent(0);
+    startRace(smallMap());
+    engine::InputDriver input(*harness);
+    harness->stepSeconds(3.5f);
+    ASSERT_FALSE(countdown::isCountDownActive());
+    InGameUI& ui = *InGameUI::Instance();
+    ASSERT_FALSE(ui.btnRespawn->sceneObject().activeSelf());
+    input.tap(engine::Key::R);
+    harness->step(2);
+    EXPECT_FALSE(countdown::isCountDownActive()) << "the key of a hidden button does nothing";
+
+    harness->stepSeconds(3.0f); // standing still for longer than the too-slow time
+    ASSERT_TRUE(ui.btnRespawn->sceneObject().activeSelf());
+    const auto cap = [&] {
+        const engine::SceneObject& o = *ui.respawnKeyCap;
+        return o.activeSelf() ? o.getComponentInChildren<engine::Text>(true)->text : std::string("<hidden>");
+    };
+    const struct {
+        std::function<void()> use;
+        const char* shows;
+    } devices[] = {
+        {[&] { input.tap(engine::Key::LeftShift); }, "R"},
+        {[&] { input.setGamepadButton(engine::GamepadButton::East, true); }, "Y"},
+        {[&] { input.touchBegin(1, engine::Vec2(5, 5)); input.touchEnd(1, engine::Vec2(5, 5)); }, "<hidden>"},
+    };
+    for (const auto& d : devices) {
+        d.use();
+        harness->step(2);
+        input.setGamepadButton(engine::GamepadButton::East, false);
+        EXPECT_EQ(cap(), d.shows);
+    }
+
+    input.tap(engine::Key::R);
+    harness->step(2);
+    EXPECT_TRUE(countdown::isCountDownActive()) << "before the first gate the respawn restarts the run";
+    EXPECT_FALSE(ui.btnRespawn->sceneObject().activeSelf());
 }
 
 } // namespace
