@@ -9,6 +9,7 @@
 #include "game/menus/menu_carselect.h"
 #include "game/menus/new_car.h"
 #include "game/scenes/models/car_body.h"
+#include "game/scenes/models/car_detail.h"
 
 #include <cmath>
 #include <vector>
@@ -26,9 +27,15 @@ protected:
             dress(home->previewCar.get(), menu_carselect::selectedOwnedCar());
         if (const menu_carselect* screen = menu_carselect::Instance())
             dress(screen->previewcar.get(), screen->selectedCar());
-        if (SceneManager* scenes = SceneManager::current())
-            if (const newcar* stage = scenes->findObjectOfType<newcar>())
-                dress(stage->previewCar.get(), menu_carselect::selectedOwnedCar());
+        // The stage is built with the scene: looked up once, as a search of the whole scene each
+        // frame grew with every object the menu's sets and cars added.
+        if (!lookedForStage_)
+            if (SceneManager* scenes = SceneManager::current()) {
+                stage_ = scenes->findObjectOfType<newcar>(true);
+                lookedForStage_ = true;
+            }
+        if (stage_ && stage_->isActiveAndEnabled())
+            dress(stage_->previewCar.get(), menu_carselect::selectedOwnedCar());
     }
 
 private:
@@ -64,12 +71,16 @@ private:
         }
         CarBody body = buildOffroadCar(car->scene(), def, "CarBody", car);
         if (body.driver) body.driver->setActive(false); // the menus show the cars empty
+        // A menu's car is never far from its camera: no need to look for the camera every frame.
+        if (auto* detail = body.root->getComponent<CarDetailByDistance>()) detail->setEnabled(false);
         const float suspension = wheels.empty() ? 0.3f : wheels[0]->suspensionDistance;
         body.root->transform().setLocalPosition(Vec3(0, 0.05f - 0.5f * suspension - def.wheelRadius, 0));
         dressed_.push_back({car, body.paint});
     }
     std::vector<Dressed> dressed_;
     CubemapPtr reflection_;
+    Ref<newcar> stage_;
+    bool lookedForStage_ = false;
 };
 
 } // namespace

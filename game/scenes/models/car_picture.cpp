@@ -153,16 +153,17 @@ Bitmap renderCarPicture(const CarBodyDef& def, int width, int height) {
     buildShapeParts(def, shapes);
     const MeshPtr wheel = makeWheelMesh(def.wheelRadius, def.wheelWidth);
     const MeshPtr spare = makeWheelMesh(def.wheelRadius * 0.9f, def.wheelWidth * 0.9f);
+    const MeshPtr rim = makeRimMesh(def.wheelRadius, def.wheelWidth, shapes.spokes, shapes.rim);
 
     std::vector<Part> parts{{&shapes.paint.mesh(), Mat4(1), Surface::Paint},
                             {&shapes.glass.mesh(), Mat4(1), Surface::Glass},
                             {&shapes.trim.mesh(), Mat4(1), Surface::Trim},
-                            {&shapes.lamps.mesh(), Mat4(1), Surface::Lamp},
-                            {&shapes.livery.mesh(), Mat4(1), Surface::Trim}};
+                            {&shapes.lamps.mesh(), Mat4(1), Surface::Lamp}};
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * def.track * 0.5f;
         const float z = (i < 2 ? 1.0f : -1.0f) * def.wheelBase * 0.5f;
         parts.push_back({wheel.get(), glm::translate(Mat4(1), Vec3(x, def.wheelRadius, z)), Surface::Trim});
+        parts.push_back({rim.get(), glm::translate(Mat4(1), Vec3(x, def.wheelRadius, z)), Surface::Trim});
     }
     if (shapes.spareWheel) {
         const Mat4 turn = shapes.spareFlat ? glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(0, 0, 1))

@@ -3,7 +3,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace engine;
 
@@ -14,6 +16,7 @@ const Color STEEL = Color::rgba8(120, 122, 126);
 const Color HEADLAMP = Color::rgba8(255, 246, 214);
 const Color TAIL_LAMP = Color::rgba8(210, 20, 16);
 const Color CANVAS = Color::rgba8(34, 40, 30);
+const Color WELL = Color::rgba8(16, 16, 18);
 
 /// Body measures every shape starts from.
 struct Frame {
@@ -95,12 +98,177 @@ void underbody(CarShapeParts& p, const Frame& f) {
         p.trim.box(Vec3(0, f.R, side(sz) * f.base * 0.5f), Vec3(f.track, 0.1f, 0.1f));
 }
 
-/// Flares over the four wheel arches, in `into`'s material.
-void archFlares(const Frame& f, float height, MeshBuilder& into) {
-    for (int sx : {-1, 1})
-        for (int sz : {-1, 1})
-            into.box(Vec3(side(sx) * (f.W * 0.5f + 0.03f), f.bottom + f.R * 0.55f, side(sz) * f.base * 0.5f),
-                     Vec3(0.12f, height, f.R * 2.3f));
+/// Faces with almost no area are left out: the flat shading would give them no normal.
+void face(MeshBuilder& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& outside) {
+    const float area = glm::length(glm::cross(c - a, b - a)) + glm::length(glm::cross(d - a, c - a));
+    if (area > 1e-6f) m.quad(a, b, c, d, outside);
+}
+
+/// One cross-section of a body shell: its bottom and top at `z`, its half width, and how much of
+/// the top corners is cut off.
+struct Section {
+    float z, bottom, top, halfWidth, bevel;
+};
+
+/// The section's outline, round from the bottom left: bevelled at all four corners, the top ones
+/// more, so no edge of the body is a hard box corner.
+std::array<Vec3, 8> outline(const Section& s) {
+    const float lo = std::min(0.04f, (s.top - s.bottom) * 0.2f);
+    const float hi = std::min(s.bevel, (s.top - s.bottom) * 0.45f);
+    const float w = s.halfWidth;
+    return {Vec3(-w + lo, s.bottom, s.z), Vec3(w - lo, s.bottom, s.z), Vec3(w, s.bottom + lo, s.z),
+            Vec3(w, s.top - hi, s.z),     Vec3(w - hi, s.top, s.z),    Vec3(-w + hi, s.top, s.z),
+            Vec3(-w, s.top - hi, s.z),    Vec3(-w, s.bottom + lo, s.z)};
+}
+
+/// Skins the sections (in order of z) and closes both ends.
+void loft(MeshBuilder& m, const std::vector<Section>& sections) {
+    if (sections.size() < 2) return;
+    for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
+        const auto a = outline(sections[i]), b = outline(sections[i + 1]);
+        const Vec3 axis(0, (sections[i].bottom + sections[i].top) * 0.5f, sections[i].z);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::size_t n = (k + 1) % 8;
+            const Vec3 mid = (a[k] + a[n] + b[k] + b[n]) * 0.25f;
+            const Vec3 edgeMid = (a[k] + a[n]) * 0.5f;
+            face(m, a[k], a[n], b[n], b[k], mid + (edgeMid - axis) * 4.0f);
+        }
+    }
+    for (const bool front : {false, true}) {
+        const Section& s = front ? sections.back() : sections.front();
+        const auto o = outline(s);
+        const Vec3 out(0, (s.bottom + s.top) * 0.5f, s.z + (front ? 1.0f : -1.0f));
+        for (std::size_t k = 1; k + 1 < 8; ++k)
+            if (glm::length(glm::cross(o[k] - o[0], o[k + 1] - o[0])) > 1e-6f)
+                m.triangle(o[0], o[k], o[k + 1], out);
+    }
+}
+
+/// The lower body of a car, from `rear` to `front`: its sides cut out round each wheel so the
+/// wheel sits in an arch, the bonnet and tail dropping towards the ends, every edge bevelled.
+struct Shell {
+    float rear = 0, front = 0; ///< z of the ends
+    float bottom = 0, top = 0; ///< sill and waist line
+    float halfWidth = 0;
+    float noseLength = 0.5f, noseDrop = 0.1f; ///< the bonnet falls by this much over its last part
+    float tailLength = 0.3f, tailDrop = 0.05f;
+    float bevel = 0.08f;
+    float wheelRadius = 0.4f, archRadius = 0.45f;
+    std::vector<float> arches; ///< z of each axle the shell spans
+};
+
+float shellTop(const Shell& s, float z) {
+    const float nose = std::clamp((z - (s.front - s.noseLength)) / std::max(s.noseLength, 1e-3f), 0.0f, 1.0f);
+    const float tail = std::clamp(((s.rear + s.tailLength) - z) / std::max(s.tailLength, 1e-3f), 0.0f, 1.0f);
+    return s.top - s.noseDrop * nose * nose - s.tailDrop * tail * tail;
+}
+
+void shell(MeshBuilder& m, const Shell& s) {
+    std::vector<Section> sections;
+    auto add = [&](float z, float bottom, float inset = 0) {
+        sections.push_back({z, bottom, shellTop(s, z) - inset * 0.5f, s.halfWidth - inset, s.bevel});
+    };
+    // The ends are pulled in a little, so the corners seen from above are bevelled too.
+    const float endInset = std::min(s.bevel, 0.06f);
+    add(s.rear, s.bottom + endInset, endInset);
+    add(s.rear + endInset, s.bottom);
+    std::vector<float> arches = s.arches;
+    std::sort(arches.begin(), arches.end());
+    // The arch is no higher than leaves a skin of body over it.
+    const float ra = std::min(s.archRadius, s.top - 0.1f - s.wheelRadius);
+    for (const float zc : arches) {
+        if (zc - ra <= s.rear + endInset || zc + ra >= s.front - endInset) continue;
+        add(zc - ra - 0.002f, s.bottom);
+        constexpr int STEPS = 9;
+        for (int i = 0; i <= STEPS; ++i) {
+            const float a = glm::radians(-90.0f + 180.0f * static_cast<float>(i) / STEPS);
+            add(zc + ra * std::sin(a), s.wheelRadius + ra * std::cos(a));
+        }
+        add(zc + ra + 0.002f, s.bottom);
+    }
+    // Where the bonnet starts to fall the sill may be in an arch.
+    auto sill = [&](float z) {
+        for (const float zc : arches)
+            if (std::abs(z - zc) < ra) return s.wheelRadius + std::sqrt(ra * ra - (z - zc) * (z - zc));
+        return s.bottom;
+    };
+    if (s.noseLength > 0) add(s.front - s.noseLength, sill(s.front - s.noseLength));
+    add(s.front - s.noseLength * 0.5f, sill(s.front - s.noseLength * 0.5f));
+    add(s.front - endInset, s.bottom);
+    add(s.front, s.bottom + endInset, endInset);
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const Section& a, const Section& b) { return a.z < b.z; });
+    loft(m, sections);
+}
+
+/// A dark lip round the arch's edge on both sides and a liner inside it, so the wheel well reads
+/// as a well and the far wheel does not show through it.
+void archTrim(MeshBuilder& m, MeshBuilder& liner, const Shell& s, float lip, float innerX) {
+    const float ra = std::min(s.archRadius, s.top - 0.1f - s.wheelRadius);
+    for (const float zc : s.arches) {
+        if (zc - ra <= s.rear || zc + ra >= s.front) continue;
+        for (int sx : {-1, 1}) {
+            const float x0 = side(sx) * (s.halfWidth - 0.03f), x1 = side(sx) * (s.halfWidth + lip);
+            constexpr int STEPS = 9;
+            for (int i = 0; i < STEPS; ++i) {
+                const float a0 = glm::radians(-90.0f + 180.0f * static_cast<float>(i) / STEPS);
+                const float a1 = glm::radians(-90.0f + 180.0f * static_cast<float>(i + 1) / STEPS);
+                auto at = [&](float r, float a, float x) {
+                    return Vec3(x, s.wheelRadius + r * std::cos(a), zc + r * std::sin(a));
+                };
+                const float r0 = ra - 0.01f, r1 = ra + 0.07f;
+                const Vec3 centre(0, s.wheelRadius, zc);
+                face(m, at(r0, a0, x1), at(r1, a0, x1), at(r1, a1, x1), at(r0, a1, x1),
+                     at(r0, (a0 + a1) * 0.5f, x1) + Vec3(side(sx), 0, 0));
+                face(m, at(r0, a0, x0), at(r0, a1, x0), at(r0, a1, x1), at(r0, a0, x1),
+                     centre + Vec3(x1, 0, 0));
+                face(m, at(r1, a0, x0), at(r1, a1, x0), at(r1, a1, x1), at(r1, a0, x1),
+                     at(r1 * 2, (a0 + a1) * 0.5f, x1));
+            }
+            // The liner: a wall behind the wheel, as high as the arch.
+            const float top = s.wheelRadius + ra;
+            liner.setColor(WELL).box(Vec3(side(sx) * innerX, (s.bottom + top) * 0.5f, zc),
+                                     Vec3(0.03f, top - s.bottom, ra * 2));
+        }
+    }
+}
+
+/// A shell over the car's own wheels: its arches over both axles.
+Shell shellOver(const Frame& f, float halfWidth, float top) {
+    Shell s;
+    s.rear = -f.L * 0.5f;
+    s.front = f.L * 0.5f;
+    s.bottom = f.bottom;
+    s.top = top;
+    s.halfWidth = halfWidth;
+    s.wheelRadius = f.R;
+    s.archRadius = f.R * 1.14f;
+    s.arches = {-f.base * 0.5f, f.base * 0.5f};
+    return s;
+}
+
+/// Where the arch liners stand: just inside the tyres.
+float linerX(const CarBodyDef& def) {
+    return def.track * 0.5f - def.wheelWidth * 0.5f - 0.05f;
+}
+
+/// A cycle wing over an open wheel: a curved band following the tyre over its top.
+void mudguard(MeshBuilder& m, const Vec3& hub, float radius, float width) {
+    constexpr int STEPS = 7;
+    const float t = 0.03f, hw = width * 0.5f;
+    for (int i = 0; i < STEPS; ++i) {
+        const float a0 = glm::radians(-65.0f + 130.0f * static_cast<float>(i) / STEPS);
+        const float a1 = glm::radians(-65.0f + 130.0f * static_cast<float>(i + 1) / STEPS);
+        auto at = [&](float r, float a, float x) { return hub + Vec3(x, r * std::cos(a), r * std::sin(a)); };
+        const float am = (a0 + a1) * 0.5f;
+        face(m, at(radius + t, a0, -hw), at(radius + t, a1, -hw), at(radius + t, a1, hw),
+             at(radius + t, a0, hw), at(radius * 2, am, 0));
+        face(m, at(radius, a0, -hw), at(radius, a1, -hw), at(radius, a1, hw), at(radius, a0, hw), hub);
+        for (int sx : {-1, 1})
+            face(m, at(radius, a0, side(sx) * hw), at(radius + t, a0, side(sx) * hw),
+                 at(radius + t, a1, side(sx) * hw), at(radius, a1, side(sx) * hw),
+                 at(radius, am, side(sx) * hw) + Vec3(side(sx), 0, 0));
+    }
 }
 
 /// A light bar of `n` lamps across the roof.
@@ -116,18 +284,24 @@ void lightBar(CarShapeParts& p, float y, float z, float width, int n) {
 
 // The expedition 4x4: tall boxy shell, bull bar, roof rack, spare on the tail.
 void heavy4x4(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(96, 98, 104);
+    p.spokes = 6;
     const Frame f = frameOf(s, 0.45f);
-    p.paint.taperedBox(Vec3(0, (f.bottom + f.belt) * 0.5f, 0), Vec3(f.W, f.belt - f.bottom, f.L), 0.35f,
-                       0.05f, 0.04f);
+    Shell body = shellOver(f, f.W * 0.5f, f.belt);
+    body.noseLength = 0.45f;
+    body.noseDrop = 0.12f;
+    body.tailDrop = 0.03f;
+    body.bevel = 0.07f;
+    shell(p.paint, body);
     const float cabinLen = f.L * 0.52f, cabinZ = -f.L * 0.1f;
     cabin(p, f, cabinLen, cabinZ, -0.35f, -0.08f, f.W);
     const float bumperY = f.bottom + 0.12f;
     bumpers(p, f, bumperY);
     underbody(p, f);
     p.trim.setColor(TRIM);
-    archFlares(f, 0.12f, p.trim);
-    p.trim.box(Vec3(0, (f.bottom + f.belt) * 0.5f + 0.05f, f.L * 0.5f + 0.005f),
-               Vec3(f.W * 0.45f, 0.22f, 0.02f));
+    archTrim(p.trim, p.trim, body, 0.07f, linerX(s));
+    p.trim.setColor(TRIM).box(Vec3(0, (f.bottom + f.belt) * 0.5f + 0.05f, f.L * 0.5f + 0.005f),
+                              Vec3(f.W * 0.45f, 0.22f, 0.02f));
     if (s.bullBar) {
         p.trim.setColor(STEEL);
         for (int sx : {-1, 1})
@@ -151,6 +325,7 @@ void heavy4x4(const CarBodyDef& s, CarShapeParts& p) {
     }
     headAndTailLamps(p, f, f.belt - 0.14f, f.belt - 0.12f, f.L * 0.5f - 0.02f, -f.L * 0.5f + 0.02f);
     p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ), f.belt - f.bottom, cabinLen * 0.7f};
+    p.tail = {Vec3(0, f.bottom + (f.belt - f.bottom) * 0.52f, -f.L * 0.5f), f.W * 0.8f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.1f, cabinZ + 0.15f);
     p.spareWheel = s.spareWheel;
     p.spareAt = Vec3(0, (f.bottom + f.belt) * 0.5f + 0.12f, -f.L * 0.5f - 0.22f);
@@ -158,6 +333,8 @@ void heavy4x4(const CarBodyDef& s, CarShapeParts& p) {
 
 // A tube-frame buggy: a small tub, a cage over the seat, the engine out in the open at the back.
 void buggy(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(200, 202, 208);
+    p.spokes = 5;
     const Frame f = frameOf(s, 0.3f);
     const float tubTop = f.bottom + 0.45f;
     p.paint.taperedBox(Vec3(0, (f.bottom + tubTop) * 0.5f, -0.05f * f.L),
@@ -196,6 +373,10 @@ void buggy(const CarBodyDef& s, CarShapeParts& p) {
          Vec3(f.W * 0.2f, f.bottom + 0.25f, f.L * 0.5f), 0.04f);
     p.trim.setColor(TRIM);
     p.trim.box(Vec3(0, f.bottom + 0.05f, 0), Vec3(f.W * 0.4f, 0.1f, f.L * 0.8f));
+    for (int sx : {-1, 1})
+        for (int sz : {-1, 1})
+            mudguard(p.trim, Vec3(side(sx) * s.track * 0.5f, f.R, side(sz) * f.base * 0.5f), f.R + 0.06f,
+                     s.wheelWidth + 0.06f);
     p.lamps.setColor(HEADLAMP);
     for (int sx : {-1, 1})
         p.lamps.box(Vec3(side(sx) * cw * 0.5f, top + 0.08f, zf - 0.1f), Vec3(0.16f, 0.14f, 0.1f));
@@ -208,9 +389,15 @@ void buggy(const CarBodyDef& s, CarShapeParts& p) {
 
 // A two-door pickup: cab ahead of an open bed with a roll bar.
 void pickup(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(176, 178, 184);
+    p.spokes = 6;
     const Frame f = frameOf(s, 0.45f);
-    p.paint.taperedBox(Vec3(0, (f.bottom + f.belt) * 0.5f, 0), Vec3(f.W, f.belt - f.bottom, f.L), 0.3f, 0.02f,
-                       0.03f);
+    Shell body = shellOver(f, f.W * 0.5f, f.belt);
+    body.noseLength = 0.55f;
+    body.noseDrop = 0.12f;
+    body.tailDrop = 0.0f;
+    body.bevel = 0.06f;
+    shell(p.paint, body);
     const float cabLen = f.L * 0.3f, cabZ = f.L * 0.06f;
     cabin(p, f, cabLen, cabZ, -0.3f, -0.02f, f.W);
     // The bed: side walls and a tailgate round a dark floor.
@@ -232,26 +419,35 @@ void pickup(const CarBodyDef& s, CarShapeParts& p) {
     bumpers(p, f, f.bottom + 0.12f);
     underbody(p, f);
     p.trim.setColor(TRIM);
-    archFlares(f, 0.14f, p.trim);
-    p.trim.box(Vec3(0, (f.bottom + f.belt) * 0.5f + 0.05f, f.L * 0.5f + 0.005f),
-               Vec3(f.W * 0.6f, 0.26f, 0.02f));
+    archTrim(p.trim, p.trim, body, 0.08f, linerX(s));
+    p.trim.setColor(TRIM).box(Vec3(0, (f.bottom + f.belt) * 0.5f + 0.05f, f.L * 0.5f + 0.005f),
+                              Vec3(f.W * 0.6f, 0.26f, 0.02f));
     headAndTailLamps(p, f, f.belt - 0.14f, f.belt + 0.1f, f.L * 0.5f - 0.02f, -f.L * 0.5f - 0.01f);
     p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabZ), f.belt - f.bottom, cabLen * 0.9f};
+    p.tail = {Vec3(0, f.belt + wallH * 0.5f, -f.L * 0.5f), f.W * 0.75f}; // on the tailgate
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.1f, cabZ + 0.05f);
 }
 
 // A rally hatchback: low and short, the roof running down to the tail, a roof spoiler, mud flaps.
 void rallyHatch(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(236, 236, 232);
+    p.spokes = 8;
     const Frame f = frameOf(s, 0.5f);
-    p.paint.taperedBox(Vec3(0, (f.bottom + f.belt) * 0.5f, 0), Vec3(f.W, f.belt - f.bottom, f.L), 0.45f,
-                       0.15f, 0.06f);
+    Shell body = shellOver(f, f.W * 0.5f, f.belt);
+    body.noseLength = 0.75f;
+    body.noseDrop = 0.16f;
+    body.tailLength = 0.35f;
+    body.tailDrop = 0.1f;
+    body.bevel = 0.1f;
+    shell(p.paint, body);
     const float cabinLen = f.L * 0.56f, cabinZ = -f.L * 0.14f;
     cabin(p, f, cabinLen, cabinZ, -0.55f, -0.2f, f.W - 0.05f);
     p.paint.box(Vec3(0, f.roof + 0.02f, cabinZ - cabinLen * 0.5f + 0.05f),
                 Vec3(f.W - 0.15f, 0.05f, 0.35f));                                // spoiler
     p.paint.box(Vec3(0, f.roof + 0.1f, cabinZ + 0.15f), Vec3(0.4f, 0.1f, 0.4f)); // roof scoop
+    // Wide flared arches in the paint, as a rally car's are.
+    archTrim(p.paint, p.trim, body, 0.09f, linerX(s));
     p.trim.setColor(TRIM);
-    archFlares(f, 0.2f, p.paint);
     for (int sx : {-1, 1}) // mud flaps behind every wheel
         for (int sz : {-1, 1})
             p.trim.box(Vec3(side(sx) * f.track * 0.5f, f.R * 0.55f, side(sz) * f.base * 0.5f - f.R - 0.08f),
@@ -269,23 +465,29 @@ void rallyHatch(const CarBodyDef& s, CarShapeParts& p) {
             0.09f, 0.06f, 8, 2);
     p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom,
               cabinLen * 0.7f};
+    p.tail = {Vec3(0, f.bottom + (f.belt - f.bottom) * 0.5f, -f.L * 0.5f), f.W * 0.8f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
 // A trophy truck: long hood, cab in the middle, an open tail with the spare lying in a cage,
 // big fenders, a light bar on the roof.
 void trophyTruck(const CarBodyDef& s, CarShapeParts& p) {
-    const Frame f = frameOf(s, 0.4f);
+    p.rim = Color::rgba8(60, 60, 64);
+    p.spokes = 8;
+    const Frame f = frameOf(s, 0.45f);
     const float tailStart = -f.L * 0.18f;
-    const float bodyLen = f.L * 0.5f - tailStart;
-    p.paint.taperedBox(Vec3(0, (f.bottom + f.belt) * 0.5f, tailStart + bodyLen * 0.5f),
-                       Vec3(f.W * 0.92f, f.belt - f.bottom, bodyLen), 0.45f, 0.0f, 0.08f);
-    // Fenders flare out over the wheels, wider than the body.
+    Shell body = shellOver(f, f.W * 0.46f, f.belt);
+    body.rear = tailStart;
+    body.noseLength = 0.9f;
+    body.noseDrop = 0.2f;
+    body.tailDrop = 0.0f;
+    body.bevel = 0.1f;
+    shell(p.paint, body);
+    archTrim(p.paint, p.trim, body, 0.12f, linerX(s));
+    // Behind the body the rear wheels have wide wings of their own.
     for (int sx : {-1, 1})
-        for (int sz : {-1, 1})
-            p.paint.taperedBox(
-                Vec3(side(sx) * (f.W * 0.5f - 0.12f), f.bottom + f.R * 0.45f, side(sz) * f.base * 0.5f),
-                Vec3(0.26f, 0.16f, f.R * 2.6f), 0.25f, 0.25f, 0.05f);
+        mudguard(p.paint, Vec3(side(sx) * s.track * 0.5f, f.R, -f.base * 0.5f), f.R + 0.08f,
+                 s.wheelWidth + 0.14f);
     const float cabLen = f.L * 0.26f, cabZ = -f.L * 0.06f;
     cabin(p, f, cabLen, cabZ, -0.45f, -0.05f, f.W * 0.85f);
     lightBar(p, f.roof + 0.14f, cabZ + cabLen * 0.5f - 0.35f, f.W * 0.8f, 6);
@@ -318,8 +520,18 @@ void trophyTruck(const CarBodyDef& s, CarShapeParts& p) {
 
 // A classic jeep: slab sides, an upright grille with round lamps, a fold-flat screen, no roof.
 void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(150, 150, 138);
+    p.spokes = 5;
     const Frame f = frameOf(s, 0.5f);
-    p.paint.box(Vec3(0, (f.bottom + f.belt) * 0.5f, 0), Vec3(f.W * 0.86f, f.belt - f.bottom, f.L));
+    // Slab sides: only a small bevel on the edges.
+    Shell body = shellOver(f, f.W * 0.43f, f.belt);
+    body.noseLength = 0.15f;
+    body.noseDrop = 0.03f;
+    body.tailDrop = 0.0f;
+    body.bevel = 0.04f;
+    shell(p.paint, body);
+    p.trim.setColor(TRIM);
+    archTrim(p.trim, p.trim, body, 0.03f, linerX(s));
     // Flat front wings over the front wheels, the hood between them.
     for (int sx : {-1, 1}) {
         p.paint.box(Vec3(side(sx) * f.W * 0.45f, f.belt - 0.15f, f.base * 0.5f + 0.1f),
@@ -373,6 +585,7 @@ void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
     bumpers(p, f, f.bottom + 0.1f, 0.12f);
     underbody(p, f);
     p.door = {Vec3(f.W * 0.43f, (f.bottom + f.belt) * 0.5f, -f.L * 0.05f), f.belt - f.bottom, f.L * 0.25f};
+    p.tail = {Vec3(0, f.bottom + (f.belt - f.bottom) * 0.5f, -f.L * 0.5f), f.W * 0.7f};
     p.seat = Vec3(-f.W * 0.2f, f.belt - 0.15f, -f.L * 0.02f);
     p.spareWheel = true;
     p.spareAt = Vec3(0, (f.bottom + f.belt) * 0.5f + 0.1f, -f.L * 0.5f - 0.2f);
@@ -380,9 +593,16 @@ void classicJeep(const CarBodyDef& s, CarShapeParts& p) {
 
 // A sport SUV: a smooth tall shell with a raked screen and tail, side skirts, roof rails.
 void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(206, 208, 214);
+    p.spokes = 10;
     const Frame f = frameOf(s, 0.5f);
-    p.paint.taperedBox(Vec3(0, (f.bottom + f.belt) * 0.5f, 0), Vec3(f.W, f.belt - f.bottom, f.L), 0.5f, 0.25f,
-                       0.08f);
+    Shell body = shellOver(f, f.W * 0.5f, f.belt);
+    body.noseLength = 0.85f;
+    body.noseDrop = 0.2f;
+    body.tailLength = 0.5f;
+    body.tailDrop = 0.14f;
+    body.bevel = 0.13f;
+    shell(p.paint, body);
     const float cabinLen = f.L * 0.55f, cabinZ = -f.L * 0.08f;
     cabin(p, f, cabinLen, cabinZ, -0.6f, -0.35f, f.W - 0.08f);
     p.paint.box(Vec3(0, f.roof + 0.03f, cabinZ - cabinLen * 0.5f + 0.3f),
@@ -394,7 +614,8 @@ void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
         p.trim.box(Vec3(side(sx) * (f.W * 0.5f - 0.25f), f.roof + 0.1f, cabinZ),
                    Vec3(0.04f, 0.04f, cabinLen * 0.8f));
     }
-    archFlares(f, 0.08f, p.trim);
+    archTrim(p.trim, p.trim, body, 0.04f, linerX(s));
+    p.trim.setColor(TRIM);
     bumpers(p, f, f.bottom + 0.1f, 0.1f);
     underbody(p, f);
     p.trim.box(Vec3(0, f.bottom + 0.28f, f.L * 0.5f + 0.02f), Vec3(f.W * 0.55f, 0.18f, 0.02f)); // wide grille
@@ -410,11 +631,14 @@ void sportSuv(const CarBodyDef& s, CarShapeParts& p) {
     p.lamps.box(Vec3(0, f.belt, -f.L * 0.5f + 0.08f), Vec3(f.W * 0.9f, 0.06f, 0.05f)); // one light band
     p.door = {Vec3(f.W * 0.5f, (f.bottom + f.belt) * 0.5f, cabinZ + 0.1f), f.belt - f.bottom,
               cabinLen * 0.7f};
+    p.tail = {Vec3(0, f.bottom + (f.belt - f.bottom) * 0.5f, -f.L * 0.5f), f.W * 0.8f};
     p.seat = Vec3(-f.W * 0.22f, f.belt - 0.15f, cabinZ + 0.3f);
 }
 
 // A long-travel desert racer: a low wedge, a narrow canopy in a cage, bare arms and a rear wing.
 void desertRacer(const CarBodyDef& s, CarShapeParts& p) {
+    p.rim = Color::rgba8(204, 164, 64);
+    p.spokes = 6;
     const Frame f = frameOf(s, 0.3f);
     const float top = f.bottom + 0.5f;
     p.paint.taperedBox(Vec3(0, (f.bottom + top) * 0.5f, 0.05f * f.L),
@@ -447,6 +671,10 @@ void desertRacer(const CarBodyDef& s, CarShapeParts& p) {
              Vec3(side(sx) * f.W * 0.22f, f.roof + 0.15f, -f.L * 0.48f), 0.03f);
     }
     p.paint.taperedBox(Vec3(0, f.roof + 0.18f, -f.L * 0.48f), Vec3(f.W * 0.95f, 0.06f, 0.45f), 0.1f, 0, 0);
+    for (int sx : {-1, 1})
+        for (int sz : {-1, 1})
+            mudguard(p.paint, Vec3(side(sx) * s.track * 0.5f, f.R, side(sz) * f.base * 0.5f), f.R + 0.07f,
+                     s.wheelWidth + 0.1f);
     p.trim.setColor(TRIM);
     p.trim.box(Vec3(0, f.bottom, 0), Vec3(f.W * 0.5f, 0.1f, f.L * 0.85f));
     lightBar(p, top + 0.05f, f.L * 0.46f, f.W * 0.45f, 4);
@@ -456,80 +684,6 @@ void desertRacer(const CarBodyDef& s, CarShapeParts& p) {
                     Vec3(0.12f, 0.08f, 0.04f));
     p.door = {Vec3(f.W * 0.3f, (f.bottom + top) * 0.5f, -0.05f * f.L), top - f.bottom, f.L * 0.3f};
     p.seat = Vec3(0, top - 0.45f, canopyZ - 0.05f);
-}
-
-/// The bars of a seven-segment digit, lit per digit: a, b, c, d, e, f, g.
-constexpr unsigned char SEGMENTS[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
-/// A builder transform whose X is the reader's right, Y the reader's up and Z out of the panel,
-/// centred at `at`: digits and plates are drawn flat in it.
-Mat4 panel(const Vec3& at, const Vec3& right, const Vec3& up) {
-    Mat4 t(1);
-    t[0] = Vec4(right, 0);
-    t[1] = Vec4(up, 0);
-    t[2] = Vec4(glm::cross(up, right), 0);
-    t[3] = Vec4(at, 1);
-    return t;
-}
-
-/// The car's number, one or two seven-segment digits `height` m high, centred in the current
-/// panel transform.
-void number(MeshBuilder& m, int value, float height) {
-    const float w = height * 0.55f, t = height * 0.14f, half = height * 0.5f;
-    struct Bar {
-        float u, v;
-        bool across;
-    };
-    // a, b, c, d, e, f, g in (right, up) panel units.
-    const Bar bars[7] = {{0, half, true},  {w * 0.5f, half * 0.5f, false},   {w * 0.5f, -half * 0.5f, false},
-                         {0, -half, true}, {-w * 0.5f, -half * 0.5f, false}, {-w * 0.5f, half * 0.5f, false},
-                         {0, 0, true}};
-    auto digit = [&](int d, float offset) {
-        const unsigned char lit = SEGMENTS[std::clamp(d, 0, 9)];
-        for (int i = 0; i < 7; ++i)
-            if (lit & (1u << i)) {
-                const Bar& b = bars[i];
-                m.box(Vec3(offset + b.u, b.v, 0.008f), b.across ? Vec3(w, t, 0.01f) : Vec3(t, half, 0.01f));
-            }
-    };
-    value = std::clamp(value, 0, 99);
-    if (value < 10) {
-        digit(value, 0);
-    } else {
-        digit(value / 10, -height * 0.4f);
-        digit(value % 10, height * 0.4f);
-    }
-}
-
-/// The race livery: a stripe along each flank, a white roundel with the car's number on both
-/// doors and a number plate on the roof for the chase camera, which tell the cars apart at a
-/// glance in any paint.
-void livery(const CarBodyDef& def, CarShapeParts& p) {
-    if (def.number <= 0) return;
-    const Color white = Color::rgba8(240, 240, 236), ink = Color::rgba8(24, 24, 28);
-    if (p.door.height > 0) {
-        const float r = std::min(p.door.height * 0.42f, p.door.length * 0.3f);
-        for (int sx : {-1, 1}) {
-            // Read from outside, the front is to the right on the right-hand side.
-            const Vec3 right(0, 0, side(sx)), up(0, 1, 0), out(side(sx), 0, 0);
-            const Vec3 at(side(sx) * p.door.at.x, p.door.at.y, p.door.at.z);
-            p.livery.setColor(white);
-            p.livery.box(at + out * 0.012f - up * (r * 0.9f), Vec3(0.014f, r * 0.28f, p.door.length * 1.5f));
-            p.livery.cylinder(at + out * 0.018f, r, r, 0.014f, 14, 0, true);
-            p.livery.setColor(ink).setTransform(panel(at + out * 0.02f, right, up));
-            number(p.livery, def.number, r * 1.05f);
-            p.livery.setTransform(Mat4(1));
-        }
-    }
-    if (p.roof.size.x > 0) {
-        // Read from behind: X to the right, the front up the plate.
-        const Vec3 right(1, 0, 0), up(0, 0, 1);
-        p.livery.setColor(white).box(p.roof.at + Vec3(0, 0.006f, 0),
-                                     Vec3(p.roof.size.x, 0.012f, p.roof.size.y));
-        p.livery.setColor(ink).setTransform(panel(p.roof.at + Vec3(0, 0.012f, 0), right, up));
-        number(p.livery, def.number, std::min(p.roof.size.y, p.roof.size.x * 0.8f) * 0.7f);
-        p.livery.setTransform(Mat4(1));
-    }
 }
 
 void buildShape(const CarBodyDef& def, CarShapeParts& parts) {
@@ -566,5 +720,33 @@ void buildShape(const CarBodyDef& def, CarShapeParts& parts) {
 
 void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts) {
     buildShape(def, parts);
-    livery(def, parts);
+}
+
+MeshPtr makeRimMesh(float radius, float width, int spokes, const Color& metal) {
+    MeshBuilder b;
+    b.setColor(metal);
+    const float outer = radius * 0.62f, inner = radius * 0.5f;
+    constexpr int SEGMENTS = 16;
+    const float step = 6.2831853f / SEGMENTS;
+    const auto at = [](float r, float a, float x) { return Vec3(x, r * std::cos(a), r * std::sin(a)); };
+    for (const float sx : {-1.0f, 1.0f}) {
+        const float x = sx * width * 0.37f;
+        for (int i = 0; i < SEGMENTS; ++i) {
+            const float a0 = static_cast<float>(i) * step, a1 = a0 + step;
+            b.quad(at(inner, a0, x), at(outer, a0, x), at(outer, a1, x), at(inner, a1, x),
+                   Vec3(sx * 2, 0, 0));
+            // The ring's inner lip, down to the spokes.
+            b.quad(at(inner, a0, x), at(inner, a1, x), at(inner, a1, x * 0.85f), at(inner, a0, x * 0.85f),
+                   Vec3(x * 0.9f, 0, 0));
+        }
+        for (int i = 0; i < spokes; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(std::max(spokes, 1));
+            b.setTransform(glm::rotate(Mat4(1), a, Vec3(1, 0, 0)));
+            b.box(Vec3(x * 0.9f, (inner + radius * 0.12f) * 0.5f, 0),
+                  Vec3(width * 0.08f, inner - radius * 0.12f, radius * 0.1f));
+        }
+        b.setTransform(Mat4(1));
+    }
+    b.cylinder(Vec3(0), radius * 0.15f, radius * 0.15f, width * 0.8f, 8, 0, true);
+    return b.build("rim");
 }

@@ -6,8 +6,9 @@
 /// What one shape adds to the car, in the car's space (faces +Z, origin on the ground).
 struct CarShapeParts {
     engine::MeshBuilder paint, glass, trim, lamps;
-    /// Stripe and number, in their own colours over any paint.
-    engine::MeshBuilder livery;
+    /// The wheels' rims: their metal's colour and number of spokes.
+    engine::Color rim = engine::Color::rgba8(176, 178, 184);
+    int spokes = 6;
     /// The right-hand door panel the livery goes on (mirrored on the left): its centre on the
     /// body's side, its height and length in m; no livery when the height is 0.
     struct Door {
@@ -20,6 +21,12 @@ struct CarShapeParts {
         engine::Vec3 at{0, 0, 0};
         engine::Vec2 size{0, 0};
     } roof;
+    /// The tail's band, which the chase camera sees: its centre on the rear face and its width;
+    /// no band when the width is 0.
+    struct Tail {
+        engine::Vec3 at{0, 0, 0};
+        float width = 0;
+    } tail;
     engine::Vec3 seat{0, 0, 0}; ///< where the driver figure sits
     bool spareWheel = false;    ///< a spare at `spareAt`, its axle along X
     engine::Vec3 spareAt{0, 0, 0};
@@ -27,3 +34,6 @@ struct CarShapeParts {
 };
 
 void buildShapeParts(const CarBodyDef& def, CarShapeParts& parts);
+/// The face of a rim on both sides of a wheel `radius` m and `width` m: an outer ring, `spokes`
+/// spokes and a hub in `metal`, rolling about X like the tyre it sits in.
+[[nodiscard]] engine::MeshPtr makeRimMesh(float radius, float width, int spokes, const engine::Color& metal);

@@ -1,6 +1,7 @@
 // tests/game/scenes/models_test.cpp — the game's car body and gate models.
 #include "game/scenes/models/car_body.h"
 #include "game/scenes/models/car_detail.h"
+#include "game/scenes/models/car_livery.h"
 #include "game/scenes/models/gate.h"
 
 #include "engine/render/mesh_renderer.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace engine;
@@ -155,6 +158,165 @@ TEST(ProceduralCar, EveryShapeFitsItsSizeStandsOnItsWheelsAndLooksItsOwn) {
     for (std::size_t a = 0; a < paintSizes.size(); ++a)
         for (std::size_t b = a + 1; b < paintSizes.size(); ++b)
             EXPECT_NE(paintSizes[a], paintSizes[b]) << cases[a].name << " and " << cases[b].name;
+}
+
+namespace {
+
+/// The catalogue's closed bodies, with their own measures.
+struct ClosedBody {
+    CarShape shape;
+    const char* name;
+    float length, width, height, wheelRadius, wheelBase, track;
+};
+const ClosedBody CLOSED_BODIES[] = {
+    {CarShape::ClassicJeep, "classic jeep", 3.8f, 1.8f, 1.85f, 0.36f, 2.3f, 1.52f},
+    {CarShape::Pickup, "pickup", 4.9f, 1.85f, 1.8f, 0.4f, 2.9f, 1.65f},
+    {CarShape::RallyHatch, "rally hatch", 3.95f, 1.75f, 1.45f, 0.33f, 2.45f, 1.5f},
+    {CarShape::Heavy4x4, "heavy 4x4", 4.6f, 1.95f, 2.0f, 0.44f, 2.75f, 1.7f},
+    {CarShape::SportSuv, "sport SUV", 4.7f, 1.95f, 1.7f, 0.4f, 2.85f, 1.68f},
+};
+
+} // namespace
+
+TEST(ProceduralCar, EachClosedBodyWrapsItsWheelsInArchesWithoutCuttingIntoThem) {
+    for (const ClosedBody& c : CLOSED_BODIES) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        CarBody car;
+        CarBodyDef def;
+        def.shape = c.shape;
+        def.length = c.length;
+        def.width = c.width;
+        def.height = c.height;
+        def.wheelRadius = c.wheelRadius;
+        def.wheelBase = c.wheelBase;
+        def.track = c.track;
+        h.loadScene("Car", [&](Scene& s) { car = buildOffroadCar(s, def, "Car"); });
+        const Mesh& paint = *car.root->find("Body/Paint")->getComponent<MeshRenderer>()->mesh;
+        for (const float zc : {c.wheelBase * 0.5f, -c.wheelBase * 0.5f}) {
+            const Vec3 hub(c.track * 0.5f, c.wheelRadius, zc);
+            bool ahead = false, behind = false, over = false;
+            for (std::size_t t = 0; t + 2 < paint.indices.size(); t += 3) {
+                const Vec3 a = paint.positions[paint.indices[t]], b = paint.positions[paint.indices[t + 1]],
+                           d = paint.positions[paint.indices[t + 2]];
+                // Points over the triangle: none may lie in the tyre's swept space.
+                for (const Vec3& p :
+                     {a, b, d, (a + b + d) / 3.0f, (a + b) * 0.5f, (b + d) * 0.5f, (a + d) * 0.5f}) {
+                    const float r = std::hypot(p.y - hub.y, p.z - hub.z);
+                    EXPECT_FALSE(std::abs(std::abs(p.x) - hub.x) < def.wheelWidth * 0.5f &&
+                                 r < c.wheelRadius * 1.02f)
+                        << "paint at " << p.x << ", " << p.y << ", " << p.z << " inside the wheel at z "
+                        << zc;
+                    // The body's side round the wheel: below the wheel's top just ahead and behind
+                    // it, and over it above the tyre.
+                    if (std::abs(p.x) < c.width * 0.4f) continue;
+                    if (p.y < c.wheelRadius * 1.5f && p.z > zc + c.wheelRadius &&
+                        p.z < zc + c.wheelRadius * 1.6f)
+                        ahead = true;
+                    if (p.y < c.wheelRadius * 1.5f && p.z < zc - c.wheelRadius &&
+                        p.z > zc - c.wheelRadius * 1.6f)
+                        behind = true;
+                    if (std::abs(p.z - zc) < c.wheelRadius * 0.3f && p.y > c.wheelRadius * 2 &&
+                        p.y < c.wheelRadius * 2 + 0.25f)
+                        over = true;
+                }
+            }
+            EXPECT_TRUE(ahead && behind && over) << "no arch round the wheel at z " << zc << ": ahead "
+                                                 << ahead << ", behind " << behind << ", over " << over;
+        }
+    }
+}
+
+TEST(ProceduralCar, TheNumberIsPaintedOnBothDoorsTheRoofAndTheTailReadableFromOutside) {
+    const TexturePtr seven = liveryTexture(7), twelve = liveryTexture(12);
+    ASSERT_TRUE(seven && twelve);
+    EXPECT_EQ(liveryTexture(7), seven) << "each number's picture is made once";
+    const Bitmap& img = seven->image;
+    const int h = img.height * 2 / 3; // the roundels' rows; the tail's band under them
+    // Clear round the roundels, the roundel's rim dark, its face white, the number dark in it.
+    EXPECT_LT(img.pixel(1, 1).a, 0.05f);
+    EXPECT_LT(img.pixel(img.width - 2, 2).a, 0.05f);
+    const Color rim = img.pixel(h / 2, 4), face = img.pixel(h / 2 - h * 3 / 8, h / 2);
+    EXPECT_GT(rim.a, 0.9f);
+    EXPECT_LT(rim.r, 0.2f);
+    EXPECT_GT(face.r, 0.85f);
+    EXPECT_GT(face.a, 0.9f);
+    int dark = 0, darkTwelve = 0;
+    for (int y = h / 4; y < h * 3 / 4; ++y)
+        for (int x = h / 4; x < h * 3 / 4; ++x) {
+            dark += img.pixel(x, y).r < 0.3f && img.pixel(x, y).a > 0.5f;
+            darkTwelve += twelve->image.pixel(x, y).r < 0.3f && twelve->image.pixel(x, y).a > 0.5f;
+        }
+    EXPECT_GT(dark, h * h / 40) << "no number in the roundel";
+    EXPECT_NE(dark, darkTwelve) << "7 and 12 look alike";
+    // The door's stripe runs out past the roundel to the panel's ends.
+    EXPECT_GT(img.pixel(h + 2, h * 2 / 3).a, 0.9f);
+    EXPECT_GT(img.pixel(img.width - 3, h * 2 / 3).a, 0.9f);
+    // The tail's band: the stripe across, the number dark at both ends, white between.
+    const int band = h + h / 5;
+    auto darkIn = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = h; y < img.height; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += img.pixel(x, y).r < 0.3f && img.pixel(x, y).a > 0.5f;
+        return n;
+    };
+    EXPECT_GT(darkIn(0, img.width / 4), 10);
+    EXPECT_GT(darkIn(img.width * 3 / 4, img.width), 10);
+    EXPECT_EQ(darkIn(img.width * 3 / 8, img.width * 5 / 8), 0) << "the middle is left for a spare wheel";
+    EXPECT_GT(img.pixel(img.width / 2, band).r, 0.85f);
+
+    Harness h2;
+    CarBody car;
+    CarBodyDef def;
+    def.number = 7;
+    h2.loadScene("Car", [&](Scene& s) { car = buildOffroadCar(s, def, "Car"); });
+    SceneObject* livery = car.root->find("Body/Livery");
+    ASSERT_TRUE(livery);
+    const auto* r = livery->getComponent<MeshRenderer>();
+    EXPECT_EQ(r->material->mainTexture, seven);
+    const Mesh& m = *r->mesh;
+    ASSERT_EQ(m.uvs.size(), m.positions.size());
+    int left = 0, right = 0, up = 0, back = 0;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]],
+                   c = m.positions[m.indices[t + 2]];
+        const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+        // Each panel faces away from the car, with the picture's u running to the reader's right.
+        const Vec2 ua = m.uvs[m.indices[t]], ub = m.uvs[m.indices[t + 1]];
+        const Vec3 along = b - a;
+        if (n.x > 0.9f) {
+            ++right;
+            EXPECT_GT(a.x, def.width * 0.45f);
+            if (std::abs(along.z) > 1e-3f) {
+                EXPECT_GT((ub.x - ua.x) * along.z, 0) << "mirrored on the right door";
+            }
+        } else if (n.x < -0.9f) {
+            ++left;
+            EXPECT_LT(a.x, -def.width * 0.45f);
+            if (std::abs(along.z) > 1e-3f) {
+                EXPECT_LT((ub.x - ua.x) * along.z, 0) << "mirrored on the left door";
+            }
+        } else if (n.y > 0.9f) {
+            ++up;
+            EXPECT_GT(a.y, def.height * 0.9f);
+            if (std::abs(along.x) > 1e-3f) {
+                EXPECT_GT((ub.x - ua.x) * along.x, 0) << "mirrored on the roof";
+            }
+        } else if (n.z < -0.9f) {
+            ++back;
+            EXPECT_LT(a.z, -def.length * 0.49f);
+            if (std::abs(along.x) > 1e-3f) {
+                EXPECT_GT((ub.x - ua.x) * along.x, 0) << "mirrored on the tail";
+            }
+        } else {
+            ADD_FAILURE() << "a livery panel facing " << n.x << ", " << n.y << ", " << n.z;
+        }
+    }
+    EXPECT_EQ(left, 2);
+    EXPECT_EQ(right, 2);
+    EXPECT_EQ(up, 2);
+    EXPECT_EQ(back, 2);
 }
 
 TEST(ProceduralProps, GateHasLampsThatCanBlink) {
