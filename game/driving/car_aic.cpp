@@ -5,6 +5,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene/scene_object.h"
+#include "game/framework/widget_binding.h"
 #include "game/race/countdown.h"
 
 #include <algorithm>
@@ -111,4 +112,16 @@ void CarAIC::shiftGears(float frontLeftRpm) {
                 break;
             }
     }
+}
+
+namespace {
+constexpr WidgetBinding<CarAIC> WIDGETS[] = {
+    widget<&CarAIC::FrontLeftWheel>(CarAIC::FRONT_LEFT_WHEEL),
+    widget<&CarAIC::FrontRightWheel>(CarAIC::FRONT_RIGHT_WHEEL),
+    widget<&CarAIC::centerOfMass>(CarAIC::CENTER_OF_MASS),
+};
+} // namespace
+
+void CarAIC::bindWidgets() {
+    ::bindWidgets<CarAIC>(*this, WIDGETS);
 }

@@ -15,8 +15,13 @@ class WheelCollider;
 class CarAIC : public engine::Component {
 public:
     engine::Ref<engine::WheelCollider> FrontLeftWheel, FrontRightWheel;
+    /// The names of the front wheels' objects below the car's own.
+    static constexpr const char* FRONT_LEFT_WHEEL = "WheelFL";
+    static constexpr const char* FRONT_RIGHT_WHEEL = "WheelFR";
     /// Its local position becomes the car's centre of mass.
     engine::Ref<engine::SceneObject> centerOfMass;
+    /// The name of that object below the car's own.
+    static constexpr const char* CENTER_OF_MASS = "CenterOfMass";
     /// Ratio per gear, lowest gear first.
     std::vector<float> GearRatio;
     int CurrentGear = 0;
@@ -36,6 +41,9 @@ public:
     static constexpr float WAYPOINT_REACHED = 20;
     /// Steering angle of the front wheels at full input, degrees.
     static constexpr float MAX_STEER_ANGLE = 10;
+
+    /// Fills the object fields from the car's tree (see `WIDGETS` in car_aic.cpp).
+    void bindWidgets();
 
 protected:
     void Awake() override;

@@ -121,3 +121,13 @@ int bindWidgets(T& target, engine::SceneObject& from, std::string_view path,
 template <class C> int bindWidgets(C& component, std::span<const WidgetBinding<C>> table) {
     return bindWidgets<C>(component, component.sceneObject(), table);
 }
+
+/// The same from the parent of the component's object, for a screen that links its sibling screens;
+/// without a parent every widget of the table is missing.
+template <class C> int bindWidgetsFromParent(C& component, std::span<const WidgetBinding<C>> table) {
+    if (engine::SceneObject* parent = component.sceneObject().parent())
+        return bindWidgets<C>(component, *parent, table);
+    for (const WidgetBinding<C>& b : table)
+        widget_binding::logMissing(b.path);
+    return static_cast<int>(table.size());
+}

@@ -16,6 +16,8 @@
 #include "game/events/select_event.h"
 #include "game/race/in_game_ui.h"
 #include "game/race/loading_scene_fade_out.h"
+#include "game/framework/widget_binding.h"
+#include "game/race/loading_scene_fade_out.h"
 
 #include <sstream>
 
@@ -218,4 +220,14 @@ void carloader::setPerformanceValues(engine::SceneObject& spawned, const Car& ca
          << ", maxSpeedReverse = " << v.maxSpeedReverse << ", maxDriveForce = " << v.maxDriveForce
          << ", mass = " << v.mass << ", tireFriction = " << v.tireFriction;
     engine::logInfo(line.str());
+}
+
+namespace {
+constexpr WidgetBinding<carloader> WIDGETS[] = {
+    widget<&carloader::loadingSceneOverlay>("/LoadingOverlay"),
+};
+} // namespace
+
+void carloader::bindWidgets() {
+    ::bindWidgets<carloader>(*this, WIDGETS);
 }

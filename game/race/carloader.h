@@ -69,6 +69,8 @@ public:
     /// Faded away while the control objects are made; optional, and may be set until the first
     /// frame (the window adds it with the scene's looks).
     engine::Ref<LoadingSceneFadeOut> loadingSceneOverlay;
+    /// The name of the overlay's canvas, a root object of the loader's scene.
+    static constexpr const char* LOADING_OVERLAY = "LoadingOverlay";
     /// Share of the layout's control objects made, 0..1.
     float trackControlsProgress = 0;
     /// The layout that was activated, or -1.
@@ -88,6 +90,10 @@ public:
     /// `configured` with the car's upgrade levels and the multiplier applied, written to `spawned`.
     static void setPerformanceValues(engine::SceneObject& spawned, const Car& car,
                                      float driveForceMultiplier);
+
+    /// Fills `loadingSceneOverlay` from the scene's overlay canvas, once it is built (see
+    /// `WIDGETS` in carloader.cpp).
+    void bindWidgets();
 
 protected:
     void Awake() override;

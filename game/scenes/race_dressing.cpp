@@ -275,7 +275,7 @@ void dressCamera(Scene& scene) {
         auto* cam = o->getComponent<Camera>();
         if (!cam || o->tag() != "MainCamera") continue;
         cam->farClipPlane = std::max(cam->farClipPlane, 600.0f);
-        auto& layer = o->addComponent<PostProcessLayer>();
+        o->addComponent<PostProcessLayer>();
         auto& volume = o->addComponent<PostProcessVolume>();
         volume.profile = std::make_shared<PostProcessProfile>();
         volume.profile->addSettings<AmbientOcclusion>();
@@ -287,8 +287,7 @@ void dressCamera(Scene& scene) {
         // Enabled again once its references are set: enabling is when it registers.
         auto& pp = o->addComponent<PostProcessingEnableDisable>();
         pp.setEnabled(false);
-        pp.layer = &layer;
-        pp.volume = &volume;
+        pp.bindWidgets();
         pp.setEnabled(true);
     }
 }
@@ -299,7 +298,7 @@ void dressLoadingOverlay(Scene& scene) {
     for (const auto& o : scene.objects())
         if ((loader = o->getComponent<carloader>())) break;
     if (!loader) return;
-    SceneObject& root = ui_build::canvas(scene, "LoadingOverlay", 30);
+    SceneObject& root = ui_build::canvas(scene, carloader::LOADING_OVERLAY, 30);
     SceneObject& panel = ui_build::area(root, "pnlLoading", Vec2(0), Vec2(1));
     auto& overlay = root.addComponent<LoadingSceneFadeOut>();
     ui_build::fill(panel, Color::black(), false);
@@ -308,7 +307,7 @@ void dressLoadingOverlay(Scene& scene) {
     ui_build::textIn(ui_build::box(panel, "txtLoading", Vec2(0.5f), Vec2(0, 20), Vec2(600, 60)), "Text",
                      "Loading track", 30);
     overlay.bindWidgets();
-    loader->loadingSceneOverlay = &overlay;
+    loader->bindWidgets();
 }
 
 } // namespace

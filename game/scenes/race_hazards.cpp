@@ -73,18 +73,18 @@ void buildMud(Scene& s, SceneObject& root, const MapMud& m) {
     // The flat mud lies at half its height range: the patch's surface.
     o.transform().setPosition(m.position - Vec3(0.5f * m.size.x, 0.5f * m.heightRange, 0.5f * m.size.y));
     auto data = std::make_shared<TerrainData>(m.resolution, Vec3(m.size.x, m.heightRange, m.size.y));
-    auto& terrain = o.addComponent<TerrainCollider>(std::move(data));
+    o.addComponent<TerrainCollider>(std::move(data));
     auto& mud = o.addComponent<DestructTerrain>();
-    mud.mud = &terrain;
+    mud.bindWidgets();
     mud.frequency = m.frequency;
 }
 
 void buildWater(Scene& s, SceneObject& root, const MapWater& w) {
     SceneObject& zone = box(s, root, w.zone, true);
     auto& fall = zone.addComponent<Falltrigger>();
-    SceneObject& surface = s.createObject(HazardNames::WATER_SURFACE, &zone);
+    SceneObject& surface = s.createObject(Falltrigger::WATER_SURFACE, &zone);
     surface.transform().setPosition(Vec3(w.zone.pose.position.x, w.surface, w.zone.pose.position.z));
-    fall.waterHeight = &surface;
+    fall.bindWidgets();
     fall.distanceToWaterHeight = w.clearance;
 }
 
@@ -92,9 +92,9 @@ void buildScenery(Scene& s, SceneObject& root, const MapScenery& sc) {
     if (sc.kind == "blink") {
         SceneObject& beacon = s.createObject(sc.box.name, &root);
         place(beacon, sc.box.pose);
-        SceneObject& lamp = s.createObject(HazardNames::BLINK_LAMP, &beacon);
+        SceneObject& lamp = s.createObject(BlinkLight::LAMP, &beacon);
         lamp.transform().setLocalPosition(Vec3(0, sc.box.size.y, 0));
-        beacon.addComponent<BlinkLight>().blinkObject = &lamp;
+        beacon.addComponent<BlinkLight>().bindWidgets();
     } else if (sc.kind == "copyZone") {
         SceneObject& zone = box(s, root, sc.zone, true);
         SceneObject& shown = s.createObject(sc.box.name, &root);
@@ -113,20 +113,17 @@ void buildComputerCar(Scene& s, SceneObject& root, const MapComputerCar& c) {
     place(car, c.spawn);
     car.addComponent<Rigidbody>().setMass(COMPUTER_CAR_MASS);
     car.addComponent<BoxCollider>(Vec3(1.8f, 0.6f, 3.9f)).setCenter(Vec3(0, 0.3f, 0));
-    SceneObject& com = s.createObject("CenterOfMass", &car);
+    SceneObject& com = s.createObject(CarAIC::CENTER_OF_MASS, &car);
     com.transform().setLocalPosition(Vec3(0, 0.05f, 0.1f));
-    const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-    WheelCollider* wheels[4] = {};
+    const char* names[] = {CarAIC::FRONT_LEFT_WHEEL, CarAIC::FRONT_RIGHT_WHEEL, "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
         SceneObject& w = s.createObject(names[i], &car);
         w.transform().setLocalPosition(Vec3(i % 2 == 0 ? -0.8f : 0.8f, 0, i < 2 ? 1.3f : -1.3f));
-        wheels[i] = &w.addComponent<WheelCollider>();
+        w.addComponent<WheelCollider>();
     }
     car.addComponent<AudioSource>().loop = true;
     auto& ai = car.addComponent<CarAIC>();
-    ai.FrontLeftWheel = wheels[0];
-    ai.FrontRightWheel = wheels[1];
-    ai.centerOfMass = &com;
+    ai.bindWidgets();
     ai.GearRatio = c.gears;
     ai.waypointContainer = &path;
 }

@@ -15,8 +15,6 @@ void buildHazardControls(engine::Scene& scene, const MapData& map);
 
 /// Object names the dressing and the tests find the pieces by.
 namespace HazardNames {
-inline constexpr const char* WATER_SURFACE = "WaterSurface";
 inline constexpr const char* WAYPOINTS = "Waypoints";
 inline constexpr const char* COMPUTER_CAR = "ComputerCar";
-inline constexpr const char* BLINK_LAMP = "Lamp";
 } // namespace HazardNames

@@ -128,7 +128,7 @@ void buildAdjustableSets(SceneObject& root, AdjustSteeringModeMenu& editor, cons
             SceneObject* c = sets[k]->find(name);
             if (!c) continue;
             auto& mover = keepStoredPlace(*c, name);
-            mover.RaycarstTarget = c->getComponent<Image>();
+            mover.bindWidgets();
             mover.m_menu = &editor;
             mover.placeNow();
         }
@@ -138,11 +138,10 @@ void buildAdjustableSets(SceneObject& root, AdjustSteeringModeMenu& editor, cons
         editor.AdjustableSteeringPanels.push_back({realSets[k], sets[k]});
 }
 
-void buildLayoutEditor(SceneObject& panel, SceneObject& general, const ControlSets& real) {
+void buildLayoutEditor(SceneObject& panel, const ControlSets& real) {
     SceneObject& root = area(panel, "pnlLayoutEditor", Vec2(0), Vec2(1));
     fill(root, Color(0.04f, 0.05f, 0.07f, 0.92f));
     auto& editor = root.addComponent<AdjustSteeringModeMenu>();
-    editor.generalSettingsPanel = &general;
     label(box(root, "txtLayoutTitle", Vec2(0.5f, 1), Vec2(0, -40), Vec2(760, 40)),
           "Drag the controls where your thumbs rest, then press OK", 22);
     button(box(root, "btnLayoutReset", Vec2(0.5f, 1), Vec2(-110, -100), Vec2(200, 56)), "RESET", 22);
@@ -152,7 +151,7 @@ void buildLayoutEditor(SceneObject& panel, SceneObject& general, const ControlSe
     root.setActive(false);
 }
 
-void buildKeyBindings(SceneObject& panel, SceneObject& general) {
+void buildKeyBindings(SceneObject& panel) {
     SceneObject& root = area(panel, "pnlKeyBindings", Vec2(0), Vec2(1));
     // Taller than the other boxes: a row per action, the hint, the conflicts and the buttons.
     constexpr float ROW_PITCH = 50;
@@ -161,7 +160,6 @@ void buildKeyBindings(SceneObject& panel, SceneObject& general) {
     SceneObject& frame = box(root, "Box", Vec2(0.5f), Vec2(0), size);
     fill(frame, Color(0.1f, 0.11f, 0.15f, 0.98f));
     auto& screen = root.addComponent<KeyRebindScreen>();
-    screen.generalSettingsPanel = &general;
     caption(frame, "txtBindingsTitle", "KEYS AND GAME PAD", Vec2(40, -20), 600, 28);
     const char* heads[] = {"ACTION", "KEY", "SECOND KEY", "GAME PAD"};
     const float xs[] = {40, 360, 630, 900};
@@ -208,13 +206,11 @@ MenuSettings& build(SceneObject& panel, const ControlSets& given, bool closeOnBa
     auto& settings = panel.addComponent<MenuSettings>();
     settings.TextSizeSelected = 26;
     settings.TextSizeNormal = 18;
-    if (closeOnBack) settings.pnlSettings = &panel;
     auto& steering = panel.addComponent<EnableSelectedSteeringMode>();
     steering.accelerometerUI = sets.tilt;
     if (sets.tiltPart) steering.accelerometerUIParts.emplace_back(sets.tiltPart);
     steering.joystickUI = sets.joystick;
     steering.ButtonsUI = sets.buttons;
-    settings.enableSelectedSteeringMode = &steering;
 
     // Steering.
     SceneObject& steer = at(general, "colSteering", Vec2(30, -20), Vec2(COLUMN, 520));
@@ -264,9 +260,9 @@ MenuSettings& build(SceneObject& panel, const ControlSets& given, bool closeOnBa
     label(at(general, "txtAppVersion", Vec2(30, -500), Vec2(300, 40)), "", 16, TextAnchor::MiddleLeft, MUTED);
     buttonAt(general, "revert", "BACK", Vec2(BOX.x - 210, -488), Vec2(180, 56), 22);
 
-    buildKeyBindings(panel, general);
-    buildLayoutEditor(panel, general, sets);
-    settings.bindWidgets();
+    buildKeyBindings(panel);
+    buildLayoutEditor(panel, sets);
+    settings.bindWidgets(closeOnBack);
     desktop.bindWidgets();
     return settings;
 }

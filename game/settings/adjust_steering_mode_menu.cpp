@@ -46,8 +46,13 @@ constexpr WidgetBinding<AdjustSteeringModeMenu> WIDGETS[] = {
     widget<&AdjustSteeringModeMenu::btnReset>("btnLayoutReset"),
     widget<&AdjustSteeringModeMenu::btnOK>("btnLayoutOK"),
 };
+// From the settings panel the editor opens from.
+constexpr WidgetBinding<AdjustSteeringModeMenu> PANEL_WIDGETS[] = {
+    widget<&AdjustSteeringModeMenu::generalSettingsPanel>("pnlGeneral"),
+};
 } // namespace
 
 void AdjustSteeringModeMenu::bindWidgets() {
     ::bindWidgets<AdjustSteeringModeMenu>(*this, WIDGETS);
+    bindWidgetsFromParent<AdjustSteeringModeMenu>(*this, PANEL_WIDGETS);
 }

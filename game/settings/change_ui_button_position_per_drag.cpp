@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/framework/widget_binding.h"
 #include "game/progression/persistent_keys.h"
 #include "game/settings/adjust_steering_mode_menu.h"
 
@@ -127,4 +128,14 @@ void ChangeUIButtonPositionPerDrag::setCanvasVisible(bool visible) {
     for (std::size_t i = 0; i < m_images.size(); ++i)
         if (engine::Image* img = m_images[i].get()) img->color.a = matching ? m_savedAlphaValues[i] : 1.0f;
     m_savedAlphaValues.clear();
+}
+
+namespace {
+constexpr WidgetBinding<ChangeUIButtonPositionPerDrag> WIDGETS[] = {
+    widget<&ChangeUIButtonPositionPerDrag::RaycarstTarget>(""),
+};
+} // namespace
+
+void ChangeUIButtonPositionPerDrag::bindWidgets() {
+    ::bindWidgets<ChangeUIButtonPositionPerDrag>(*this, WIDGETS);
 }

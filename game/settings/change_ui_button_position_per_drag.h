@@ -47,6 +47,10 @@ public:
     /// Moves the control to its stored place (the default when none is stored).
     void placeNow();
 
+    /// The editor's copies: fills the widget fields from the control's own object (see `WIDGETS`
+    /// in change_ui_button_position_per_drag.cpp).
+    void bindWidgets();
+
     // Only the editor's copies move: a race control (a joystick) keeps its drags for itself.
     void onBeginDrag(engine::PointerEventData&) override {
         if (m_menu) ObjectBeginDrag();

@@ -169,6 +169,10 @@ constexpr WidgetBinding<KeyRebindScreen> WIDGETS[] = {
     widget<&KeyRebindScreen::btnReset>("Box/btnResetBindings"),
     widget<&KeyRebindScreen::btnBack>("Box/btnBindingsBack"),
 };
+// From the settings panel the screen opens from.
+constexpr WidgetBinding<KeyRebindScreen> PANEL_WIDGETS[] = {
+    widget<&KeyRebindScreen::generalSettingsPanel>("pnlGeneral"),
+};
 } // namespace
 
 namespace {
@@ -181,6 +185,7 @@ constexpr WidgetBinding<KeyRebindScreen::Row> ROW_WIDGETS[] = {
 
 void KeyRebindScreen::bindWidgets() {
     ::bindWidgets<KeyRebindScreen>(*this, WIDGETS);
+    bindWidgetsFromParent<KeyRebindScreen>(*this, PANEL_WIDGETS);
     // One row per action, in the actions' order: "Box/Row1", "Box/Row2", ...
     rows.clear();
     for (std::size_t i = 0; i < KeyBindings::ACTION_COUNT; ++i) {

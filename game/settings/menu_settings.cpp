@@ -207,9 +207,14 @@ constexpr WidgetBinding<MenuSettings> WIDGETS[] = {
     widget<&MenuSettings::Best>("pnlGeneral/colGraphics/Best"),
     widget<&MenuSettings::txtAppVersion>("pnlGeneral/txtAppVersion"),
     widget<&MenuSettings::revert>("pnlGeneral/revert"),
+    widget<&MenuSettings::enableSelectedSteeringMode>(""),
+};
+constexpr WidgetBinding<MenuSettings> CLOSING[] = {
+    widget<&MenuSettings::pnlSettings>(""),
 };
 } // namespace
 
-void MenuSettings::bindWidgets() {
+void MenuSettings::bindWidgets(bool closesItsPanel) {
     ::bindWidgets<MenuSettings>(*this, WIDGETS);
+    if (closesItsPanel) ::bindWidgets<MenuSettings>(*this, CLOSING);
 }

@@ -56,8 +56,9 @@ public:
     void Back();
     void setupSliderQualitySetting();
 
-    /// Fills the widget fields from the component's tree (see `WIDGETS` in menu_settings.cpp).
-    void bindWidgets();
+    /// Fills the widget fields from the component's tree (see `WIDGETS` in menu_settings.cpp);
+    /// `closesItsPanel`: the main menu's panel, which back hides (in a race back shows the pause panel).
+    void bindWidgets(bool closesItsPanel);
 
 protected:
     void Start() override { startPanel(); }

@@ -1,6 +1,7 @@
 #include "game/settings/post_processing_enable_disable.h"
 
 #include "game/settings/performance_quality_settings.h"
+#include "game/framework/widget_binding.h"
 
 void PostProcessingEnableDisable::OnEnable() {
     registeredLayer_ = layer.get();
@@ -19,4 +20,15 @@ void PostProcessingEnableDisable::OnDisable() {
     PerformanceQualitySettings::RemovePostProcessingLayer(registeredLayer_, registeredVolume_);
     registeredLayer_ = nullptr;
     registeredVolume_ = nullptr;
+}
+
+namespace {
+constexpr WidgetBinding<PostProcessingEnableDisable> WIDGETS[] = {
+    widget<&PostProcessingEnableDisable::layer>(""),
+    widget<&PostProcessingEnableDisable::volume>(""),
+};
+} // namespace
+
+void PostProcessingEnableDisable::bindWidgets() {
+    ::bindWidgets<PostProcessingEnableDisable>(*this, WIDGETS);
 }

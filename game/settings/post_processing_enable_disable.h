@@ -10,6 +10,9 @@ public:
     engine::Ref<engine::PostProcessLayer> layer;
     engine::Ref<engine::PostProcessVolume> volume;
 
+    /// Both from this object's components (see `WIDGETS` in post_processing_enable_disable.cpp).
+    void bindWidgets();
+
 protected:
     void OnEnable() override;
     void Start() override;

@@ -7,6 +7,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene/scene_object.h"
 #include "game/framework/menu_pause.h"
+#include "game/framework/widget_binding.h"
 #include "game/race/carloader.h"
 
 #include <cmath>
@@ -73,4 +74,14 @@ void DestructTerrain::OnCollisionStay(const engine::Collision& collision) {
     for (const engine::ContactPoint& c : collision.contacts)
         if (c.thisCollider && c.otherCollider)
             engine::logInfo(c.thisCollider->name() + "hit" + c.otherCollider->name());
+}
+
+namespace {
+constexpr WidgetBinding<DestructTerrain> WIDGETS[] = {
+    widget<&DestructTerrain::mud>(""),
+};
+} // namespace
+
+void DestructTerrain::bindWidgets() {
+    ::bindWidgets<DestructTerrain>(*this, WIDGETS);
 }

@@ -33,6 +33,8 @@ public:
 
     /// Takes the player car's wheels (none before the car is spawned).
     void OnGameRestart();
+    /// Fills the terrain field from the mud's own object (see `WIDGETS` in destruct_terrain.cpp).
+    void bindWidgets();
 
 protected:
     void Awake() override;

@@ -5,6 +5,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_object.h"
 #include "engine/vehicle/vehicle_camera_controller.h"
+#include "game/framework/widget_binding.h"
 #include "game/race/carloader.h"
 #include "game/race/in_game_ui.h"
 
@@ -63,4 +64,14 @@ void Falltrigger::ResetCamerasOnRestart::Init() {
         if (engine::VehicleCameraController* controller = it->CameraController.get())
             controller->smoothFollow.height = it->heightbevorezoomout;
     camerasToReset.reset();
+}
+
+namespace {
+constexpr WidgetBinding<Falltrigger> WIDGETS[] = {
+    widget<&Falltrigger::waterHeight>(Falltrigger::WATER_SURFACE),
+};
+} // namespace
+
+void Falltrigger::bindWidgets() {
+    ::bindWidgets<Falltrigger>(*this, WIDGETS);
 }

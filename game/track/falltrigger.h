@@ -37,12 +37,16 @@ public:
     std::vector<CameraContainer> cameras;
     /// The surface the camera must not dive into: its position's y.
     engine::Ref<engine::SceneObject> waterHeight;
+    /// The name of the zone's surface object.
+    static constexpr const char* WATER_SURFACE = "WaterSurface";
     /// Wanted clearance of the camera above the surface, m.
     float distanceToWaterHeight = 10;
     /// m the lift adds per contact step on top of reaching the surface.
     static constexpr float LIFT_STEP = 0.25f;
 
     void adjustCamera();
+    /// Fills the object fields from the zone's tree (see `WIDGETS` in falltrigger.cpp).
+    void bindWidgets();
 
 protected:
     void OnTriggerEnter(engine::Collider& other) override;

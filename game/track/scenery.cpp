@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "game/framework/widget_binding.h"
 
 void ObjectSetActive::OnTriggerEnter(engine::Collider& other) {
     (void)other;
@@ -74,4 +75,14 @@ void DecalDestroyer::Start_() {
 
 void DecalDestroyer::OnGameRestarted() {
     engine::SceneManager::current()->destroy(sceneObject());
+}
+
+namespace {
+constexpr WidgetBinding<BlinkLight> BLINK_WIDGETS[] = {
+    widget<&BlinkLight::blinkObject>(BlinkLight::LAMP),
+};
+} // namespace
+
+void BlinkLight::bindWidgets() {
+    ::bindWidgets<BlinkLight>(*this, BLINK_WIDGETS);
 }

@@ -66,8 +66,13 @@ protected:
 class BlinkLight : public engine::Component {
 public:
     engine::Ref<engine::SceneObject> blinkObject;
+    /// The name of the blinking object below the light's own.
+    static constexpr const char* LAMP = "Lamp";
     static constexpr float BLINK_INTERVAL = 0.5f;
     float past_time = 0; ///< s since the last toggle
+
+    /// Fills the object fields from the light's tree (see `BLINK_WIDGETS` in scenery.cpp).
+    void bindWidgets();
 
 protected:
     void Update() override;

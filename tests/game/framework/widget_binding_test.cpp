@@ -113,4 +113,34 @@ TEST(WidgetBinding, APartIsBoundBelowItsObjectAndAMissingPartIsTheOneMissingWidg
     EXPECT_EQ(h.log().count(engine::LogLevel::Error), 1) << "one line for the part, none for its fields";
 }
 
+// A screen that links a sibling screen: its table read from its parent; a root object has none.
+constexpr WidgetBinding<Screen> SIBLING_WIDGETS[] = {
+    widget<&Screen::pnlInfo>("pnlInfo"),
+    widget<&Screen::btnOk>("btnOk"),
+};
+
+TEST(WidgetBinding, AScreenFindsItsSiblingsFromItsParentAndWithoutOneEveryWidgetIsMissing) {
+    engine::Harness h;
+    Screen* inner = nullptr;
+    Screen* alone = nullptr;
+    engine::SceneObject* info = nullptr;
+    engine::Button* ok = nullptr;
+    h.loadScene("S", [&](engine::Scene& s) {
+        engine::SceneObject& panel = s.createObject("Panel");
+        info = &panel.createChild("pnlInfo");
+        ok = &panel.createChild("btnOk").addComponent<engine::Button>();
+        inner = &panel.createChild("pnlInner").addComponent<Screen>();
+        inner->sceneObject().createChild("pnlInfo"); // its own child of that name is not the sibling
+        alone = &s.createObject("pnlInfo").addComponent<Screen>();
+    });
+    EXPECT_EQ(bindWidgetsFromParent<Screen>(*inner, SIBLING_WIDGETS), 0);
+    EXPECT_EQ(inner->pnlInfo.get(), info);
+    EXPECT_EQ(inner->btnOk.get(), ok);
+    EXPECT_EQ(h.log().count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(bindWidgetsFromParent<Screen>(*alone, SIBLING_WIDGETS), 2);
+    EXPECT_FALSE(alone->pnlInfo) << "a root object is not its own parent";
+    EXPECT_EQ(h.log().count(engine::LogLevel::Error, "Broken UI config. pnlInfo must not be null."), 1);
+    EXPECT_EQ(h.log().count(engine::LogLevel::Error, "Broken UI config. btnOk must not be null."), 1);
+}
+
 } // namespace

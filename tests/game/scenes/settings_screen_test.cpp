@@ -12,6 +12,12 @@
 #include "game/driving/driving_extensions.h"
 #include "game/progression/persistent_keys.h"
 #include "game/race/carloader.h"
+#include "game/framework/ui_build.h"
+#include "game/scenes/settings_screen.h"
+#include "game/settings/adjust_steering_mode_menu.h"
+#include "game/settings/change_ui_button_position_per_drag.h"
+#include "game/settings/enable_selected_steering_mode.h"
+#include "game/settings/key_rebind_screen.h"
 #include "game/settings/display_settings.h"
 #include "game/settings/key_bindings.h"
 #include "game/settings/menu_settings.h"
@@ -304,6 +310,63 @@ TEST_F(SettingsScreenTest, TheWindowButtonsChangeTheWindowAndShowOnlyWithOne) {
     EXPECT_EQ(engine::findWidget<engine::Text>("btnWindowSize/Text")->text, "WINDOW 900 x 500");
     click("btnWindowSize");
     EXPECT_EQ(window.size, (DisplaySettings::Size{1280, 720})) << "a size not offered steps to the first";
+}
+
+// The links between the settings' screens, checked where a player would notice them wrong: the
+// rebinding screen's and the editor's back, the main menu's close, each draggable copy's editor.
+void expectSettingsLinked(engine::SceneObject& panel, bool closesItsPanel) {
+    auto* settings = panel.getComponent<MenuSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->enableSelectedSteeringMode.get(), panel.getComponent<EnableSelectedSteeringMode>());
+    EXPECT_NE(settings->enableSelectedSteeringMode.get(), nullptr);
+    EXPECT_EQ(settings->pnlSettings.get(), closesItsPanel ? &panel : nullptr);
+    engine::SceneObject* general = panel.find("pnlGeneral");
+    ASSERT_NE(general, nullptr);
+    auto* rebind = panel.find("pnlKeyBindings")->getComponent<KeyRebindScreen>();
+    ASSERT_NE(rebind, nullptr);
+    EXPECT_EQ(rebind->generalSettingsPanel.get(), general);
+    engine::SceneObject* editorObject = panel.find("pnlLayoutEditor");
+    auto* editor = editorObject->getComponent<AdjustSteeringModeMenu>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->generalSettingsPanel.get(), general);
+    for (const char* path : {"Adjustable/accelerometerUI/pedalThrottle", "Adjustable/accelerometerUI/pedalBrake",
+                             "Adjustable/joystickUI/leftJoystick", "Adjustable/joystickUI/rightJoystick",
+                             "Adjustable/ButtonsUI/btnLeft", "Adjustable/ButtonsUI/btnRight",
+                             "Adjustable/ButtonsUI/btnGas", "Adjustable/ButtonsUI/btnBrake"}) {
+        engine::SceneObject* copy = editorObject->find(path);
+        ASSERT_NE(copy, nullptr) << path;
+        auto* mover = copy->getComponent<ChangeUIButtonPositionPerDrag>();
+        ASSERT_NE(mover, nullptr) << path;
+        EXPECT_EQ(mover->RaycarstTarget.get(), copy->getComponent<engine::Image>()) << path;
+        EXPECT_NE(mover->RaycarstTarget.get(), nullptr) << path;
+        EXPECT_EQ(mover->m_menu.get(), editor) << path;
+    }
+}
+
+TEST_F(SettingsScreenTest, ThePauseMenusSettingsScreensAreLinkedAndItsBackDoesNotCloseThePanel) {
+    race();
+    engine::SceneObject* panel = engine::findUiObject("panelSettings");
+    ASSERT_NE(panel, nullptr);
+    expectSettingsLinked(*panel, false);
+    // The race's own controls are only placed: not draggable, no editor.
+    auto* raceControl = engine::findUiObject("TouchControls/pedalThrottle")->getComponent<ChangeUIButtonPositionPerDrag>();
+    ASSERT_NE(raceControl, nullptr);
+    EXPECT_FALSE(raceControl->m_menu);
+    EXPECT_FALSE(raceControl->RaycarstTarget);
+    EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
+}
+
+TEST(SettingsScreenBuild, TheMenusSettingsScreensAreLinkedAndItsBackClosesThePanel) {
+    engine::Harness h;
+    engine::SceneObject* panel = nullptr;
+    h.loadScene("Menu", [&](engine::Scene& s) {
+        panel = &ui_build::area(ui_build::canvas(s, "canvasSettings", 10), "Settings", engine::Vec2(0),
+                                engine::Vec2(1));
+        settings_screen::build(*panel, {}, true);
+    });
+    ASSERT_NE(panel, nullptr);
+    expectSettingsLinked(*panel, true);
+    EXPECT_EQ(h.log().count(engine::LogLevel::Error), 0);
 }
 
 TEST(KeyBindingsTest, ConflictsNameEveryInputTwoActionsShare) {

@@ -3,15 +3,20 @@
 #include "tests/game/track/hazard_scene.h"
 
 #include "engine/physics/collider.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/cameras/vehicle_touch_camera_controller.h"
 #include "game/race/in_game_ui.h"
 #include "game/scenes/race_hazards.h"
+#include "game/driving/car_aic.h"
 #include "game/track/collision.h"
+#include "game/track/destruct_terrain.h"
 #include "game/track/falltrigger.h"
 #include "game/track/rockfall.h"
+#include "game/track/scenery.h"
 
 namespace {
 
@@ -202,6 +207,63 @@ TEST_F(WaterTest, TheFirstHeightRecordedIsTheOneARestartRestores) {
     cam.smoothFollow.height = first + 9;
     restartFromPauseMenu();
     EXPECT_FLOAT_EQ(cam.smoothFollow.height, first);
+}
+
+} // namespace
+
+namespace {
+
+// Each hazard finds its own parts by their names, also where two of a kind stand side by side.
+TEST_F(HazardSceneTest, EachHazardHoldsThePartsBuiltBelowIt) {
+    start([](MapLayout& l) {
+        MapWater w;
+        w.zone = hazardBox("Pond", Vec3(20, 1, 30), Vec3(6, 4, 6));
+        w.surface = 2;
+        l.water.push_back(w);
+        MapMud m;
+        m.name = "Mud";
+        m.position = Vec3(-20, 0, 30);
+        m.size = engine::Vec2(8, 8);
+        m.resolution = 9;
+        l.mud.push_back(m);
+        for (const char* name : {"BeaconA", "BeaconB"}) {
+            MapScenery s;
+            s.kind = "blink";
+            s.box = hazardBox(name, Vec3(name[6] == 'A' ? -30.0f : 30.0f, 0, 10), Vec3(1, 3, 1));
+            l.scenery.push_back(s);
+        }
+        l.computerCar.present = true;
+        l.computerCar.spawn.position = Vec3(-40, 1, 0);
+        l.computerCar.path = {Vec3(-40, 0, 20), Vec3(-40, 0, 60)};
+    });
+    engine::SceneObject* pond = find("Pond");
+    ASSERT_NE(pond, nullptr);
+    EXPECT_EQ(pond->getComponent<Falltrigger>()->waterHeight.get(), pond->find(Falltrigger::WATER_SURFACE));
+    EXPECT_NE(pond->getComponent<Falltrigger>()->waterHeight.get(), nullptr);
+    engine::SceneObject* mud = find("Mud");
+    ASSERT_NE(mud, nullptr);
+    EXPECT_EQ(mud->getComponent<DestructTerrain>()->mud.get(), mud->getComponent<engine::TerrainCollider>());
+    EXPECT_NE(mud->getComponent<DestructTerrain>()->mud.get(), nullptr);
+    for (const char* name : {"BeaconA", "BeaconB"}) {
+        engine::SceneObject* beacon = find(name);
+        ASSERT_NE(beacon, nullptr) << name;
+        engine::SceneObject* lamp = beacon->find(BlinkLight::LAMP);
+        ASSERT_NE(lamp, nullptr) << name;
+        EXPECT_EQ(beacon->getComponent<BlinkLight>()->blinkObject.get(), lamp) << name << " blinks its own lamp";
+    }
+    engine::SceneObject* computerCar = find(HazardNames::COMPUTER_CAR);
+    ASSERT_NE(computerCar, nullptr);
+    auto* ai = computerCar->getComponent<CarAIC>();
+    EXPECT_EQ(ai->centerOfMass.get(), computerCar->find(CarAIC::CENTER_OF_MASS));
+    EXPECT_NE(ai->centerOfMass.get(), nullptr);
+    for (auto [wheel, name] : {std::pair{ai->FrontLeftWheel.get(), CarAIC::FRONT_LEFT_WHEEL},
+                               std::pair{ai->FrontRightWheel.get(), CarAIC::FRONT_RIGHT_WHEEL}}) {
+        ASSERT_NE(computerCar->find(name), nullptr) << name;
+        EXPECT_EQ(wheel, computerCar->find(name)->getComponent<engine::WheelCollider>()) << name;
+        EXPECT_NE(wheel, nullptr) << name;
+    }
+    EXPECT_EQ(ai->waypointContainer.get(), find(HazardNames::WAYPOINTS));
+    EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
 }
 
 } // namespace
