@@ -10,8 +10,13 @@ namespace engine {
 class Button : public Selectable, public PointerClickHandler {
 public:
     UiEvent<> onClick;
+    /// Its screen's default: a focus navigator puts the focus on it as it shows, so Enter presses it.
+    bool defaultChoice = false;
 
     void onPointerClick(PointerEventData& data) override;
+
+protected:
+    void OnEnable() override;
 };
 
 } // namespace engine

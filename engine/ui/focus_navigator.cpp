@@ -145,7 +145,29 @@ bool FocusNavigator::move(float dx, float dy) {
     return true;
 }
 
+namespace {
+// Shown and waiting to take part (a dialog may still cover it, a page still scroll it in).
+Ref<Button>& offeredDefault() {
+    static Ref<Button> offered;
+    return offered;
+}
+} // namespace
+
+void FocusNavigator::offerDefault(Button& button) {
+    offeredDefault() = &button;
+}
+
 void FocusNavigator::Update() {
+    // Only as it appears: a player who moves the focus away keeps it where they put it.
+    if (Button* offered = offeredDefault().get(); offered && !offered->isActiveAndEnabled()) {
+        offeredDefault() = nullptr;
+    } else if (offered) {
+        const std::vector<Button*> all = candidates();
+        if (std::find(all.begin(), all.end(), offered) != all.end()) {
+            setFocus(offered);
+            offeredDefault() = nullptr;
+        }
+    }
     const InputSystem* input = Input::current();
     if (input) {
         float sx = 0, sy = 0;

@@ -15,7 +15,8 @@ class Image;
 
 /// Put one in a scene. A button takes part while it is shown, interactable and the topmost
 /// widget at its centre (a dialog above covers the buttons below it). The focus appears with the
-/// first arrow or Enter press, on the screen's largest button, and is drawn as a frame on top.
+/// first arrow or Enter press, on the screen's largest button, and is drawn as a frame on top; a
+/// button marked as its screen's default takes the focus as soon as it shows.
 class FocusNavigator final : public Component {
 public:
     /// Raised for Escape or the game pad's east button.
@@ -24,6 +25,8 @@ public:
     std::vector<Ref<SceneObject>> roots;
 
     [[nodiscard]] Button* focused() const { return focused_.get(); }
+    /// A default button just shown: the navigator focuses it once it takes part.
+    static void offerDefault(Button& button);
     void setFocus(Button* button);
     /// The buttons that take part now, in hierarchy order.
     [[nodiscard]] std::vector<Button*> candidates() const;

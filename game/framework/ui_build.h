@@ -7,15 +7,18 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/core/contrast.h"
 #include "engine/ui/text.h"
 
 #include <string>
 
 namespace ui_build {
 
-inline const engine::Color PANEL{0.07f, 0.08f, 0.11f, 0.9f};
-inline const engine::Color BUTTON{0.18f, 0.2f, 0.25f, 0.95f};
-inline const engine::Color ACCENT{0.93f, 0.55f, 0.16f, 1};
+// Panels, cards and buttons are solid: the 3D set behind the menus never shows through their words.
+inline const engine::Color PANEL{0.07f, 0.08f, 0.11f, 1};
+inline const engine::Color BUTTON{0.18f, 0.2f, 0.25f, 1};
+inline const engine::Color CARD{0.13f, 0.14f, 0.18f, 1};
+inline const engine::Color ACCENT{0.96f, 0.6f, 0.2f, 1};
 inline const engine::Color TEXT{0.95f, 0.96f, 0.98f, 1};
 inline const engine::Color MUTED{0.7f, 0.73f, 0.78f, 1};
 
@@ -77,11 +80,12 @@ inline engine::Text& textIn(engine::SceneObject& parent, const std::string& name
     return label(area(parent, name, engine::Vec2(0), engine::Vec2(1)), text, size, align, color);
 }
 
-/// A button with a background and a "Text" label filling it.
+/// A button with a background and a "Text" label filling it, light on dark fills, dark on light.
 inline engine::Button& button(engine::SceneObject& o, const std::string& text, int size = 24,
                               engine::Color color = BUTTON) {
     fill(o, color);
-    textIn(o, "Text", text, size);
+    textIn(o, "Text", text, size, engine::TextAnchor::MiddleCenter,
+           engine::contrastRatio(TEXT, color) >= 4.5f ? TEXT : engine::readableTextColor(color));
     return o.addComponent<engine::Button>();
 }
 

@@ -5,6 +5,7 @@
 #include "game/cars/car_upgrade.h"
 #include "game/cars/cardata.h"
 #include "game/cars/upgrade_category.h"
+#include "game/framework/text_plate.h"
 #include "game/framework/ui_build.h"
 #include "game/menus/camp_screen.h"
 #include "game/menus/device_prompt.h"
@@ -35,7 +36,8 @@ Image& statBar(SceneObject& parent, const char* name, const char* caption, float
            TextAnchor::MiddleLeft, MUTED);
     SceneObject& track = area(row, "Bar", Vec2(0, 0.1f), Vec2(1, 0.5f), Vec2(16, 0), Vec2(-16, 0));
     Image& filled = bar(track, ACCENT);
-    textIn(track, "Value", "", 16, TextAnchor::MiddleRight);
+    // Over the bar's right end, on the caption's row: on the bar it would lose to the fill.
+    label(area(track, "Value", Vec2(0.5f, 1), Vec2(1, 2.25f), Vec2(0), Vec2(-48, 0)), "", 16, TextAnchor::MiddleRight);
     filled.sceneObject().setName(name);
     return filled;
 }
@@ -94,11 +96,11 @@ void CarScreens::build(Scene& s) {
     auto& garageScreen = screenObject.addComponent<GarageScreen>();
     auto& campScreen = screenObject.addComponent<CampScreen>();
     SceneObject& title = box(screenObject, "txtCarHeader", Vec2(0.5f, 1), Vec2(0, -10), Vec2(700, 50));
-    label(title, "", 32);
+    TextPlate::under(label(title, "", 32));
     rectTransformOf(title).setPivot(Vec2(0.5f, 1));
 
     SceneObject& info = area(screenObject, "pnlCarInfo", Vec2(0.02f, 0.16f), Vec2(0.3f, 0.9f));
-    fill(info, Color(0.07f, 0.08f, 0.11f, 0.8f), false);
+    fill(info, PANEL, false);
     statBar(info, "imgTopSpeed", "TOP SPEED", 1);
     statBar(info, "imgAcceleration", "DRIVE", 0.78f);
     statBar(info, "imgWeight", "WEIGHT", 0.56f);
@@ -177,7 +179,9 @@ void CarScreens::build(Scene& s) {
     textIn(box(stage, "Congratulations", Vec2(0.5f, 1), Vec2(0, -60), Vec2(900, 50)), "Text", "NEW CAR", 30,
            TextAnchor::MiddleCenter, ACCENT);
     label(box(stage, "txtCarTitle", Vec2(0.5f, 1), Vec2(0, -120), Vec2(900, 60)), "", 44);
-    simpleButton(stage, "btnNext", "CONTINUE", Vec2(0.5f, 0), Vec2(0, 40), Vec2(300, 80), ACCENT, 28);
+    // The view's only way on: "Press Enter to go on" means one press.
+    simpleButton(stage, "btnNext", "CONTINUE", Vec2(0.5f, 0), Vec2(0, 40), Vec2(300, 80), ACCENT, 28).defaultChoice =
+        true;
     Text& next = label(box(stage, "txtNext", Vec2(0.5f, 0), Vec2(0, 130), Vec2(600, 40)), "Press Enter to go on",
                        22, TextAnchor::MiddleCenter, Color::white());
     // White with a dark edge reads over whatever the stage shows behind it.

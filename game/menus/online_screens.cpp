@@ -18,9 +18,9 @@ namespace {
 
 /// A dim cover under the header (it keeps pointers and the focus off the page below) with a
 /// frame in its middle that follows the window's width.
-SceneObject& coverPanel(SceneObject& root, const char* name, const std::string& title, float headerHeight,
+SceneObject& coverPanel(SceneObject& root, const char* name, const std::string& title, float topHeight,
                         SceneObject*& frame) {
-    SceneObject& panel = area(root, name, Vec2(0), Vec2(1), Vec2(0), Vec2(0, -headerHeight));
+    SceneObject& panel = area(root, name, Vec2(0), Vec2(1), Vec2(0), Vec2(0, -topHeight));
     fill(panel, Color(0, 0, 0, 0.55f));
     frame = &area(panel, "Frame", Vec2(0.04f, 0.05f), Vec2(0.96f, 0.95f));
     fill(*frame, PANEL);
@@ -52,9 +52,9 @@ Button& buyButton(SceneObject& row, const char* name, int index, int count, Colo
 
 } // namespace
 
-SceneObject& buildStorePanel(SceneObject& root, HeaderUI& header, float headerHeight) {
+SceneObject& buildStorePanel(SceneObject& root, HeaderUI& header, float topHeight) {
     SceneObject* frame = nullptr;
-    SceneObject& panel = coverPanel(root, "pnlStore", "STORE", headerHeight, frame);
+    SceneObject& panel = coverPanel(root, "pnlStore", "STORE", topHeight, frame);
     closeButton(*frame, header);
     SceneObject& row = area(*frame, "Packages", Vec2(0, 0.25f), Vec2(1, 0.8f), Vec2(18, 0), Vec2(-18, 0));
     auto& store = panel.addComponent<StoreUI>();
@@ -76,9 +76,9 @@ SceneObject& buildStorePanel(SceneObject& root, HeaderUI& header, float headerHe
     return panel;
 }
 
-SceneObject& buildLeaderboardPanel(SceneObject& root, HeaderUI& header, float headerHeight) {
+SceneObject& buildLeaderboardPanel(SceneObject& root, HeaderUI& header, float topHeight) {
     SceneObject* frame = nullptr;
-    SceneObject& panel = coverPanel(root, "pnlLeaderboard", "LEADERBOARDS", headerHeight, frame);
+    SceneObject& panel = coverPanel(root, "pnlLeaderboard", "LEADERBOARDS", topHeight, frame);
     closeButton(*frame, header);
     auto& boards = panel.addComponent<LeaderboardUI>();
     button(box(*frame, "btnRefresh", Vec2(1, 1), Vec2(-280, -38), Vec2(170, 52)), "REFRESH", 20);

@@ -10,10 +10,11 @@ class HeaderUI;
 
 namespace online_screens {
 
-/// `pnlStore` under `root` with the five buy buttons and its `StoreUI`; hidden.
-engine::SceneObject& buildStorePanel(engine::SceneObject& root, HeaderUI& header, float headerHeight);
+/// `pnlStore` under `root`, below its top `topHeight` canvas units, with the five buy buttons and its
+/// `StoreUI`; hidden.
+engine::SceneObject& buildStorePanel(engine::SceneObject& root, HeaderUI& header, float topHeight);
 /// `pnlLeaderboard` under `root` with one column per board and its `LeaderboardUI`; hidden.
-engine::SceneObject& buildLeaderboardPanel(engine::SceneObject& root, HeaderUI& header, float headerHeight);
+engine::SceneObject& buildLeaderboardPanel(engine::SceneObject& root, HeaderUI& header, float topHeight);
 /// The "Online" object: the leaderboard sign-in and the purchase layer.
 void buildOnlineObject(engine::Scene& scene);
 

@@ -3,11 +3,13 @@
 #include "engine/core/contrast.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
+#include "game/framework/text_plate.h"
 #include "game/race/hud_pictures.h"
 
 #include <string>
@@ -159,7 +161,7 @@ void layOutRaceScreen(SceneObject* hud) {
     iconButton(put(game, "btnPause", {0, 1}, {24, -86}, {64, 64}), {64, 64}, hud_pictures::ICON_PAUSE);
     // Beside the pause button: the arrow to the next gate and the gates passed of all.
     picture(put(game, "imgNextGate", {0, 1}, {104, -86}, {64, 64}), {});
-    textStyle(put(game, "txtGates", {0, 1}, {176, -90}, {124, 56}), 36, TextAnchor::MiddleLeft);
+    textStyle(put(game, "txtGates", {0, 1}, {180, -90}, {124, 56}), 36, TextAnchor::MiddleLeft);
     // Top centre: the race clock, the live split under it (laid out with its component), the gap
     // to the ghost, then the messages.
     textStyle(put(game, "time", {0.5f, 1}, {0, -14}, {360, 64}), 52, TextAnchor::UpperCenter);
@@ -218,6 +220,10 @@ void layOutRaceScreen(SceneObject* hud) {
             textStyle(text, 17, TextAnchor::MiddleLeft, Color{1, 0.82f, 0.35f, 1});
         }
     }
+    // The words straight over the race view: their dark edge alone loses to snow and salt.
+    for (const char* name : {"points", "time", "txtGates", "txtDistanceToGhost", "txtSpeed", "txtGear", "txtFinished"})
+        if (SceneObject* o = game->find(name); o && !game->find(std::string(name) + "Plate"))
+            if (auto* t = o->getComponent<Text>()) TextPlate::under(*t);
 }
 
 void layOutPause(SceneObject* hud) {
@@ -275,7 +281,10 @@ void layOutFinish(SceneObject* hud) {
     // A place without a medal shows its number inside the medal's ring.
     textStyle(put(finish, "txtRanking", {0, 0}, {370, 165}, {90, 90}), 34, TextAnchor::MiddleCenter);
     styleButton(put(finish, "btnRestart", {0, 0}, {32, 24}, {240, 60}), {240, 60}, "Restart");
-    styleButton(put(finish, "btnContinue", {1, 0}, {-32, 24}, {240, 60}), {240, 60}, "Continue");
+    SceneObject* next = put(finish, "btnContinue", {1, 0}, {-32, 24}, {240, 60});
+    styleButton(next, {240, 60}, "Continue");
+    // Enter goes on; without a default the first focus fell on Restart, the first of equals.
+    if (auto* b = next ? next->getComponent<Button>() : nullptr) b->defaultChoice = true;
     styleButton(put(finish, "btnSkip", {0.5f, 0}, {0, 24}, {200, 60}), {200, 60}, "Skip");
     // Where the skip button was: it shows once skip has gone.
     styleButton(put(finish, "btnSplits", {0.5f, 0}, {0, 24}, {240, 60}), {240, 60}, "Splits");

@@ -154,7 +154,7 @@ RunSplits& RunSplits::build(engine::Scene& s, engine::SceneObject& host, engine:
     engine::SceneObject& plate = engine::createUiObject(panelGame, "panelSplit");
     engine::rectTransformOf(plate).place({0.5f, 1}, {0, -79}, {340, 34});
     auto& back = plate.addComponent<engine::Image>();
-    back.color = {0, 0, 0, 0.55f};
+    back.color = {0, 0, 0, 0.8f};
     back.raycastTarget = false;
     // The split on the left of the plate, the segment's smaller difference on the right.
     const auto line = [&plate](const char* name, float x, float width, int size) -> engine::Text& {

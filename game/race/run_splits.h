@@ -22,7 +22,7 @@ public:
     /// Seconds of race time a live split stays under the clock.
     static constexpr float SHOW_TIME = 2;
     static inline const engine::Color AHEAD{0.35f, 1, 0.45f, 1};
-    static inline const engine::Color BEHIND{1, 0.38f, 0.32f, 1};
+    static inline const engine::Color BEHIND{1, 0.5f, 0.45f, 1};
     static inline const engine::Color NEUTRAL{1, 1, 1, 1};
 
     /// The live split (its difference to the best run, or the split alone) and, smaller, the

@@ -7,6 +7,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/events/select_event.h"
+#include "game/framework/text_plate.h"
 #include "game/framework/ui_build.h"
 #include "game/menus/car_screens.h"
 #include "game/menus/header_ui.h"
@@ -176,13 +177,16 @@ HeaderUI& buildHeader(Scene& s) {
     SceneObject& bar =
         area(root, "menuBar", Vec2(0, 1), Vec2(1, 1), Vec2(0, -TOP_BAR), Vec2(0, -HEADER_HEIGHT));
     button(box(bar, "btnBack", Vec2(0, 0.5f), Vec2(16, 0), Vec2(120, 50)), "BACK", 20);
-    label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34, TextAnchor::MiddleLeft);
+    // The bar lies over the 3D set: its title sits on a plate of its own.
+    TextPlate::under(label(box(bar, "txtTitle", Vec2(0, 0.5f), Vec2(150, 0), Vec2(800, 56)), "", 34,
+                           TextAnchor::MiddleLeft));
 
     SceneObject& profile = area(root, "pnlProfile", Vec2(0.03f, 0.03f), Vec2(0.97f, 0.8f));
     profile.setActive(false); // its details fill in when the panel is first shown
     ProfileScreen::build(profile);
-    online_screens::buildStorePanel(root, ui, HEADER_HEIGHT);
-    online_screens::buildLeaderboardPanel(root, ui, HEADER_HEIGHT);
+    // Under the bar: its back button closes them, so it stays in full view above their frames.
+    online_screens::buildStorePanel(root, ui, TOP_BAR);
+    online_screens::buildLeaderboardPanel(root, ui, TOP_BAR);
     // Under the header, over the rest: the layout editor's controls keep to the lower corners,
     // where the race screen has them.
     SceneObject& settings = area(root, "pnlSettings", Vec2(0), Vec2(1), Vec2(0), Vec2(0, -HEADER_HEIGHT));
@@ -203,6 +207,16 @@ HeaderUI& buildHeader(Scene& s) {
 }
 
 constexpr float TILE_W = 270, TILE_H = 250, TILE_GAP = 20;
+/// What covers a locked card's picture: plain slate, so the padlock and its words read on it.
+const Color LOCKED_COVER{0.22f, 0.23f, 0.28f, 1};
+
+/// A padlock over the upper part of `cover` and `caption` under it.
+void padlock(SceneObject& cover, const std::string& caption, int size) {
+    Image& lock = fill(area(cover, "Padlock", Vec2(0.2f, 0.4f), Vec2(0.8f, 0.95f)), Color::white(), false);
+    lock.sprite.path = CarPictures::LOCKED;
+    lock.preserveAspect = true;
+    textIn(area(cover, "Caption", Vec2(0, 0.05f), Vec2(1, 0.4f)), "Text", caption, size);
+}
 
 // One tile of an event list: one row, scrolled sideways.
 selectEvent& eventTile(SceneObject& list, const selectEvent::Event& event, int index) {
@@ -211,13 +225,14 @@ selectEvent& eventTile(SceneObject& list, const selectEvent::Event& event, int i
     rectTransformOf(o).setPivot(Vec2(0, 0.5f));
     auto& tile = o.addComponent<selectEvent>();
     tile.eventData = event;
-    fill(o, Color(0.13f, 0.14f, 0.18f, 0.97f));
+    fill(o, CARD);
     fill(area(o, "imgEventBorder", Vec2(0, 1), Vec2(1, 1), Vec2(0, -6), Vec2(0)), Color(0.3f, 0.3f, 0.34f, 1),
          false);
     fill(area(o, "imgCoverBox", Vec2(0, 0.48f), Vec2(1, 1), Vec2(8, 0), Vec2(-8, -12)),
          Color(0.72f, 0.56f, 0.33f, 1), false);
-    label(area(o, "txtEventName", Vec2(0, 0.48f), Vec2(0.5f, 1), Vec2(16, 0), Vec2(0, -12)), "", 56,
-          TextAnchor::MiddleLeft);
+    // The event's number over the middle of its picture's left edge, on a plate that hugs it.
+    TextPlate::under(label(area(o, "txtEventName", Vec2(0, 0.716f), Vec2(0.5f, 0.716f), Vec2(16, -36), Vec2(0, 36)),
+                           "", 56, TextAnchor::MiddleLeft));
     label(area(o, "txtEventTitle", Vec2(0, 0.3f), Vec2(1, 0.48f), Vec2(12, 0), Vec2(-12, 0)), event.eventName,
           20, TextAnchor::MiddleLeft);
     SceneObject& type = area(o, "imgEventType", Vec2(0, 0.16f), Vec2(0.62f, 0.3f), Vec2(12, 0), Vec2(0));
@@ -228,9 +243,14 @@ selectEvent& eventTile(SceneObject& list, const selectEvent::Event& event, int i
     SceneObject& medal = box(o, "imgMedal", Vec2(1, 0), Vec2(-14, 12), Vec2(70, 70));
     fill(medal, Color::white(), false);
     label(box(o, "txtRank", Vec2(1, 0), Vec2(-14, 12), Vec2(70, 70)), "", 30);
+    // Locked: the whole tile, opaque, a padlock with the event's name and what opens it.
     SceneObject& lock = area(o, "locked", Vec2(0), Vec2(1));
-    fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
-    textIn(lock, "Text", "", 22);
+    fill(lock, CARD, false);
+    // The tile fills in its first text with what opens it.
+    label(area(lock, "Text", Vec2(0, 0), Vec2(1, 0.3f), Vec2(12, 4), Vec2(-12, 0)), "", 20);
+    padlock(fill(area(lock, "Cover", Vec2(0, 0.3f), Vec2(1, 1), Vec2(8, 0), Vec2(-8, -12)), LOCKED_COVER, false)
+                .sceneObject(),
+            event.eventName, 20);
     lock.setActive(false);
     tile.bindWidgets();
     o.addComponent<Button>().onClick.addListener([t = Ref<selectEvent>(&tile)] {
@@ -247,7 +267,7 @@ selectCup& cupCard(SceneObject& parent, const MenuCup& cup, int index, float x) 
     entry.CupName = cup.name;
     entry.allowedCars = cup.allowedCars;
     entry.texCover = cup.cover;
-    fill(o, Color(0.13f, 0.14f, 0.18f, 0.97f));
+    fill(o, CARD);
     o.addComponent<Button>();
     fill(area(o, "imgCoverBox", Vec2(0, 0.42f), Vec2(1, 1), Vec2(10, 0), Vec2(-10, -10)),
          index % 2 ? Color(0.45f, 0.35f, 0.3f, 1) : Color(0.78f, 0.6f, 0.35f, 1), false);
@@ -258,10 +278,13 @@ selectCup& cupCard(SceneObject& parent, const MenuCup& cup, int index, float x) 
     SceneObject& trophy = box(progress, "imgTrophy", Vec2(1, 1), Vec2(-12, -4), Vec2(40, 40));
     fill(trophy, Color(0.96f, 0.76f, 0.2f, 1), false);
     trophy.setActive(false);
+    // Locked: a padlock where the cover was, the name as it is, what opens the cup where the
+    // progress would be.
     SceneObject& lock = area(o, "pnlLocked", Vec2(0), Vec2(1));
-    fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
-    textIn(lock, "Caption", "LOCKED", 28, TextAnchor::MiddleCenter, MUTED);
-    label(area(lock, "txtUnlockCondition", Vec2(0, 0.05f), Vec2(1, 0.35f)), "", 20);
+    padlock(fill(area(lock, "Cover", Vec2(0, 0.42f), Vec2(1, 1), Vec2(10, 0), Vec2(-10, -10)), LOCKED_COVER, false)
+                .sceneObject(),
+            "LOCKED", 24);
+    label(area(lock, "txtUnlockCondition", Vec2(0, 0.02f), Vec2(1, 0.28f), Vec2(10, 0), Vec2(-10, 0)), "", 20);
     entry.bindWidgets();
     return entry;
 }
@@ -274,7 +297,7 @@ SceneObject& directEventCard(SceneObject& parent, const MenuDirectEvent& direct,
     auto& entry = o.addComponent<LoadSpecificEvent>();
     entry.Event = direct.event;
     if (const auto it = cups.find(direct.requiredCup); it != cups.end()) entry.unlockRequirement = it->second;
-    fill(o, Color(0.13f, 0.14f, 0.18f, 0.97f));
+    fill(o, CARD);
     o.addComponent<Button>().onClick.addListener([e = Ref<LoadSpecificEvent>(&entry)] {
         if (e) e->loadEvent();
     });
@@ -282,9 +305,13 @@ SceneObject& directEventCard(SceneObject& parent, const MenuDirectEvent& direct,
            direct.event.eventName, 26);
     textIn(area(o, "Open", Vec2(0, 0), Vec2(1, 0.4f)), "Text", "RACE NOW", 22, TextAnchor::MiddleCenter,
            ACCENT);
-    SceneObject& lock = area(o, "pnlLocked", Vec2(0), Vec2(1));
-    fill(lock, Color(0.03f, 0.03f, 0.05f, 0.86f), false);
-    textIn(lock, "txtUnlockCondition", "", 20);
+    // Locked: the event's name stays; a padlock and what opens it take the "race now" row.
+    SceneObject& lock = area(o, "pnlLocked", Vec2(0), Vec2(1, 0.4f), Vec2(10, 10), Vec2(-10, 0));
+    fill(lock, LOCKED_COVER, false);
+    Image& shut = fill(area(lock, "Padlock", Vec2(0, 0.1f), Vec2(0.3f, 0.9f)), Color::white(), false);
+    shut.sprite.path = CarPictures::LOCKED;
+    shut.preserveAspect = true;
+    label(area(lock, "txtUnlockCondition", Vec2(0.3f, 0), Vec2(1, 1), Vec2(0), Vec2(-6, 0)), "", 17);
     entry.bindWidgets();
     return o;
 }

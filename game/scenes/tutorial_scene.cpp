@@ -38,7 +38,7 @@ TutorialCommons& TutorialScene::buildOverlay(Scene& s) {
     label(area(panel, "txtTutorial", Vec2(0, 0), Vec2(1, 0.78f), Vec2(28, 16), Vec2(-250, 0)), "", 26,
           TextAnchor::UpperLeft);
     SceneObject& next = box(panel, "btnContinue", Vec2(1, 0), Vec2(-24, 24), Vec2(210, 64));
-    button(next, "CONTINUE", 24, ACCENT);
+    button(next, "CONTINUE", 24, ACCENT).defaultChoice = true; // Enter goes on at once
     commons.bindWidgets();
     return commons;
 }

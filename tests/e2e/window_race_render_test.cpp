@@ -63,7 +63,7 @@ TEST_F(GlTest, TheTestMapRaceShowsSkyGroundAndTheRunningClock) {
     EXPECT_TRUE(isSkyBlue(with.average(0, 0, 1280, 30))) << "no sky at the top";
     EXPECT_FALSE(isSkyBlue(with.average(0, 690, 1280, 30))) << "no ground at the bottom";
 
-    time->setEnabled(false);
+    time->color.a = 0; // its letters go; its plate, which reaches past the box, stays
     h->step(1, 0.0f);
     const Bitmap without = frame();
     const Rect r = time->screenRect();

@@ -54,4 +54,18 @@ float imageDifference(const engine::Bitmap& a, const engine::Bitmap& b);
 /// Pixels of a rectangle (top-left origin) for which `test` holds, as a share 0..1.
 float shareOf(const engine::Bitmap& img, int x, int y, int w, int h, bool (*test)(const engine::Color&));
 
+/// A text's letters against what lies behind them in a drawn frame.
+struct TextContrast {
+    int letters = 0;  ///< pixels of the text's own colour
+    float text = 0;   ///< their mean relative luminance
+    float behind = 0; ///< the least favourable twentieth of what lies round them without the text
+    [[nodiscard]] float ratio() const;
+};
+/// `with` is a frame with the text, `without` the same frame with the text made clear; only the
+/// image rectangle from (x0, y0) to (x1, y1), top-left origin, ends excluded, is looked at. The
+/// letters are the pixels the text changes that are near `color`; behind them counts every pixel
+/// of `without` within a few pixels of them, so a plate counts, a drop shadow does not.
+TextContrast textContrast(const engine::Bitmap& with, const engine::Bitmap& without, const engine::Color& color,
+                          int x0, int y0, int x1, int y1);
+
 } // namespace render_test

@@ -35,13 +35,15 @@ constexpr std::pair<int, int> SCREENS[] = {{800, 600}, {1024, 768}, {1280, 720},
 
 // Widgets that share a place on purpose (with everything on the second): the ranking number sits
 // in the medal's ring; the countdown and "FINISHED" take the screen's middle at the two ends of a
-// run; a pause or the finish panel opened during the count covers it.
+// run; a pause or the finish panel opened during the count covers it. A text and its plate (below).
 const std::set<std::pair<std::string, std::string>> MEANT_TO_SHARE = {{"imgMedal", "txtRanking"},
                                                                       {"txtCountdown", "txtFinished"},
                                                                       {"txtCountdown", "panelPause"},
                                                                       {"txtCountdown", "panelFinish"}};
 
 bool meantToShare(const SceneObject& a, const SceneObject& b) {
+    // A text's dark plate lies under it.
+    if (a.name() == b.name() + "Plate" || b.name() == a.name() + "Plate") return true;
     for (const SceneObject* p = &b; p; p = p->parent())
         if (MEANT_TO_SHARE.count({a.name(), p->name()}) || MEANT_TO_SHARE.count({p->name(), a.name()}))
             return true;

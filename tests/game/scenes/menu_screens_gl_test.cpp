@@ -14,6 +14,7 @@
 #include "engine/storage/store_session.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_utility.h"
 #include "engine/ui/text.h"
@@ -29,12 +30,14 @@
 #include "tests/support/ui_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,6 +156,7 @@ protected:
                 << who << ": " << lines.size() << " lines need " << block << " px, the box is " << box.height;
         }
         EXPECT_GT(texts, 0) << name << " shows no text";
+        expectTextsRead(name, img, graphics);
 
         int buttons = 0;
         for (SceneObject* root : h->scene().rootObjects())
@@ -183,6 +187,60 @@ protected:
         }
         std::cout << "[ screen ] " << file << ": " << texts << " texts, " << buttons
                   << " buttons on screen\n";
+    }
+
+    /// Whether a picture drawn after `graphics[i]` lies over its middle: a dialog's dimming or a
+    /// panel over the page, under which the words are not meant to be read.
+    static bool underAPanel(const std::vector<Graphic*>& graphics, std::size_t i) {
+        const Rect r = graphics[i]->screenRect();
+        const Vec2 middle(r.x + r.width / 2, r.y + r.height / 2);
+        for (std::size_t j = i + 1; j < graphics.size(); ++j) {
+            const Graphic* g = graphics[j];
+            if (dynamic_cast<const Text*>(g) || g->drawColor().a < 0.05f) continue;
+            const Rect o = g->screenRect();
+            if (middle.x >= o.x && middle.x <= o.x + o.width && middle.y >= o.y && middle.y <= o.y + o.height)
+                return true;
+        }
+        return false;
+    }
+
+    /// Every whole text on screen keeps 4.5 : 1 against what lies behind its letters in `img`.
+    void expectTextsRead(const std::string& name, const Bitmap& img, const std::vector<Graphic*>& graphics) {
+        // The loading screen may hand over to the menu in the frame drawn here: the texts are held weakly.
+        std::vector<std::pair<Ref<Text>, Color>> shown;
+        for (std::size_t i = 0; i < graphics.size(); ++i)
+            if (auto* text = dynamic_cast<Text*>(graphics[i]);
+                text && !text->text.empty() && text->drawColor().a > 0.99f && !underAPanel(graphics, i))
+                shown.emplace_back(Ref<Text>(text), text->color);
+        for (auto& [text, color] : shown)
+            text->color.a = 0;
+        h->step(1, 0.0f);
+        const Bitmap without = frame();
+        for (auto& [text, color] : shown)
+            if (text) text->color = color;
+        int read = 0;
+        for (const auto& [ref, color] : shown) {
+            Text* text = ref.get();
+            if (!text) return;
+            Rect r = text->screenRect();
+            if (const auto clip = text->screenClipRect()) {
+                if (!overlaps(r, *clip)) continue;
+                const float x0 = std::max(r.x, clip->x), y0 = std::max(r.y, clip->y);
+                r = Rect{x0, y0, std::min(r.x + r.width, clip->x + clip->width) - x0,
+                         std::min(r.y + r.height, clip->y + clip->height) - y0};
+            }
+            const int top = img.height - static_cast<int>(std::ceil(r.y + r.height));
+            const render_test::TextContrast c = render_test::textContrast(
+                img, without, text->drawColor(), static_cast<int>(r.x) - 2, top - 2,
+                static_cast<int>(std::ceil(r.x + r.width)) + 2, img.height - static_cast<int>(r.y) + 2);
+            // Fewer letters than a glyph's worth: covered by a panel over it, or off screen.
+            if (c.letters < 20) continue;
+            ++read;
+            EXPECT_GE(c.ratio(), 4.5f) << name << ": " << pathOf(text->sceneObject()) << " \"" << text->text
+                                       << "\" L " << c.text << " on " << c.behind << ", " << c.ratio() << " : 1";
+        }
+        EXPECT_GT(read, 0) << name << ": no text measured";
+        std::cout << "[ screen ] " << name << ": " << read << " texts read against what lies behind them\n";
     }
 
     testing_storage::TempDir dir;
@@ -237,6 +295,34 @@ TEST_P(MenuScreens, EveryTextFitsItsBoxAndEveryButtonIsInsideTheWindow) {
         EXPECT_EQ(title->getComponent<Text>()->text, car.getFullName());
         checkScreen("garage_" + car.carModel);
     }
+}
+
+// The first cup, open from the start, is the longest; its row walked to the end with the arrows
+// shows its last tile wholly in the window, and every text there reads.
+TEST_P(MenuScreens, TheLongestEventListScrolledToItsEndByTheKeys) {
+    h->scenes().loadScene(0);
+    ASSERT_TRUE(h->stepUntil([this] { return h->scene().name() == "MainMenu"; }, 600));
+    h->stepSeconds(1.5f, 0.1f);
+    click("btnCareer");
+    click("Cup1");
+    const MenuData menu = MenuData::read(SHIPPED);
+    const std::size_t tiles = menu.cups.front().events.size();
+    for (const MenuCup& cup : menu.cups)
+        EXPECT_LE(cup.events.size(), tiles) << cup.name << " is longer than the first cup";
+    for (std::size_t i = 0; i < tiles; ++i) { // the first press shows the focus on the first tile
+        ui->input().tap(Key::RightArrow);
+        h->stepSeconds(0.3f, 0.1f);
+    }
+    h->stepSeconds(1.0f, 0.1f);
+    const SceneObject* last = findUiObject(("pnlCup1/Event" + std::to_string(tiles)).c_str());
+    ASSERT_TRUE(last);
+    const auto* nav = h->scenes().findObjectOfType<FocusNavigator>();
+    ASSERT_TRUE(nav && nav->focused());
+    EXPECT_EQ(&nav->focused()->sceneObject(), last) << "the arrows stop on the last tile";
+    const Rect end = screenRectOf(*last->getComponent<RectTransform>());
+    EXPECT_GE(end.x, -1.0f) << "the last tile lies left of the window";
+    EXPECT_LE(end.x + end.width, static_cast<float>(GetParam().width) + 1) << "the last tile is cut off";
+    checkScreen("event_list_end");
 }
 
 TEST_P(MenuScreens, TheProfileAndATutorialScreenFitTheWindow) {

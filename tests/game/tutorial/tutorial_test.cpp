@@ -6,6 +6,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/store_session.h"
 #include "engine/ui/button.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
 #include "game/events/build_numbers.h"
@@ -147,6 +148,26 @@ TEST_F(TutorialTest, EscapeDoesNotPauseTheRaceUnderTheScreens) {
     ui->input().tap(engine::Key::Escape);
     harness->step(2);
     EXPECT_EQ(engine::Time::timeScale(), 0) << "with the race screen back, Escape pauses";
+}
+
+// A keyboard player: each screen's continue takes the focus as it shows, so one Enter goes on.
+TEST_F(TutorialTest, OneEnterOnEachScreenGoesOnAsContinueTakesTheFocusWhenItShows) {
+    load();
+    auto& nav = harness->scene().createObject("Navigation").addComponent<engine::FocusNavigator>();
+    if (SceneObject* overlay = findUiObject(TutorialScene::OVERLAY)) nav.roots.emplace_back(overlay);
+    for (int screen = 1; screen <= 3; ++screen) {
+        typeToTheEnd();
+        harness->step();
+        ASSERT_NE(nav.focused(), nullptr) << "screen " << screen;
+        EXPECT_EQ(nav.focused()->sceneObject().name(), "btnContinue");
+        ui->input().tap(engine::Key::Return);
+        harness->step();
+        if (screen < 3) {
+            EXPECT_EQ(TutorialCommons::Instance()->ScreenCount, screen + 1);
+        }
+    }
+    EXPECT_TRUE(shown("HUD")) << "three presses of Enter bring the race back";
+    EXPECT_FALSE(shown("TutorialCommons"));
 }
 
 TEST_F(TutorialTest, ContinueIsNotClickableWhileTheTextTypes) {
