@@ -101,6 +101,30 @@ TEST(ProceduralCar, FarFromTheCameraAFewBoxesInItsPaintStandInForTheCar) {
     }
 }
 
+namespace {
+
+CarBodyDef bodyDef(CarShape shape, float length, float width, float height, float wheelRadius, float wheelBase,
+                   float track) {
+    CarBodyDef def;
+    def.shape = shape;
+    def.length = length;
+    def.width = width;
+    def.height = height;
+    def.wheelRadius = wheelRadius;
+    def.wheelBase = wheelBase;
+    def.track = track;
+    return def;
+}
+
+/// The car of `def`, built in a scene of its own.
+CarBody buildCar(Harness& h, const CarBodyDef& def) {
+    CarBody car;
+    h.loadScene("Car", [&](engine::Scene& s) { car = buildOffroadCar(s, def, "Car"); });
+    return car;
+}
+
+} // namespace
+
 TEST(ProceduralCar, EveryShapeFitsItsSizeStandsOnItsWheelsAndLooksItsOwn) {
     struct Case {
         CarShape shape;
@@ -122,16 +146,9 @@ TEST(ProceduralCar, EveryShapeFitsItsSizeStandsOnItsWheelsAndLooksItsOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        CarBody car;
-        CarBodyDef def;
-        def.shape = c.shape;
-        def.length = c.length;
-        def.width = c.width;
-        def.height = c.height;
-        def.wheelRadius = c.wheelRadius;
-        def.wheelBase = c.length * 0.6f;
-        def.track = c.width * 0.85f;
-        h.loadScene("Car", [&](Scene& s) { car = buildOffroadCar(s, def, "Car"); });
+        const CarBodyDef def =
+            bodyDef(c.shape, c.length, c.width, c.height, c.wheelRadius, c.length * 0.6f, c.width * 0.85f);
+        const CarBody car = buildCar(h, def);
         ASSERT_TRUE(car.root && car.body && car.driver && car.paint);
         EXPECT_EQ(car.root->find("Body/Glass") != nullptr, c.glass);
         Vec3 lo(1e9f), hi(-1e9f);
@@ -182,16 +199,8 @@ TEST(ProceduralCar, EachClosedBodyWrapsItsWheelsInArchesWithoutCuttingIntoThem) 
     for (const ClosedBody& c : CLOSED_BODIES) {
         SCOPED_TRACE(c.name);
         Harness h;
-        CarBody car;
-        CarBodyDef def;
-        def.shape = c.shape;
-        def.length = c.length;
-        def.width = c.width;
-        def.height = c.height;
-        def.wheelRadius = c.wheelRadius;
-        def.wheelBase = c.wheelBase;
-        def.track = c.track;
-        h.loadScene("Car", [&](Scene& s) { car = buildOffroadCar(s, def, "Car"); });
+        const CarBodyDef def = bodyDef(c.shape, c.length, c.width, c.height, c.wheelRadius, c.wheelBase, c.track);
+        const CarBody car = buildCar(h, def);
         const Mesh& paint = *car.root->find("Body/Paint")->getComponent<MeshRenderer>()->mesh;
         for (const float zc : {c.wheelBase * 0.5f, -c.wheelBase * 0.5f}) {
             const Vec3 hub(c.track * 0.5f, c.wheelRadius, zc);
