@@ -1,18 +1,16 @@
 // One frame of a car circling on deforming mud: the mud dents the samples under its four wheels,
 // the physics meets the new ground, and the drawn mesh is patched as the renderer asks for it.
 // Target: at most 1.5 ms per frame on one core. Arg: frames per deformation pass (1 is every frame).
+#include "bench/support/race/race_fixture.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/terrain.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/terrain_data.h"
-#include "engine/vehicle/car_builder.h"
 #include "engine/vehicle/vehicle_controller.h"
-#include "engine/vehicle/vehicle_input_stage.h"
 #include "game/framework/menu_pause.h"
 #include "game/race/carloader.h"
 #include "game/track/destruct_terrain.h"
@@ -51,11 +49,7 @@ struct MudRace {
             mud->frequency = frequency;
             SceneObject& root = s.createObject("Car");
             root.transform().setPosition(Vec3(-12, 1.0f, 0)); // circles the origin
-            car = &buildCar(root);
-            root.getComponent<VehicleInputStage>()->setEnabled(false);
-            for (Collider* c : root.getComponentsInChildren<Collider>(true))
-                c->sceneObject().setTag(carloader::VEHICLE_BODY_TAG);
-            loader.clonecar = &root;
+            car = &bench::benchCar(root, loader);
         };
         app.scenes().addScene(std::move(race));
         app.scenes().loadScene(0);

@@ -25,6 +25,17 @@
 
 namespace bench {
 
+/// The benchmarks' car on `root`: driven by the benchmark (its input stage off), tagged and handed to
+/// `loader` as the race's car.
+inline engine::VehicleController& benchCar(engine::SceneObject& root, carloader& loader) {
+    engine::VehicleController& car = engine::buildCar(root);
+    root.getComponent<engine::VehicleInputStage>()->setEnabled(false);
+    for (engine::Collider* c : root.getComponentsInChildren<engine::Collider>(true))
+        c->sceneObject().setTag(carloader::VEHICLE_BODY_TAG);
+    loader.clonecar = &root;
+    return car;
+}
+
 class RunningRace {
 public:
     /// What a benchmark adds: after the rules (before the ground), after the gates, after the car.
@@ -81,11 +92,7 @@ private:
         if (extras.afterGates) extras.afterGates(s);
         SceneObject& root = s.createObject("Car");
         root.transform().setPosition(Vec3(-12, 1.5f, 0)); // circles the origin
-        car = &buildCar(root);
-        root.getComponent<VehicleInputStage>()->setEnabled(false);
-        for (Collider* c : root.getComponentsInChildren<Collider>(true))
-            c->sceneObject().setTag(carloader::VEHICLE_BODY_TAG);
-        loader.clonecar = &root;
+        car = &benchCar(root, loader);
         if (extras.afterCar) extras.afterCar(s);
     }
 };
