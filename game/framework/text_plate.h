@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 
 #include <algorithm>
+#include <string>
 
 class TextPlate final : public engine::Component {
 public:
@@ -25,6 +26,12 @@ public:
     static TextPlate& under(engine::Text& text);
 
     void LateUpdate() override;
+
+private:
+    // The words last measured: most race texts change far less often than every frame.
+    std::string measuredText_;
+    int measuredSize_ = -1;
+    float measuredWidth_ = 0;
 };
 
 namespace text_plate_detail {
@@ -71,7 +78,12 @@ inline void TextPlate::LateUpdate() {
     const RectTransform& words = t->rectTransform();
     const float width = words.size().x;
     static const FontPtr font = Font::loadDefault();
-    const float measured = std::min(font ? font->measure(t->text, static_cast<float>(t->fontSize)) : width, width);
+    if (font && (t->text != measuredText_ || t->fontSize != measuredSize_)) {
+        measuredText_ = t->text;
+        measuredSize_ = t->fontSize;
+        measuredWidth_ = font->measure(t->text, static_cast<float>(t->fontSize));
+    }
+    const float measured = std::min(font ? measuredWidth_ : width, width);
     // The text's own rectangle, narrowed to its words plus the padding and grown by the edge.
     const float free = width - measured, align = text_plate_detail::horizontalAlign(t->alignment);
     RectTransform& rt = rectTransformOf(sceneObject());
